@@ -1,0 +1,47 @@
+# One library per module folder: every .cpp directly in the folder is a source, every .cpp in
+# its tests/ folder goes into one GoogleTest executable registered with CTest.
+
+set(VELK_WARNINGS -Wall -Wextra -Werror)
+
+# velk_module(<target> [DEPS <targets/libs>...] [PRIVATE_DEPS ...] [INCLUDES <dirs>...])
+function(velk_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;INCLUDES;TEST_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    target_compile_options(${name} PRIVATE ${VELK_WARNINGS})
+    if(ARG_INCLUDES)
+      target_include_directories(${name} SYSTEM PUBLIC ${ARG_INCLUDES})
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    if(ARG_INCLUDES)
+      target_include_directories(${name} SYSTEM INTERFACE ${ARG_INCLUDES})
+    endif()
+  endif()
+
+  if(VELK_BUILD_TESTS)
+    file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(test_sources)
+      add_executable(${name}_tests ${test_sources})
+      target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+      target_compile_options(${name}_tests PRIVATE ${VELK_WARNINGS})
+      target_compile_definitions(${name}_tests PRIVATE VELK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+      gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "VELK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    endif()
+  endif()
+endfunction()
+
+# Adds each listed subdirectory that has a CMakeLists.txt, so modules can land one at a time.
+function(velk_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
