@@ -1,0 +1,171 @@
+// Engine core figures: a frame of 10,000 updating components, instantiating a 50-object template,
+// and the heap allocations of a steady frame (global operator new is counted here).
+
+#include "engine/core/Engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+} // namespace
+
+namespace {
+
+// Out of line so the compiler does not pair the inlined malloc/free with new/delete.
+[[gnu::noinline]] void* Allocate(std::size_t size)
+{
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
+
+} // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+
+namespace {
+
+using namespace engine;
+
+class Spinner : public Component {
+public:
+    ENGINE_CLONEABLE(Spinner)
+    void OnUpdate() override { angle += speed * Time::DeltaTime(); }
+    float angle = 0.0f;
+    float speed = 90.0f;
+};
+
+class Linked : public Component {
+public:
+    ENGINE_CLONEABLE(Linked)
+    void RemapReferences(const ReferenceRemap& remap) override { target = target.Remapped(remap); }
+    Handle<SceneObject> target;
+};
+
+Routine Waiter()
+{
+    for (;;) {
+        co_await WaitSeconds{1000.0f};
+    }
+}
+
+void Populate(Engine& engine, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        engine.CreateObject("Spinner")->AddComponent<Spinner>();
+    }
+}
+
+void BM_Frame10kUpdatingComponents(benchmark::State& state)
+{
+    Engine engine;
+    Populate(engine, 10000);
+    engine.RunFrames(10);  // warm up: starts done, lists settled
+    const long long before = g_allocations.load();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        engine.Step(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+    state.counters["components"] = 10000;
+}
+BENCHMARK(BM_Frame10kUpdatingComponents)->Unit(benchmark::kMicrosecond);
+
+void BM_SteadyFrameWithRoutinesAndDelayedCalls(benchmark::State& state)
+{
+    Engine engine;
+    Populate(engine, 10000);
+    SceneObject* owner = engine.CreateObject("Owner");
+    auto* component = owner->AddComponent<Spinner>();
+    int calls = 0;
+    for (int i = 0; i < 1000; ++i) {
+        component->StartRoutine(Waiter());
+    }
+    for (int i = 0; i < 100; ++i) {
+        component->InvokeRepeating(0.0f, 0.05f, [&calls] { ++calls; });
+    }
+    engine.RunFrames(10);
+    const long long before = g_allocations.load();
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        engine.Step(1.0f / 60.0f);
+        ++frames;
+    }
+    benchmark::DoNotOptimize(calls);
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+}
+BENCHMARK(BM_SteadyFrameWithRoutinesAndDelayedCalls)->Unit(benchmark::kMicrosecond);
+
+/// A 50-object template: a root with 7 branches of 7 leaves, each object with a component or two.
+SceneObject* MakeTemplate(Engine& engine)
+{
+    Scene& templates = engine.TemplateScene();
+    SceneObject* root = engine.CreateObject("Template", &templates);
+    root->AddComponent<Spinner>();
+    for (int b = 0; b < 7; ++b) {
+        SceneObject* branch = engine.CreateObject("Branch", &templates);
+        branch->GetTransform()->SetParent(root->GetTransform(), false);
+        branch->AddComponent<Spinner>();
+        for (int l = 0; l < 6; ++l) {
+            SceneObject* leaf = engine.CreateObject("Leaf", &templates);
+            leaf->GetTransform()->SetParent(branch->GetTransform(), false);
+            leaf->GetTransform()->SetLocalPosition(Vector3(static_cast<float>(l), 0.0f, 0.0f));
+            leaf->AddComponent<Linked>()->target = branch;
+        }
+    }
+    return root;  // 1 + 7 + 42 = 50 objects
+}
+
+void BM_Instantiate50ObjectTemplate(benchmark::State& state)
+{
+    Engine engine;
+    SceneObject* tmpl = MakeTemplate(engine);
+    for (auto _ : state) {
+        SceneObject* copy = Instantiate(*tmpl, Vector3(1.0f, 2.0f, 3.0f), Quaternion::Identity());
+        benchmark::DoNotOptimize(copy);
+        state.PauseTiming();
+        engine.DestroyImmediate(copy);
+        engine.Step(0.0f);  // frees the destroyed copy
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = 50;
+}
+BENCHMARK(BM_Instantiate50ObjectTemplate)->Unit(benchmark::kMicrosecond);
+
+void BM_Destroy50ObjectCopy(benchmark::State& state)
+{
+    Engine engine;
+    SceneObject* tmpl = MakeTemplate(engine);
+    for (auto _ : state) {
+        state.PauseTiming();
+        SceneObject* copy = Instantiate(*tmpl);
+        state.ResumeTiming();
+        engine.DestroyImmediate(copy);
+        state.PauseTiming();
+        engine.Step(0.0f);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Destroy50ObjectCopy)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "engine/core/EngineSubsystem.h"
+
+#include <vector>
+
+namespace engine {
+
+class Animator;
+class Engine;
+
+/// Evaluates every enabled animator of an engine: in OnAnimate for the normal (game time) and
+/// unscaled modes, in each physics step for AnimatePhysics. Root motion of animators on a rigid body
+/// is handed to the body in the physics step, before the simulation. One per engine, made on first use.
+class AnimationSubsystem final : public IEngineSubsystem {
+public:
+    /// Runs before the physics world so root motion reaches bodies in the same step.
+    static constexpr int kPriority = -100;
+
+    /// The engine's subsystem, made and added on first use; nullptr for a null engine.
+    static AnimationSubsystem* For(Engine* engine);
+    /// The engine's subsystem if it has one; nullptr otherwise.
+    static AnimationSubsystem* Find(Engine* engine);
+    /// True when root motion of this animator goes to a rigid body on its object.
+    static bool HasBody(const Animator& animator);
+
+    AnimationSubsystem() = default;
+    ~AnimationSubsystem() override;
+    AnimationSubsystem(const AnimationSubsystem&) = delete;
+    AnimationSubsystem& operator=(const AnimationSubsystem&) = delete;
+
+    int Priority() const override { return kPriority; }
+    void OnPhysicsSimulate(Engine& engine, float step) override;
+    void OnAnimate(Engine& engine, float deltaTime) override;
+    void OnDetached(Engine& engine) override;
+
+    void Register(Animator& animator);
+    void Unregister(Animator& animator);
+    /// Animators registered now (enabled and active).
+    std::size_t Count() const { return animators_.size() - holes_; }
+
+private:
+    void Compact();
+
+    std::vector<Animator*> animators_;
+    std::size_t holes_ = 0;
+    bool iterating_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,548 @@
+#include "engine/animation/Animator.h"
+
+#include "engine/animation/AnimationSubsystem.h"
+#include "engine/animation/HumanoidRig.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr std::array<HumanoidBone, 4> kGoalBones = {HumanoidBone::LeftFoot, HumanoidBone::RightFoot,
+                                                    HumanoidBone::LeftHand, HumanoidBone::RightHand};
+constexpr std::array<HumanoidBone, 4> kGoalMidBones = {HumanoidBone::LeftLowerLeg, HumanoidBone::RightLowerLeg,
+                                                       HumanoidBone::LeftLowerArm, HumanoidBone::RightLowerArm};
+constexpr std::array<HumanoidBone, 4> kGoalUpperBones = {HumanoidBone::LeftUpperLeg, HumanoidBone::RightUpperLeg,
+                                                         HumanoidBone::LeftUpperArm, HumanoidBone::RightUpperArm};
+
+std::size_t Index(HumanoidBone bone) { return static_cast<std::size_t>(bone); }
+
+} // namespace
+
+// Settings only: controllers and avatars are assets that game code installs.
+ENGINE_REFLECT(Animator, "engine.Animator") {
+    t.Property("updateMode", &Animator::UpdateMode, &Animator::SetUpdateMode);
+    t.Property("applyRootMotion", &Animator::ApplyRootMotion, &Animator::SetApplyRootMotion);
+    t.Property("speed", &Animator::Speed, &Animator::SetSpeed);
+}
+
+Animator::~Animator() {
+    if (subsystem_ != nullptr) {
+        subsystem_->Unregister(*this);
+    }
+}
+
+Animator::Animator(const Animator& other)
+    : Component(other),
+      avatar_(other.avatar_),
+      updateMode_(other.updateMode_),
+      applyRootMotion_(other.applyRootMotion_),
+      speed_(other.speed_),
+      needsBind_(true) {
+    // The controller is shared as the original has it; the copy binds to its own tree in OnCreate.
+    if (other.playback_.HasController()) {
+        parameters_.Reset(other.playback_.Controller()->Data().parameters);
+        playback_.Install(other.playback_.Controller());
+    }
+}
+
+std::unique_ptr<Component> Animator::Clone() const {
+    return std::make_unique<Animator>(*this);
+}
+
+void Animator::OnCreate() {
+    if (needsBind_) {
+        needsBind_ = false;
+        Rebind();
+    }
+}
+
+void Animator::OnEnable() {
+    if (AnimationSubsystem* subsystem = AnimationSubsystem::For(GetEngine())) {
+        subsystem->Register(*this);
+    }
+}
+
+void Animator::OnDisable() {
+    if (subsystem_ != nullptr) {
+        subsystem_->Unregister(*this);
+    }
+    bodyMotionPending_ = false;
+}
+
+void Animator::SetRuntimeController(std::shared_ptr<RuntimeAnimatorController> controller) {
+    matching_ = false;
+    if (controller != nullptr) {
+        parameters_.Reset(controller->Data().parameters);
+    } else {
+        parameters_.Reset({});
+    }
+    playback_.Install(std::move(controller));
+    BindGeneric();
+}
+
+std::shared_ptr<RuntimeAnimatorController> Animator::SetRuntimeControllerCopy(const RuntimeAnimatorController& controller) {
+    std::shared_ptr<RuntimeAnimatorController> copy = controller.Clone();
+    SetRuntimeController(copy);
+    return copy;
+}
+
+AnimatorOverrideController* Animator::OverrideController() const {
+    return dynamic_cast<AnimatorOverrideController*>(playback_.Controller().get());
+}
+
+void Animator::SetAvatar(std::shared_ptr<const HumanoidAvatar> avatar) {
+    avatar_ = std::move(avatar);
+    Rebind();
+}
+
+void Animator::Rebind() {
+    BindHumanoid();
+    BindGeneric();
+    matching_ = false;
+    if (playback_.HasController()) {
+        playback_.Install(playback_.Controller());
+    }
+}
+
+Transform* Animator::GetBoneTransform(HumanoidBone bone) const {
+    const int index = static_cast<int>(bone);
+    if (index < 0 || index >= kHumanoidBoneCount) {
+        return nullptr;
+    }
+    const BoundBone& bound = bones_[static_cast<std::size_t>(index)];
+    return bound.bound ? bound.transform.Get() : nullptr;
+}
+
+void Animator::BindHumanoid() {
+    bones_ = {};
+    boneOrderCount_ = 0;
+    restPose_ = HumanoidRestPose();
+    isHuman_ = false;
+    Transform* self = GetTransform();
+    if (avatar_ == nullptr || self == nullptr) {
+        return;
+    }
+    std::array<Transform*, kHumanoidBoneCount> found{};
+    for (int i = 0; i < kHumanoidBoneCount; ++i) {
+        const std::string& name = avatar_->BoneName(static_cast<HumanoidBone>(i));
+        found[static_cast<std::size_t>(i)] = name.empty() ? nullptr : FindDescendant(*self, name);
+    }
+    std::array<int, kHumanoidBoneCount> depth{};
+    for (int i = 0; i < kHumanoidBoneCount; ++i) {
+        Transform* transform = found[static_cast<std::size_t>(i)];
+        if (transform == nullptr) {
+            continue;
+        }
+        BoundBone& bone = bones_[static_cast<std::size_t>(i)];
+        bone.transform = Handle<Transform>(transform);
+        bone.bound = true;
+        restPose_.bones[static_cast<std::size_t>(i)] = {transform->LocalPosition(), transform->LocalRotation()};
+        // Fold the fixed transforms between this bone and the nearest bound ancestor into an offset.
+        Vector3 offsetPosition = Vector3::Zero();
+        Quaternion offsetRotation = Quaternion::Identity();
+        int d = 0;
+        for (Transform* up = transform->Parent(); up != nullptr && up != self; up = up->Parent()) {
+            const auto parent = std::find(found.begin(), found.end(), up);
+            if (parent != found.end()) {
+                bone.parent = static_cast<int>(parent - found.begin());
+                break;
+            }
+            offsetPosition = up->LocalPosition() + up->LocalRotation() * offsetPosition;
+            offsetRotation = up->LocalRotation() * offsetRotation;
+            ++d;
+        }
+        bone.offsetPosition = offsetPosition;
+        bone.offsetRotation = offsetRotation;
+        bone.hasOffset = d > 0;
+        depth[static_cast<std::size_t>(i)] = d;
+    }
+    // Parents before children: order by the number of bound ancestors.
+    for (int i = 0; i < kHumanoidBoneCount; ++i) {
+        int level = 0;
+        for (int p = bones_[static_cast<std::size_t>(i)].parent; p >= 0; p = bones_[static_cast<std::size_t>(p)].parent) {
+            ++level;
+        }
+        depth[static_cast<std::size_t>(i)] = level;
+        if (bones_[static_cast<std::size_t>(i)].bound) {
+            boneOrder_[static_cast<std::size_t>(boneOrderCount_++)] = i;
+        }
+    }
+    std::stable_sort(boneOrder_.begin(), boneOrder_.begin() + boneOrderCount_,
+                     [&](int a, int b) { return depth[static_cast<std::size_t>(a)] < depth[static_cast<std::size_t>(b)]; });
+    for (int i = 0; i < kHumanoidBoneCount; ++i) {
+        if (!bones_[static_cast<std::size_t>(i)].bound) {
+            continue;
+        }
+        for (int p = i; p >= 0; p = bones_[static_cast<std::size_t>(p)].parent) {
+            bones_[static_cast<std::size_t>(p)].subtree.set(static_cast<std::size_t>(i));
+        }
+    }
+    isHuman_ = bones_[Index(HumanoidBone::Hips)].bound;
+}
+
+void Animator::BindGeneric() {
+    const std::span<const std::string> paths = playback_.GenericPaths();
+    generic_.assign(paths.size(), {});
+    genericDefaults_.assign(paths.size(), {});
+    genericPose_.assign(paths.size(), {});
+    Transform* self = GetTransform();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        Transform* transform = self != nullptr ? self->Find(paths[i]) : nullptr;
+        if (transform == nullptr) {
+            continue;
+        }
+        generic_[i].transform = Handle<Transform>(transform);
+        genericDefaults_[i] = {transform->LocalPosition(), transform->LocalRotation()};
+    }
+    playback_.ConsumeBindingsChanged();
+}
+
+void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float /*eyesWeight*/,
+                               float clampWeight) {
+    lookAtWeight_ = std::clamp(weight, 0.0f, 1.0f);
+    lookAtBodyWeight_ = std::clamp(bodyWeight, 0.0f, 1.0f);
+    lookAtHeadWeight_ = std::clamp(headWeight, 0.0f, 1.0f);
+    lookAtClampWeight_ = std::clamp(clampWeight, 0.0f, 1.0f);
+}
+
+TwoBoneIKGoal& Animator::HintGoal(AvatarIKHint hint) {
+    switch (hint) {
+    case AvatarIKHint::LeftKnee: return Goal(AvatarIKGoal::LeftFoot);
+    case AvatarIKHint::RightKnee: return Goal(AvatarIKGoal::RightFoot);
+    case AvatarIKHint::LeftElbow: return Goal(AvatarIKGoal::LeftHand);
+    case AvatarIKHint::RightElbow: break;
+    }
+    return Goal(AvatarIKGoal::RightHand);
+}
+
+void Animator::MatchTarget(const MatchTargetSettings& settings) {
+    if (!playback_.HasController()) {
+        Log::Warning("Animator: MatchTarget: no controller");
+        return;
+    }
+    if (settings.target != AvatarTarget::Root && !isHuman_) {
+        Log::Warning("Animator: MatchTarget: body parts need a humanoid avatar");
+        return;
+    }
+    const AnimatorStateInfo info = playback_.GetCurrentStateInfo(0);
+    if (!info.valid || info.normalizedTime >= settings.targetNormalizedTime) {
+        return;
+    }
+    match_ = settings;
+    matching_ = true;
+    matchState_ = playback_.CurrentStateIndex(0);
+    matchLastTime_ = info.normalizedTime;
+}
+
+void Animator::InterruptMatchTarget(bool completeMatch) {
+    if (!matching_) {
+        return;
+    }
+    if (completeMatch) {
+        match_.startNormalizedTime = -std::numeric_limits<float>::infinity();
+        match_.targetNormalizedTime = -std::numeric_limits<float>::infinity();
+        if (isHuman_) {
+            ComputeWorldPose();
+        }
+        UpdateMatching();
+    }
+    matching_ = false;
+}
+
+void Animator::ParentFrame(int bone, Vector3& position, Quaternion& rotation) const {
+    const BoundBone& b = bones_[static_cast<std::size_t>(bone)];
+    Vector3 parentPosition;
+    Quaternion parentRotation;
+    if (b.parent >= 0) {
+        parentPosition = world_[static_cast<std::size_t>(b.parent)].position;
+        parentRotation = world_[static_cast<std::size_t>(b.parent)].rotation;
+    } else {
+        parentPosition = rootPosition_;
+        parentRotation = rootRotation_;
+    }
+    if (!b.hasOffset) {
+        position = parentPosition;
+        rotation = parentRotation;
+        return;
+    }
+    position = parentPosition + parentRotation * b.offsetPosition;
+    rotation = parentRotation * b.offsetRotation;
+}
+
+void Animator::CacheRootFrame() {
+    const Transform* self = GetTransform();
+    rootPosition_ = self->Position();
+    rootRotation_ = self->Rotation();
+}
+
+void Animator::RotateSubtree(HumanoidBone bone, const Quaternion& turn) {
+    // A turn of one bone carries its whole subtree rigidly; only that bone's local rotation changes.
+    const std::size_t pivotIndex = Index(bone);
+    const Vector3 pivot = world_[pivotIndex].position;
+    const std::bitset<kHumanoidBoneCount>& subtree = bones_[pivotIndex].subtree;
+    for (int k = 0; k < boneOrderCount_; ++k) {
+        const std::size_t i = static_cast<std::size_t>(boneOrder_[static_cast<std::size_t>(k)]);
+        if (subtree.test(i) && i != pivotIndex) {
+            world_[i].position = pivot + turn * (world_[i].position - pivot);
+            world_[i].rotation = turn * world_[i].rotation;
+        }
+    }
+    StoreWorldRotation(bone, (turn * world_[pivotIndex].rotation).Normalized());
+}
+
+void Animator::ComputeWorldPose() {
+    CacheRootFrame();
+    for (int k = 0; k < boneOrderCount_; ++k) {
+        const int i = boneOrder_[static_cast<std::size_t>(k)];
+        Vector3 framePosition;
+        Quaternion frameRotation;
+        ParentFrame(i, framePosition, frameRotation);
+        const BoneLocalPose& local = pose_.bones[static_cast<std::size_t>(i)];
+        world_[static_cast<std::size_t>(i)] = {framePosition + frameRotation * local.position, frameRotation * local.rotation};
+    }
+}
+
+void Animator::StoreWorldRotation(HumanoidBone bone, const Quaternion& worldRotation) {
+    const int i = static_cast<int>(bone);
+    if (!bones_[static_cast<std::size_t>(i)].bound) {
+        return;
+    }
+    Vector3 framePosition;
+    Quaternion frameRotation;
+    ParentFrame(i, framePosition, frameRotation);
+    BoneLocalPose& local = pose_.bones[static_cast<std::size_t>(i)];
+    local.rotation = (Quaternion::Inverse(frameRotation) * worldRotation).Normalized();
+    world_[static_cast<std::size_t>(i)] = {framePosition + frameRotation * local.position, worldRotation};
+}
+
+void Animator::MoveByRootMotion(float deltaTime) {
+    Transform* self = GetTransform();
+    deltaPosition_ = self->TransformVector(playback_.DeltaPosition());
+    deltaRotation_ = playback_.DeltaRotation();
+    velocity_ = deltaTime > 0.0f ? deltaPosition_ / deltaTime : Vector3::Zero();
+    if (!applyRootMotion_) {
+        return;
+    }
+    if (IAnimatorMoveHandler* handler = GetComponent<IAnimatorMoveHandler>()) {
+        handler->OnAnimatorMove(*this);
+        return;
+    }
+    if (AnimationSubsystem::HasBody(*this)) {
+        // The physics step moves the body (see AnimationSubsystem::OnPhysicsSimulate).
+        bodyDeltaPosition_ = bodyDeltaPosition_ + deltaPosition_;
+        bodyDeltaRotation_ = (bodyDeltaRotation_ * deltaRotation_).Normalized();
+        bodyMotionPending_ = true;
+        return;
+    }
+    const Quaternion rotation = self->Rotation();
+    self->SetPositionAndRotation(self->Position() + deltaPosition_, (rotation * deltaRotation_).Normalized());
+}
+
+void Animator::TakeBodyMotion(Vector3& deltaPosition, Quaternion& deltaRotation) {
+    deltaPosition = bodyDeltaPosition_;
+    deltaRotation = bodyDeltaRotation_;
+    bodyDeltaPosition_ = Vector3::Zero();
+    bodyDeltaRotation_ = Quaternion::Identity();
+    bodyMotionPending_ = false;
+}
+
+void Animator::UpdateMatching() {
+    if (playback_.CurrentStateIndex(0) != matchState_) {
+        matching_ = false;
+        return;
+    }
+    const float time = playback_.GetCurrentStateInfo(0).normalizedTime;
+    if (time < match_.startNormalizedTime) {
+        matchLastTime_ = time;
+        return;
+    }
+    const float from = std::max(matchLastTime_, match_.startNormalizedTime);
+    const bool done = time >= match_.targetNormalizedTime || match_.targetNormalizedTime <= from;
+    const float share = done ? 1.0f : std::clamp((time - from) / (match_.targetNormalizedTime - from), 0.0f, 1.0f);
+    matchLastTime_ = time;
+
+    Transform* self = GetTransform();
+    Vector3 targetPosition = self->Position();
+    Quaternion targetRotation = self->Rotation();
+    HumanoidBone bone = HumanoidBone::None;
+    switch (match_.target) {
+    case AvatarTarget::Root: break;
+    case AvatarTarget::Body: bone = HumanoidBone::Hips; break;
+    case AvatarTarget::LeftFoot: bone = HumanoidBone::LeftFoot; break;
+    case AvatarTarget::RightFoot: bone = HumanoidBone::RightFoot; break;
+    case AvatarTarget::LeftHand: bone = HumanoidBone::LeftHand; break;
+    case AvatarTarget::RightHand: bone = HumanoidBone::RightHand; break;
+    }
+    if (bone != HumanoidBone::None && bones_[Index(bone)].bound) {
+        targetPosition = world_[Index(bone)].position;
+        targetRotation = world_[Index(bone)].rotation;
+    }
+    Vector3 rootPosition = self->Position();
+    Quaternion rootRotation = self->Rotation();
+    const float rotationShare = share * std::clamp(match_.weightMask.rotationWeight, 0.0f, 1.0f);
+    if (rotationShare > 0.0f) {
+        // Turn the body about the target point so the target's rotation approaches the match.
+        const Quaternion turn = Quaternion::Slerp(Quaternion::Identity(),
+                                                  match_.matchRotation * Quaternion::Inverse(targetRotation), rotationShare);
+        rootPosition = targetPosition + turn * (rootPosition - targetPosition);
+        rootRotation = (turn * rootRotation).Normalized();
+    }
+    const Vector3 offset = Vector3::Scale(match_.matchPosition - targetPosition, match_.weightMask.positionXYZWeight) * share;
+    self->SetPositionAndRotation(rootPosition + offset, rootRotation);
+    if (isHuman_) {
+        ComputeWorldPose();
+    }
+    if (done) {
+        matching_ = false;
+    }
+}
+
+void Animator::RunIKPass() {
+    for (std::size_t g = 0; g < kGoalBones.size(); ++g) {
+        TwoBoneIKGoal& goal = ikGoals_[g];
+        const IKJoint& end = world_[Index(kGoalBones[g])];
+        goal = {};
+        goal.position = end.position;
+        goal.rotation = end.rotation;
+        goal.hint = world_[Index(kGoalMidBones[g])].position;
+    }
+    lookAtWeight_ = 0.0f;
+    lookAtBodyWeight_ = 0.0f;
+    lookAtHeadWeight_ = 1.0f;
+    lookAtClampWeight_ = 0.5f;
+    const IKJoint& head = world_[Index(HumanoidBone::Head)];
+    lookAtPosition_ = head.position + head.rotation * Vector3::Forward();
+
+    const auto& layers = playback_.Controller()->Data().layers;
+    bool called = false;
+    for (std::size_t layer = 0; layer < layers.size(); ++layer) {
+        if (!layers[layer].ikPass) {
+            continue;
+        }
+        if (!called) {
+            GetSceneObject()->GetComponents<IAnimatorIKHandler>(ikHandlers_);
+            called = true;
+        }
+        for (IAnimatorIKHandler* handler : ikHandlers_) {
+            handler->OnAnimatorIK(*this, static_cast<int>(layer));
+        }
+    }
+    if (!called) {
+        return;
+    }
+    if (lookAtWeight_ > 0.0f) {
+        SolveLookAt();
+    }
+    for (std::size_t g = 0; g < kGoalBones.size(); ++g) {
+        const TwoBoneIKGoal& goal = ikGoals_[g];
+        if (goal.positionWeight > 0.0f || goal.rotationWeight > 0.0f) {
+            SolveLimb(kGoalUpperBones[g], kGoalMidBones[g], kGoalBones[g], goal);
+        }
+    }
+}
+
+void Animator::SolveLimb(HumanoidBone upper, HumanoidBone lower, HumanoidBone end, const TwoBoneIKGoal& goal) {
+    if (!bones_[Index(upper)].bound || !bones_[Index(lower)].bound || !bones_[Index(end)].bound) {
+        return;
+    }
+    IKJoint a = world_[Index(upper)];
+    IKJoint b = world_[Index(lower)];
+    IKJoint c = world_[Index(end)];
+    SolveTwoBoneIK(a, b, c, goal);
+    StoreWorldRotation(upper, a.rotation);
+    StoreWorldRotation(lower, b.rotation);
+    StoreWorldRotation(end, c.rotation);
+}
+
+void Animator::SolveLookAt() {
+    if (!bones_[Index(HumanoidBone::Head)].bound) {
+        return;
+    }
+    const IKJoint& head = world_[Index(HumanoidBone::Head)];
+    const Vector3 forward = head.rotation * Vector3::Forward();
+    const Vector3 wanted = (lookAtPosition_ - head.position).Normalized();
+    if (wanted.SqrMagnitude() < 1e-10f) {
+        return;
+    }
+    // The clamp limits the whole turn: 0.5 allows 90 degrees, 1 none.
+    const float maxRadians = (1.0f - lookAtClampWeight_) * 3.14159265f;
+    const Vector3 goal = Vector3::RotateTowards(forward, wanted, maxRadians, 0.0f).Normalized();
+    const float body = lookAtWeight_ * lookAtBodyWeight_;
+    const float headPart = std::max(0.0f, lookAtWeight_ * lookAtHeadWeight_ - body);
+    const std::array<std::pair<HumanoidBone, float>, 3> parts = {
+        std::pair{HumanoidBone::Spine, body * 0.5f}, std::pair{HumanoidBone::Chest, body * 0.5f},
+        std::pair{HumanoidBone::Head, headPart}};
+    float done = 0.0f;
+    for (const auto& [bone, part] : parts) {
+        if (part <= 0.0f || !bones_[Index(bone)].bound || done >= 1.0f) {
+            continue;
+        }
+        const float share = std::min(1.0f, part / (1.0f - done));
+        done += part;
+        const IKJoint& h = world_[Index(HumanoidBone::Head)];
+        const Vector3 current = h.rotation * Vector3::Forward();
+        const Quaternion turn = Quaternion::Slerp(Quaternion::Identity(), Quaternion::FromToRotation(current, goal), share);
+        RotateSubtree(bone, turn);
+    }
+}
+
+void Animator::WritePose() {
+    for (int k = 0; k < boneOrderCount_; ++k) {
+        const int i = boneOrder_[static_cast<std::size_t>(k)];
+        if (Transform* transform = bones_[static_cast<std::size_t>(i)].transform.Get()) {
+            const BoneLocalPose& local = pose_.bones[static_cast<std::size_t>(i)];
+            transform->SetLocalPositionAndRotation(local.position, local.rotation);
+        }
+    }
+    for (std::size_t i = 0; i < generic_.size() && i < genericPose_.size(); ++i) {
+        if (Transform* transform = generic_[i].transform.Get()) {
+            transform->SetLocalPositionAndRotation(genericPose_[i].position, genericPose_[i].rotation);
+        }
+    }
+}
+
+void Animator::DispatchEvents() {
+    const std::span<const AnimatorFiredEvent> events = playback_.FiredEvents();
+    if (events.empty()) {
+        return;
+    }
+    GetSceneObject()->GetComponents<IAnimationEventHandler>(eventHandlers_);
+    for (const AnimatorFiredEvent& fired : events) {
+        for (IAnimationEventHandler* handler : eventHandlers_) {
+            handler->OnAnimationEvent(*this, *fired.event);
+        }
+    }
+}
+
+void Animator::Evaluate(float deltaTime) {
+    if (!playback_.HasController() || inEvaluation_ || GetTransform() == nullptr) {
+        return;
+    }
+    inEvaluation_ = true;
+    playback_.Update(deltaTime * speed_, parameters_);
+    if (playback_.ConsumeBindingsChanged()) {
+        BindGeneric(); // new clip paths or replaced clips
+    }
+    playback_.Sample(restPose_, pose_, genericDefaults_, genericPose_);
+    MoveByRootMotion(deltaTime);
+    if (isHuman_) {
+        ComputeWorldPose();
+    }
+    if (matching_) {
+        UpdateMatching();
+    }
+    if (isHuman_) {
+        RunIKPass();
+    }
+    WritePose();
+    DispatchEvents();
+    inEvaluation_ = false;
+}
+
+} // namespace engine

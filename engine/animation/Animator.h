@@ -1,0 +1,327 @@
+#pragma once
+
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimatorIK.h"
+#include "engine/animation/AnimatorParameters.h"
+#include "engine/animation/AnimatorPlayback.h"
+#include "engine/animation/HumanoidAvatar.h"
+#include "engine/animation/HumanoidSkeleton.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+
+#include <array>
+#include <bitset>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Animator;
+class AnimationSubsystem;
+class Transform;
+
+/// Which clock drives an animator; the numbers are the asset format's values.
+enum class AnimatorUpdateMode { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
+/// Hand and foot goals of the IK pass.
+enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
+/// Knee and elbow hints of the IK pass.
+enum class AvatarIKHint { LeftKnee = 0, RightKnee = 1, LeftElbow = 2, RightElbow = 3 };
+ENGINE_ENUM(AnimatorUpdateMode, "engine.AnimatorUpdateMode", {"Normal", AnimatorUpdateMode::Normal},
+            {"AnimatePhysics", AnimatorUpdateMode::AnimatePhysics}, {"UnscaledTime", AnimatorUpdateMode::UnscaledTime})
+
+/// Body parts that target matching can place.
+enum class AvatarTarget { Root = 0, Body = 1, LeftFoot = 2, RightFoot = 3, LeftHand = 4, RightHand = 5 };
+
+/// Per-axis position weights and a rotation weight for target matching.
+struct MatchTargetWeightMask {
+    Vector3 positionXYZWeight = Vector3::One();
+    float rotationWeight = 0.0f;
+};
+
+/// Target matching request (MatchTarget's settings).
+struct MatchTargetSettings {
+    Vector3 matchPosition;
+    Quaternion matchRotation = Quaternion::Identity();
+    AvatarTarget target = AvatarTarget::Root;
+    MatchTargetWeightMask weightMask;
+    float startNormalizedTime = 0.0f;
+    float targetNormalizedTime = 1.0f;
+};
+
+/// A component on the animator's object that sets IK goals; called once per layer with an IK pass,
+/// after the frame's animation and before the pose is written.
+class IAnimatorIKHandler {
+public:
+    virtual ~IAnimatorIKHandler() = default;
+    virtual void OnAnimatorIK(Animator& animator, int layerIndex) = 0;
+};
+
+/// A component on the animator's object that receives clip events.
+class IAnimationEventHandler {
+public:
+    virtual ~IAnimationEventHandler() = default;
+    virtual void OnAnimationEvent(Animator& animator, const AnimationEvent& event) = 0;
+};
+
+/// A component on the animator's object that applies root motion itself (DeltaPosition/DeltaRotation)
+/// instead of the animator moving the body.
+class IAnimatorMoveHandler {
+public:
+    virtual ~IAnimatorMoveHandler() = default;
+    virtual void OnAnimatorMove(Animator& animator) = 0;
+};
+
+/// Plays a runtime controller on the transforms below its object: a humanoid rig through an avatar
+/// and other transforms by path. Evaluated by the animation subsystem once per frame (or per
+/// physics step in AnimatePhysics mode); misuse (unknown ids, wrong kinds, missing states) logs a
+/// warning and changes nothing.
+class Animator : public Component {
+    ENGINE_TYPE(Animator, engine::Component)
+
+public:
+    Animator() = default;
+    ~Animator() override;
+    /// Copies the controller, avatar and settings (see Clone); the copy is unattached.
+    Animator(const Animator& other);
+    Animator& operator=(const Animator&) = delete;
+
+    /// A copy for Instantiate: the same controller, avatar and settings, bound to the copied tree
+    /// when it is first created; states and parameters start fresh.
+    std::unique_ptr<Component> Clone() const override;
+
+    /// Id of a parameter, state, tag or layer name; compute once and keep.
+    static int StringToHash(std::string_view name) { return AnimatorStringToHash(name); }
+
+    // ---- controller and avatar
+    /// The controller running now (nullptr when none).
+    const std::shared_ptr<RuntimeAnimatorController>& RuntimeController() const { return playback_.Controller(); }
+    /// Installs a controller as it is (share it only if the bodies may share overrides); resets
+    /// parameters, states and layer weights. nullptr stops the animator.
+    void SetRuntimeController(std::shared_ptr<RuntimeAnimatorController> controller);
+    /// Installs a fresh copy of controller (per-body overrides); returns the copy.
+    std::shared_ptr<RuntimeAnimatorController> SetRuntimeControllerCopy(const RuntimeAnimatorController& controller);
+    /// The running controller as an override controller, or nullptr when it is not one.
+    AnimatorOverrideController* OverrideController() const;
+    /// True when the running controller is an override controller.
+    bool IsOverrideController() const { return OverrideController() != nullptr; }
+
+    /// The avatar (nullptr when none).
+    const std::shared_ptr<const HumanoidAvatar>& Avatar() const { return avatar_; }
+    /// Sets the avatar and binds its bones among the transforms below this object (nullptr clears
+    /// and releases the model).
+    void SetAvatar(std::shared_ptr<const HumanoidAvatar> avatar);
+    /// Finds the bound transforms again (after re-parenting a model) and restarts the states.
+    void Rebind();
+    /// True when the avatar found at least the hips.
+    bool IsHuman() const { return isHuman_; }
+    /// True when a controller is installed and the animator is active and enabled.
+    bool IsInitialized() const { return playback_.HasController() && IsActiveAndEnabled(); }
+    /// Transform of a humanoid bone, or nullptr when the avatar has none bound.
+    Transform* GetBoneTransform(HumanoidBone bone) const;
+
+    // ---- parameters (ids from StringToHash; names hash on each call)
+    /// Sets a float parameter (a missing id or another kind warns and changes nothing).
+    void SetFloat(int id, float value) { parameters_.SetFloat(id, value); }
+    /// Damped set: moves towards value with damp time over deltaTime.
+    void SetFloat(int id, float value, float dampTime, float deltaTime) { parameters_.SetFloatDamped(id, value, dampTime, deltaTime); }
+    /// Sets an int parameter.
+    void SetInteger(int id, int value) { parameters_.SetInt(id, value); }
+    /// Sets a bool parameter.
+    void SetBool(int id, bool value) { parameters_.SetBool(id, value); }
+    /// Raises a trigger until a transition consumes it.
+    void SetTrigger(int id) { parameters_.SetTrigger(id); }
+    /// Lowers a trigger.
+    void ResetTrigger(int id) { parameters_.ResetTrigger(id); }
+    /// Parameter values; 0 or false (with a warning) when missing.
+    float GetFloat(int id) const { return parameters_.GetFloat(id); }
+    int GetInteger(int id) const { return parameters_.GetInt(id); }
+    bool GetBool(int id) const { return parameters_.GetBool(id); }
+    /// By-name forms (hash on each call; keep ids on hot paths).
+    void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }
+    void SetInteger(std::string_view name, int value) { SetInteger(StringToHash(name), value); }
+    void SetBool(std::string_view name, bool value) { SetBool(StringToHash(name), value); }
+    void SetTrigger(std::string_view name) { SetTrigger(StringToHash(name)); }
+    void ResetTrigger(std::string_view name) { ResetTrigger(StringToHash(name)); }
+    /// The live parameter values.
+    const AnimatorParameterSet& Parameters() const { return parameters_; }
+
+    // ---- layers and states
+    /// Layers of the running controller (see AnimatorPlayback for each operation).
+    int LayerCount() const { return playback_.LayerCount(); }
+    int GetLayerIndex(std::string_view name) const { return playback_.GetLayerIndex(name); }
+    std::string_view GetLayerName(int layer) const { return playback_.GetLayerName(layer); }
+    float GetLayerWeight(int layer) const { return playback_.GetLayerWeight(layer); }
+    void SetLayerWeight(int layer, float weight) { playback_.SetLayerWeight(layer, weight); }
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const { return playback_.GetCurrentStateInfo(layer); }
+    AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const { return playback_.GetNextStateInfo(layer); }
+    bool IsInTransition(int layer) const { return playback_.IsInTransition(layer); }
+    AnimatorTransitionInfo GetAnimatorTransitionInfo(int layer) const { return playback_.GetAnimatorTransitionInfo(layer); }
+    bool HasState(int layer, int stateId) const { return playback_.HasState(layer, stateId); }
+    /// Jumps to a state at the next evaluation (see AnimatorPlayback::Play).
+    bool Play(int stateId, int layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity()) {
+        return playback_.Play(stateId, layer, normalizedTime);
+    }
+    bool Play(std::string_view state, int layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity()) {
+        return Play(StringToHash(state), layer, normalizedTime);
+    }
+    /// Cross-fades to a state over a share of the current state's length (0: at once).
+    bool CrossFade(int stateId, float normalizedDuration, int layer = -1, float normalizedOffset = 0.0f) {
+        return playback_.CrossFade(stateId, normalizedDuration, layer, normalizedOffset);
+    }
+    bool CrossFade(std::string_view state, float normalizedDuration, int layer = -1, float normalizedOffset = 0.0f) {
+        return CrossFade(StringToHash(state), normalizedDuration, layer, normalizedOffset);
+    }
+    /// Cross-fades to a state over seconds (0: at once).
+    bool CrossFadeInFixedTime(int stateId, float seconds, int layer = -1, float normalizedOffset = 0.0f) {
+        return playback_.CrossFadeInFixedTime(stateId, seconds, layer, normalizedOffset);
+    }
+    bool CrossFadeInFixedTime(std::string_view state, float seconds, int layer = -1, float normalizedOffset = 0.0f) {
+        return CrossFadeInFixedTime(StringToHash(state), seconds, layer, normalizedOffset);
+    }
+
+    // ---- settings
+    /// Clock of the animator: game time, physics steps or unscaled time (menus animate in a pause).
+    AnimatorUpdateMode UpdateMode() const { return updateMode_; }
+    void SetUpdateMode(AnimatorUpdateMode mode) { updateMode_ = mode; }
+    /// Whether the clips' root motion moves the body (its rigid body in the physics step when it has one).
+    bool ApplyRootMotion() const { return applyRootMotion_; }
+    void SetApplyRootMotion(bool apply) { applyRootMotion_ = apply; }
+    /// Playback speed multiplier of the whole animator.
+    float Speed() const { return speed_; }
+    void SetSpeed(float speed) { speed_ = speed; }
+
+    // ---- root motion of the last evaluation (world space)
+    /// Root-motion translation and turn of the last evaluation (reported whether or not applied).
+    const Vector3& DeltaPosition() const { return deltaPosition_; }
+    const Quaternion& DeltaRotation() const { return deltaRotation_; }
+    /// Root-motion velocity of the last evaluation (world, metres per second).
+    const Vector3& Velocity() const { return velocity_; }
+
+    // ---- IK pass (goals are cleared before each pass; set them from IAnimatorIKHandler)
+    /// Hand and foot goals: world position and rotation with their weights (0 ignores the goal).
+    void SetIKPosition(AvatarIKGoal goal, const Vector3& position) { Goal(goal).position = position; }
+    void SetIKRotation(AvatarIKGoal goal, const Quaternion& rotation) { Goal(goal).rotation = rotation; }
+    void SetIKPositionWeight(AvatarIKGoal goal, float weight) { Goal(goal).positionWeight = weight; }
+    void SetIKRotationWeight(AvatarIKGoal goal, float weight) { Goal(goal).rotationWeight = weight; }
+    /// Elbow and knee hints: the world point the joint bends towards, and its weight.
+    void SetIKHintPosition(AvatarIKHint hint, const Vector3& position) { HintGoal(hint).hint = position; }
+    void SetIKHintPositionWeight(AvatarIKHint hint, float weight) { HintGoal(hint).hintWeight = weight; }
+    /// The goal's position: the set one, or the animated one before it is set in this pass.
+    Vector3 GetIKPosition(AvatarIKGoal goal) const { return ikGoals_[static_cast<std::size_t>(goal)].position; }
+    Quaternion GetIKRotation(AvatarIKGoal goal) const { return ikGoals_[static_cast<std::size_t>(goal)].rotation; }
+    float GetIKPositionWeight(AvatarIKGoal goal) const { return ikGoals_[static_cast<std::size_t>(goal)].positionWeight; }
+    float GetIKRotationWeight(AvatarIKGoal goal) const { return ikGoals_[static_cast<std::size_t>(goal)].rotationWeight; }
+    /// The world point the head (and with a body weight the spine) turns to.
+    void SetLookAtPosition(const Vector3& position) { lookAtPosition_ = position; }
+    /// Look-at weights: overall, share turned by the spine, by the head, (eyes unused), and the
+    /// clamp (0 free, 0.5 at most 90 degrees, 1 no turn).
+    void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
+                         float clampWeight = 0.5f);
+
+    // ---- target matching
+    /// Moves the body so that target reaches matchPosition (weighted per axis) while the current state
+    /// of the first layer runs from start to target normalised time. A new call replaces a running
+    /// match; a call whose window has passed is ignored. Needs an avatar for the body parts other than Root.
+    void MatchTarget(const MatchTargetSettings& settings);
+    /// True while a match runs.
+    bool IsMatchingTarget() const { return matching_; }
+    /// Stops matching; completeMatch first moves the target all the way.
+    void InterruptMatchTarget(bool completeMatch = true);
+
+    // ---- evaluation
+    /// One evaluation: parameters, states, pose, root motion, matching, IK pass, pose written out.
+    void Evaluate(float deltaTime);
+    /// Root motion not yet given to a rigid body (physics step), in world space; cleared by TakeBodyMotion.
+    void TakeBodyMotion(Vector3& deltaPosition, Quaternion& deltaRotation);
+    /// True when the last evaluation left root motion for a rigid body to take.
+    bool HasBodyMotion() const { return bodyMotionPending_; }
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class AnimationSubsystem;
+
+    struct BoundBone {
+        Handle<Transform> transform;
+        int parent = -1;          // bound humanoid bone or -1 for the animator's transform
+        Vector3 offsetPosition;   // fixed transforms between the parent and this bone
+        Quaternion offsetRotation = Quaternion::Identity();
+        bool hasOffset = false;
+        bool bound = false;
+        std::bitset<kHumanoidBoneCount> subtree; // bound bones at or below this one
+    };
+    struct BoundGeneric {
+        Handle<Transform> transform;
+    };
+
+    TwoBoneIKGoal& Goal(AvatarIKGoal goal) { return ikGoals_[static_cast<std::size_t>(goal)]; }
+    TwoBoneIKGoal& HintGoal(AvatarIKHint hint);
+    void BindHumanoid();
+    void BindGeneric();
+    void ComputeWorldPose();
+    void MoveByRootMotion(float deltaTime);
+    void UpdateMatching();
+    void RunIKPass();
+    void SolveLimb(HumanoidBone upper, HumanoidBone lower, HumanoidBone end, const TwoBoneIKGoal& goal);
+    void SolveLookAt();
+    void StoreWorldRotation(HumanoidBone bone, const Quaternion& world);
+    void RotateSubtree(HumanoidBone bone, const Quaternion& turn);
+    void CacheRootFrame();
+    void ParentFrame(int bone, Vector3& position, Quaternion& rotation) const;
+    void WritePose();
+    void DispatchEvents();
+
+    AnimatorParameterSet parameters_;
+    AnimatorPlayback playback_;
+    std::shared_ptr<const HumanoidAvatar> avatar_;
+    AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
+    bool applyRootMotion_ = false;
+    float speed_ = 1.0f;
+    bool isHuman_ = false;
+    bool needsBind_ = false;
+    AnimationSubsystem* subsystem_ = nullptr; // set while registered
+
+    std::array<BoundBone, kHumanoidBoneCount> bones_{};
+    std::array<int, kHumanoidBoneCount> boneOrder_{}; // parents before children
+    int boneOrderCount_ = 0;
+    HumanoidPose restPose_;
+    HumanoidPose pose_;
+    std::array<IKJoint, kHumanoidBoneCount> world_{};
+    Vector3 rootPosition_;
+    Quaternion rootRotation_ = Quaternion::Identity();
+    std::vector<BoundGeneric> generic_;
+    std::vector<BoneLocalPose> genericDefaults_;
+    std::vector<BoneLocalPose> genericPose_;
+
+    Vector3 deltaPosition_;
+    Quaternion deltaRotation_ = Quaternion::Identity();
+    Vector3 velocity_;
+    Vector3 bodyDeltaPosition_;
+    Quaternion bodyDeltaRotation_ = Quaternion::Identity();
+    bool bodyMotionPending_ = false;
+
+    std::array<TwoBoneIKGoal, 4> ikGoals_{};
+    Vector3 lookAtPosition_;
+    float lookAtWeight_ = 0.0f;
+    float lookAtBodyWeight_ = 0.0f;
+    float lookAtHeadWeight_ = 1.0f;
+    float lookAtClampWeight_ = 0.5f;
+
+    MatchTargetSettings match_;
+    bool matching_ = false;
+    int matchState_ = -1;
+    float matchLastTime_ = 0.0f;
+    bool inEvaluation_ = false;
+
+    std::vector<IAnimatorIKHandler*> ikHandlers_;
+    std::vector<IAnimationEventHandler*> eventHandlers_;
+};
+
+} // namespace engine

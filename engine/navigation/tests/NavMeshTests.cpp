@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/math/Quaternion.h"
+#include "engine/navigation/NavBake.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/tests/NavFixture.h"
+
+namespace engine {
+namespace {
+
+class NavMeshFixtureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { mesh_ = BuildFixtureMesh().release(); }
+    static void TearDownTestSuite() {
+        delete mesh_;
+        mesh_ = nullptr;
+    }
+    static NavMesh* mesh_;
+};
+NavMesh* NavMeshFixtureTest::mesh_ = nullptr;
+
+TEST_F(NavMeshFixtureTest, BuildsTilesAndPolygons) {
+    ASSERT_NE(mesh_, nullptr);
+    EXPECT_GT(mesh_->TileCount(), 1);
+    EXPECT_GT(mesh_->PolygonCount(), 0);
+    EXPECT_EQ(mesh_->AgentType().agentTypeID, kNavAgentTypeHumanoid);
+}
+
+TEST_F(NavMeshFixtureTest, SamplePosition) {
+    struct Case {
+        const char* name;
+        Vector3 probe;
+        float maxDistance;
+        int areaMask;
+        bool found;
+    };
+    const Case cases[] = {
+        {"above the floor", {5, 1.5f, 5}, 2.0f, kNavAllAreas, true},
+        {"below the floor", {5, -0.8f, 5}, 1.0f, kNavAllAreas, true},
+        {"far above", {5, 30.0f, 5}, 10.0f, kNavAllAreas, false},
+        {"in the gap, near enough", {22.0f, 0, 5}, 3.0f, kNavAllAreas, true},
+        {"in the gap, too far", {22.0f, 0, 5}, 1.0f, kNavAllAreas, false},
+        {"outside the world", {-50, 0, -50}, 10.0f, kNavAllAreas, false},
+        {"walkable area excluded", {5, 0, 5}, 2.0f, 1 << kNavAreaJump, false},
+        {"jump strip included", {2, 0, 18.5f}, 0.6f, 1 << kNavAreaJump, true},
+        {"non-positive distance", {5, 0, 5}, 0.0f, kNavAllAreas, false},
+    };
+    for (const Case& c : cases) {
+        NavMeshHit hit;
+        hit.hit = !c.found;
+        EXPECT_EQ(mesh_->SamplePosition(c.probe, c.maxDistance, NavQueryFilter{c.areaMask}, hit), c.found) << c.name;
+        EXPECT_EQ(hit.hit, c.found) << c.name;
+        if (c.found) {
+            EXPECT_LE(hit.distance, c.maxDistance) << c.name;
+            EXPECT_NEAR(hit.position.y, 0.0f, 0.3f) << c.name;
+            EXPECT_NE(hit.mask & c.areaMask, 0) << c.name;
+        }
+    }
+}
+
+TEST_F(NavMeshFixtureTest, PathGoesAroundTheWall) {
+    NavMeshPath path;
+    ASSERT_TRUE(mesh_->CalculatePath({5, 0, 5}, {15, 0, 5}, NavQueryFilter{}, path));
+    EXPECT_EQ(path.Status(), NavMeshPathStatus::PathComplete);
+    ASSERT_GE(path.Corners().size(), 3u);
+    EXPECT_NEAR(path.Corners().front().x, 5.0f, 0.2f);
+    EXPECT_NEAR(path.Corners().back().x, 15.0f, 0.2f);
+    // The wall spans z 0..15 at x 10, so some corner lies past its end.
+    bool passesEnd = false;
+    for (const Vector3& corner : path.Corners()) passesEnd |= corner.z > 15.0f;
+    EXPECT_TRUE(passesEnd);
+    EXPECT_GT(path.Length(), 20.0f);  // straight would be 10
+}
+
+TEST_F(NavMeshFixtureTest, UnreachableTargetGivesPartialPath) {
+    NavMeshPath path;
+    ASSERT_TRUE(mesh_->CalculatePath({5, 0, 5}, {27, 0, 5}, NavQueryFilter{}, path));
+    EXPECT_EQ(path.Status(), NavMeshPathStatus::PathPartial);
+    ASSERT_FALSE(path.Corners().empty());
+    EXPECT_LT(path.Corners().back().x, 20.5f);
+    EXPECT_GT(path.Corners().back().x, 18.0f);
+}
+
+TEST_F(NavMeshFixtureTest, OffMeshEndsGiveInvalidPath) {
+    NavMeshPath path;
+    path.MutableCorners().push_back({1, 2, 3});
+    EXPECT_FALSE(mesh_->CalculatePath({5, 0, 5}, {5, 40, 5}, NavQueryFilter{}, path));
+    EXPECT_EQ(path.Status(), NavMeshPathStatus::PathInvalid);
+    EXPECT_TRUE(path.Corners().empty());
+    EXPECT_FALSE(mesh_->CalculatePath({-40, 0, 5}, {5, 0, 5}, NavQueryFilter{}, path));
+}
+
+TEST_F(NavMeshFixtureTest, AreaMaskLimitsPathEnds) {
+    // Both ends deep in the jump strip: with only the walkable area allowed they do not map onto the mesh.
+    NavMeshPath path;
+    EXPECT_FALSE(mesh_->CalculatePath({2, 0, 19.0f}, {8, 0, 19.0f}, NavQueryFilter{1 << kNavAreaWalkable}, path));
+    EXPECT_TRUE(mesh_->CalculatePath({2, 0, 19.0f}, {8, 0, 19.0f}, NavQueryFilter{}, path));
+    EXPECT_EQ(path.Status(), NavMeshPathStatus::PathComplete);
+}
+
+TEST_F(NavMeshFixtureTest, ObstaclesCutTheMeshUntilRemoved) {
+    NavMeshPath before;
+    ASSERT_TRUE(mesh_->CalculatePath({5, 0, 5}, {15, 0, 5}, NavQueryFilter{}, before));
+    NavMeshHit hit;
+    ASSERT_TRUE(mesh_->SamplePosition({10, 0, 17.5f}, 0.5f, NavQueryFilter{}, hit));
+    // Two boxes across the passage past the wall's end; the way stays shut until both are gone.
+    const std::uint32_t first = mesh_->AddObstacle({10, 0.5f, 17.5f}, {0.5f, 1, 3});
+    const std::uint32_t second = mesh_->AddObstacle({10, 0.5f, 17.5f}, {0.3f, 1, 3});
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    EXPECT_FALSE(mesh_->SamplePosition({10, 0, 17.5f}, 0.5f, NavQueryFilter{}, hit));
+    NavMeshPath during;
+    mesh_->CalculatePath({5, 0, 5}, {15, 0, 5}, NavQueryFilter{}, during);
+    EXPECT_EQ(during.Status(), NavMeshPathStatus::PathPartial);
+    EXPECT_TRUE(mesh_->RemoveObstacle(first));
+    EXPECT_FALSE(mesh_->RemoveObstacle(first));
+    mesh_->CalculatePath({5, 0, 5}, {15, 0, 5}, NavQueryFilter{}, during);
+    EXPECT_EQ(during.Status(), NavMeshPathStatus::PathPartial);
+    EXPECT_TRUE(mesh_->RemoveObstacle(second));
+    NavMeshPath after;
+    ASSERT_TRUE(mesh_->CalculatePath({5, 0, 5}, {15, 0, 5}, NavQueryFilter{}, after));
+    EXPECT_EQ(after.Status(), NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(after.Length(), before.Length(), 0.1f);
+}
+
+TEST_F(NavMeshFixtureTest, ObstacleTurnsWithItsYaw) {
+    // A thin 8 m slab turned 45 degrees: its far end lies along the turned axis, not along z.
+    NavMeshHit hit;
+    const Vector3 center{5, 0.5f, 8};
+    const Vector3 alongTurnedAxis = center + Quaternion::Euler(0, 45, 0) * Vector3{0, 0, 3.0f};
+    const Vector3 alongZ = center + Vector3{0, 0, 3.0f};
+    const std::uint32_t slab = mesh_->AddObstacle(center, {0.1f, 1, 4}, 45.0f);
+    EXPECT_FALSE(mesh_->SamplePosition({alongTurnedAxis.x, 0, alongTurnedAxis.z}, 0.2f, NavQueryFilter{}, hit));
+    EXPECT_TRUE(mesh_->SamplePosition({alongZ.x, 0, alongZ.z}, 0.2f, NavQueryFilter{}, hit));
+    mesh_->RemoveObstacle(slab);
+}
+
+TEST_F(NavMeshFixtureTest, SaveAndLoadRoundTrip) {
+    const std::vector<std::uint8_t> bytes = mesh_->Save();
+    ASSERT_FALSE(bytes.empty());
+    std::string error;
+    const auto loaded = NavMesh::Load(bytes, &error);
+    ASSERT_NE(loaded, nullptr) << error;
+    EXPECT_EQ(loaded->TileCount(), mesh_->TileCount());
+    EXPECT_EQ(loaded->PolygonCount(), mesh_->PolygonCount());
+    EXPECT_EQ(loaded->AgentType().name, mesh_->AgentType().name);
+    NavMeshPath a;
+    NavMeshPath b;
+    ASSERT_TRUE(mesh_->CalculatePath({5, 0, 5}, {15, 0, 5}, NavQueryFilter{}, a));
+    ASSERT_TRUE(loaded->CalculatePath({5, 0, 5}, {15, 0, 5}, NavQueryFilter{}, b));
+    ASSERT_EQ(a.Corners().size(), b.Corners().size());
+    for (std::size_t i = 0; i < a.Corners().size(); ++i) EXPECT_EQ(a.Corners()[i], b.Corners()[i]);
+
+    const auto file = std::filesystem::temp_directory_path() / "nav_roundtrip_test.navmesh";
+    ASSERT_TRUE(mesh_->SaveToFile(file));
+    EXPECT_NE(NavMesh::LoadFromFile(file, &error), nullptr) << error;
+    std::filesystem::remove(file);
+}
+
+TEST_F(NavMeshFixtureTest, LoadRejectsDamagedBytes) {
+    const std::vector<std::uint8_t> bytes = mesh_->Save();
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> data;
+    };
+    std::vector<std::uint8_t> badMagic = bytes;
+    badMagic[0] = 'X';
+    std::vector<std::uint8_t> badVersion = bytes;
+    badVersion[4] = 99;
+    const Case cases[] = {
+        {"empty", {}},
+        {"wrong magic", badMagic},
+        {"wrong version", badVersion},
+        {"header only", {bytes.begin(), bytes.begin() + 40}},
+        {"no layers", {bytes.begin(), bytes.begin() + 120}},
+        {"cut inside a tile", {bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)}},
+        {"last byte missing", {bytes.begin(), bytes.end() - 1}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(NavMesh::Load(c.data, &error), nullptr) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+    std::string error;
+    EXPECT_EQ(NavMesh::LoadFromFile("/nonexistent/dir/x.navmesh", &error), nullptr);
+    EXPECT_NE(error.find("x.navmesh"), std::string::npos);
+}
+
+TEST(NavMeshBuilderTest, RejectsBadInput) {
+    struct Case {
+        const char* name;
+        NavBuildSource source;
+        NavMeshBuildSettings settings;
+    };
+    NavBuildSource floor;
+    floor.AddQuad(0, 0, 10, 10, 0);
+    NavBuildSource badIndex = floor;
+    badIndex.indices[2] = 99;
+    NavBuildSource badCount = floor;
+    badCount.indices.pop_back();
+    NavBuildSource badArea = floor;
+    badArea.area = kNavMaxAreas;
+    NavBuildSource notWalkable = floor;
+    notWalkable.area = kNavAreaNotWalkable;
+    NavMeshBuildSettings zeroRadius;
+    zeroRadius.agentType.agentRadius = 0.0f;
+    const Case cases[] = {
+        {"no triangles", NavBuildSource{}, {}},
+        {"index out of range", badIndex, {}},
+        {"index count", badCount, {}},
+        {"area out of range", badArea, {}},
+        {"nothing walkable", notWalkable, {}},
+        {"zero radius", floor, zeroRadius},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(BuildNavMesh(c.settings, std::span(&c.source, 1), &error), nullptr) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+}
+
+TEST(NavMeshBuilderTest, CarMeshKeepsFurtherFromWalls) {
+    NavBuildSource floor;
+    floor.AddQuad(0, 0, 20, 20, 0);
+    NavMeshBuildSettings car;
+    car.agentType = NavAgentTypeSettings::Car();
+    std::string error;
+    const auto mesh = BuildNavMesh(car, std::span(&floor, 1), &error);
+    ASSERT_NE(mesh, nullptr) << error;
+    EXPECT_EQ(mesh->AgentType().agentTypeID, kNavAgentTypeCar);
+    NavMeshHit hit;
+    ASSERT_TRUE(mesh->SamplePosition({0, 0, 10}, 3.0f, NavQueryFilter{}, hit));
+    EXPECT_GT(hit.position.x, 1.0f);  // eroded by the car's radius of 1.2 m
+}
+
+} // namespace
+} // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(NavBakeTest, BakesEveryAgentTypeBesideTheScene) {
+    const auto dir = std::filesystem::temp_directory_path() / "velk_navbake_test";
+    std::filesystem::create_directories(dir);
+    const nlohmann::json soup = nlohmann::json::parse(R"({"sources": [
+        {"area": 0, "vertices": [[0,0,0],[0,0,20],[20,0,20],[20,0,0]], "indices": [0,1,2,0,2,3]}]})");
+    std::vector<NavBuildSource> sources;
+    std::string error;
+    ASSERT_TRUE(ReadNavSoupJson(soup, sources, error)) << error;
+    const NavAgentTypeSettings agents[] = {NavAgentTypeSettings::Humanoid(), NavAgentTypeSettings::Car()};
+    const auto written = BakeNavMeshes(sources, agents, dir / "Town.scene.json", error);
+    ASSERT_EQ(written.size(), 2u) << error;
+    EXPECT_EQ(written[0].filename(), "Town.Humanoid.navmesh");
+    EXPECT_EQ(written[1].filename(), "Town.Car.navmesh");
+    const auto car = NavMesh::LoadFromFile(written[1], &error);
+    ASSERT_NE(car, nullptr) << error;
+    EXPECT_EQ(car->AgentType().agentTypeID, kNavAgentTypeCar);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(NavBakeTest, RejectsMalformedInput) {
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* expected;
+    };
+    const Case soups[] = {
+        {"no sources", R"({})", "sources"},
+        {"short vertex", R"({"sources": [{"vertices": [[0,0]], "indices": []}]})", "sources[0].vertices[0]"},
+        {"text index", R"({"sources": [{"vertices": [], "indices": ["a"]}]})", "sources[0].indices[0]"},
+    };
+    for (const Case& c : soups) {
+        std::vector<NavBuildSource> sources;
+        std::string error;
+        EXPECT_FALSE(ReadNavSoupJson(nlohmann::json::parse(c.json), sources, error)) << c.name;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+    }
+    const Case agents[] = {
+        {"unknown field", R"({"agentTypes": [{"radius": 1}]})", "agentTypes[0].radius"},
+        {"path in the name", R"({"agentTypes": [{"name": "../../etc/x"}]})", "agentTypes[0].name"},
+    };
+    for (const Case& c : agents) {
+        std::vector<NavAgentTypeSettings> out;
+        std::string error;
+        EXPECT_FALSE(ReadNavAgentTypesJson(nlohmann::json::parse(c.json), out, error)) << c.name;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << c.name << ": " << error;
+    }
+    std::vector<NavAgentTypeSettings> out;
+    std::string error;
+    ASSERT_TRUE(ReadNavAgentTypesJson(nlohmann::json::parse(R"({"agentTypes": [{"name": "Bike", "agentTypeID": 7}]})"),
+                                      out, error));
+    EXPECT_EQ(out[0].agentTypeID, 7);
+    EXPECT_FLOAT_EQ(out[0].agentRadius, NavAgentTypeSettings{}.agentRadius);
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,235 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+#include "engine/physics/BulletFwd.h"
+#include "engine/physics/PhysicMaterial.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+
+/// Kind of collider, for code that must tell them apart (mesh colliders answer ClosestPoint by
+/// their bounds).
+enum class ColliderType { Box, Sphere, Capsule, Mesh };
+
+/// A collision shape on a scene object. It belongs to the nearest Rigidbody on its object or
+/// above it (compound bodies) and is static geometry when there is none. Triggers report
+/// overlaps and never push.
+class Collider : public Component {
+public:
+    ENGINE_TYPE(Collider, Component)
+    Collider();
+    ~Collider() override;
+    Collider(const Collider& other);
+    Collider& operator=(const Collider&) = delete;
+
+    virtual ColliderType Type() const = 0;
+
+    /// True when the collider reports overlaps instead of colliding.
+    bool IsTrigger() const { return isTrigger_; }
+    /// Turns the collider into a trigger or back; takes effect for the next query and step.
+    void SetIsTrigger(bool trigger);
+
+    /// Centre of the shape in the object's local space.
+    const Vector3& Center() const { return center_; }
+    void SetCenter(const Vector3& center);
+
+    /// The body this collider moves with, or null for static geometry.
+    Rigidbody* AttachedRigidbody() const;
+
+    /// The shared material, or null when the collider uses PhysicMaterial::Default().
+    const std::shared_ptr<PhysicMaterial>& Material() const { return material_; }
+    /// Swaps the material; contacts made after the call use it.
+    void SetMaterial(std::shared_ptr<PhysicMaterial> material);
+    /// The material in effect (the default when none is set).
+    const PhysicMaterial& EffectiveMaterial() const;
+
+    /// World-space axis-aligned box around the shape; an empty box at the object when inactive.
+    Bounds GetBounds() const;
+    /// Closest point of the shape to p (p itself when inside); mesh colliders answer with the
+    /// closest point of their bounds.
+    virtual Vector3 ClosestPoint(const Vector3& p) const;
+
+    /// World pose of the shape's centre (position includes the scaled centre offset).
+    void ShapePose(Vector3& position, Quaternion& rotation) const;
+
+    /// Identifier unique within the physics world, 0 while not registered.
+    uint32_t PhysicsId() const { return id_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+protected:
+    /// Builds the Bullet shape for the given lossy scale (absolute values).
+    virtual std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) = 0;
+    /// Volume of the scaled shape, for mass distribution in compound bodies.
+    virtual float Volume(const Vector3& scale) const = 0;
+    /// Principal moments of inertia per unit mass about the shape centre, in its local axes.
+    virtual Vector3 UnitInertia(const Vector3& scale) const = 0;
+    /// Tells the world the shape must be rebuilt before the next query or step.
+    void MarkShapeDirty();
+    /// Makes the shape current with the size and the object's scale (through the world when
+    /// Bullet is using it).
+    void EnsureShape() const;
+
+    Vector3 center_;
+    bool isTrigger_ = false;
+    std::shared_ptr<PhysicMaterial> material_;
+
+private:
+    friend class PhysicsWorld;
+    friend class Rigidbody;
+    friend struct PhysicsQueryAccess;
+
+    /// Rebuilds the shape when dirty or out of date with the scale; returns the replaced shape so
+    /// the caller can free it once Bullet no longer refers to it.
+    std::unique_ptr<btCollisionShape> UpdateShape(bool& changed) const;
+    /// True when the shape was built for another scale than the object's.
+    bool ScaleChanged() const;
+
+    PhysicsWorld* world_ = nullptr;
+    int registryIndex_ = -1;
+    uint32_t id_ = 0;
+    mutable std::unique_ptr<btCollisionShape> shape_;
+    mutable Vector3 shapeScale_;
+    mutable bool shapeDirty_ = true;
+    bool attachDirty_ = true;
+    bool inDirtyList_ = false;
+    // Static geometry that has moved once is watched by every query from then on.
+    bool movesAsStatic_ = false;
+    // Standalone Bullet object (static geometry or trigger), null while inside a body compound.
+    std::unique_ptr<btCollisionObject> object_;
+    std::unique_ptr<PhysicsProxy> proxy_;
+    Rigidbody* attached_ = nullptr;
+    int childIndex_ = -1;
+    // Pose relative to the body's centre-of-mass frame when it was last gathered.
+    Vector3 childPosition_;
+    Quaternion childRotation_;
+    uint64_t seenVersion_ = ~uint64_t{0};
+};
+
+/// An oriented box: Center and Size in local space, scaled by the object's scale.
+class BoxCollider : public Collider {
+public:
+    BoxCollider() = default;
+    explicit BoxCollider(const Vector3& size, const Vector3& center = Vector3::Zero());
+    ENGINE_TYPE(BoxCollider, Collider)
+    ENGINE_CLONEABLE(BoxCollider)
+    ColliderType Type() const override { return ColliderType::Box; }
+    const Vector3& Size() const { return size_; }
+    /// Sets the full size (not half extents); takes effect for the next query and step.
+    void SetSize(const Vector3& size);
+    Vector3 ClosestPoint(const Vector3& p) const override;
+
+protected:
+    std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) override;
+    float Volume(const Vector3& scale) const override;
+    Vector3 UnitInertia(const Vector3& scale) const override;
+
+private:
+    Vector3 size_ = Vector3::One();
+};
+
+/// A sphere: radius scaled by the largest axis of the object's scale.
+class SphereCollider : public Collider {
+public:
+    SphereCollider() = default;
+    explicit SphereCollider(float radius, const Vector3& center = Vector3::Zero());
+    ENGINE_TYPE(SphereCollider, Collider)
+    ENGINE_CLONEABLE(SphereCollider)
+    ColliderType Type() const override { return ColliderType::Sphere; }
+    float Radius() const { return radius_; }
+    void SetRadius(float radius);
+    Vector3 ClosestPoint(const Vector3& p) const override;
+
+protected:
+    std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) override;
+    float Volume(const Vector3& scale) const override;
+    Vector3 UnitInertia(const Vector3& scale) const override;
+
+private:
+    float radius_ = 0.5f;
+};
+
+/// A capsule along one local axis (direction 0 = x, 1 = y, 2 = z); Height is the total length
+/// including both caps and is never less than twice the radius.
+class CapsuleCollider : public Collider {
+public:
+    CapsuleCollider() = default;
+    CapsuleCollider(float radius, float height, int direction = 1, const Vector3& center = Vector3::Zero());
+    ENGINE_TYPE(CapsuleCollider, Collider)
+    ENGINE_CLONEABLE(CapsuleCollider)
+    ColliderType Type() const override { return ColliderType::Capsule; }
+    float Radius() const { return radius_; }
+    float Height() const { return height_; }
+    int Direction() const { return direction_; }
+    void SetRadius(float radius);
+    void SetHeight(float height);
+    /// Sets the axis; values outside 0..2 are clamped.
+    void SetDirection(int direction);
+    Vector3 ClosestPoint(const Vector3& p) const override;
+    /// World centres of the two cap spheres and the world radius.
+    void WorldSegment(Vector3& a, Vector3& b, float& radius) const;
+
+protected:
+    std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) override;
+    float Volume(const Vector3& scale) const override;
+    Vector3 UnitInertia(const Vector3& scale) const override;
+
+private:
+    void ScaledDims(const Vector3& scale, float& radius, float& halfSegment) const;
+    float radius_ = 0.5f;
+    float height_ = 2.0f;
+    int direction_ = 1;
+};
+
+/// Triangles for a mesh collider, in the object's local space.
+struct PhysicsMesh {
+    std::vector<Vector3> vertices;
+    std::vector<uint32_t> indices;  ///< three per triangle
+};
+
+/// A triangle mesh, or its convex hull when Convex() is set. Only convex meshes give a body
+/// mass; a concave mesh on a dynamic body is treated as static geometry of that body.
+class MeshCollider : public Collider {
+public:
+    MeshCollider();
+    explicit MeshCollider(std::shared_ptr<const PhysicsMesh> mesh, bool convex = false);
+    MeshCollider(const MeshCollider& other);
+    ~MeshCollider() override;
+    ENGINE_TYPE(MeshCollider, Collider)
+    ENGINE_CLONEABLE(MeshCollider)
+    ColliderType Type() const override { return ColliderType::Mesh; }
+    const std::shared_ptr<const PhysicsMesh>& Mesh() const { return mesh_; }
+    /// Replaces the triangles; a null or empty mesh leaves the collider without a shape.
+    void SetMesh(std::shared_ptr<const PhysicsMesh> mesh);
+    bool Convex() const { return convex_; }
+    void SetConvex(bool convex);
+    /// Closest point of the bounds (the mesh itself is not searched).
+    Vector3 ClosestPoint(const Vector3& p) const override;
+
+protected:
+    std::unique_ptr<btCollisionShape> BuildShape(const Vector3& scale) override;
+    float Volume(const Vector3& scale) const override;
+    Vector3 UnitInertia(const Vector3& scale) const override;
+
+private:
+    std::shared_ptr<const PhysicsMesh> mesh_;
+    bool convex_ = false;
+    // Scaled copies Bullet's triangle mesh points into.
+    std::vector<btScalar> scaledVertices_;
+    std::vector<int> triangleIndices_;
+    std::unique_ptr<btTriangleIndexVertexArray> triangleArray_;
+};
+
+}  // namespace engine

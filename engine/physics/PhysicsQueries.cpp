@@ -1,0 +1,476 @@
+// Ray casts, sweeps and overlaps. Nothing here allocates: results go to caller buffers and Bullet's
+// per-query objects live on the stack, so queries nest freely (inside callbacks, inside the loop
+// over another query's results).
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletGlue.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+// Reads a collider's body without refreshing the world (queries refresh once, before Bullet runs).
+struct PhysicsQueryAccess {
+    static Rigidbody* Body(const Collider& collider) { return collider.attached_; }
+};
+
+namespace {
+
+constexpr float kMaxQueryDistance = 1.0e5f;
+
+float ClampDistance(float maxDistance) {
+    return std::isfinite(maxDistance) ? std::min(std::max(maxDistance, 0.0f), kMaxQueryDistance) : kMaxQueryDistance;
+}
+
+void FillHit(RaycastHit& hit, Collider* collider, const Vector3& point, const Vector3& normal, float distance,
+             int triangleIndex) {
+    hit.point = point;
+    hit.normal = normal;
+    hit.distance = distance;
+    hit.collider = collider;
+    hit.rigidbody = PhysicsQueryAccess::Body(*collider);
+    hit.transform = collider->GetTransform();
+    hit.triangleIndex = collider->Type() == ColliderType::Mesh ? triangleIndex : -1;
+}
+
+/// Adds a hit to a multi-hit buffer: one per collider (the nearest), extra colliders dropped.
+void InsertHit(std::span<RaycastHit> out, int& count, const RaycastHit& hit) {
+    for (int i = 0; i < count; ++i) {
+        if (out[i].collider == hit.collider) {
+            if (hit.distance < out[i].distance) {
+                out[i] = hit;
+            }
+            return;
+        }
+    }
+    if (count < static_cast<int>(out.size())) {
+        out[count++] = hit;
+    }
+}
+
+void SortHits(std::span<RaycastHit> out, int count) {
+    std::sort(out.begin(), out.begin() + count,
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
+int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
+
+}  // namespace
+
+bool PhysicsWorld::Accepts(const Collider& collider, const QueryFilter& filter) const {
+    if (collider.isTrigger_) {
+        const bool hitTriggers = filter.triggers == QueryTriggerInteraction::Collide ||
+                                 (filter.triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers_);
+        if (!hitTriggers) {
+            return false;
+        }
+    }
+    const SceneObject* object = collider.GetSceneObject();
+    return LayerMask::Contains(filter.layerMask, object ? object->Layer() : 0);
+}
+
+void PhysicsWorld::PrepareQuery() const {
+    if (simulating_) {
+        return;
+    }
+    auto* self = const_cast<PhysicsWorld*>(this);
+    self->Refresh();
+    self->SyncBodies();
+}
+
+// Broadphase pre-filter shared by the query callbacks: standalone colliders are judged whole, body
+// compounds child by child when a hit comes in.
+static bool PreFilter(const PhysicsWorld& world, const btBroadphaseProxy* proxy, const QueryFilter& filter);
+
+struct PhysicsRayQuery final : public btCollisionWorld::RayResultCallback {
+    enum class Mode { Closest, Any, All };
+
+    PhysicsRayQuery(const PhysicsWorld& w, const QueryFilter& f, Mode m, const btVector3& a, const btVector3& b,
+                    float length)
+        : world(w), filter(f), mode(m), from(a), to(b), rayLength(length) {
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return PreFilter(world, proxy, filter); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const PhysicsProxy* proxy = ProxyOf(result.m_collisionObject);
+        const int index = ChildIndexOf(result.m_localShapeInfo);
+        Collider* collider = ResolveCollider(proxy, index);
+        if (collider == nullptr || (proxy->kind == PhysicsProxyKind::Body && !world.Accepts(*collider, filter))) {
+            return m_closestHitFraction;
+        }
+        const btScalar fraction = result.m_hitFraction;
+        if (mode != Mode::All && fraction >= m_closestHitFraction) {
+            return m_closestHitFraction;
+        }
+        btVector3 normal = normalInWorldSpace
+                               ? result.m_hitNormalLocal
+                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        if (normal.length2() > 0) {
+            normal.normalize();
+        }
+        RaycastHit hit;
+        FillHit(hit, collider, FromBt(from.lerp(to, fraction)), FromBt(normal), fraction * rayLength,
+                proxy->kind == PhysicsProxyKind::Body ? -1 : index);
+        switch (mode) {
+            case Mode::Closest:
+                best = hit;
+                found = true;
+                m_closestHitFraction = fraction;
+                m_collisionObject = result.m_collisionObject;
+                return fraction;
+            case Mode::Any:
+                best = hit;
+                found = true;
+                m_closestHitFraction = 0;  // ends the traversal
+                m_collisionObject = result.m_collisionObject;
+                return 0;
+            case Mode::All:
+                InsertHit(out, count, hit);
+                return m_closestHitFraction;
+        }
+        return m_closestHitFraction;
+    }
+
+    const PhysicsWorld& world;
+    QueryFilter filter;
+    Mode mode;
+    btVector3 from;
+    btVector3 to;
+    float rayLength;
+    RaycastHit best;
+    bool found = false;
+    std::span<RaycastHit> out;
+    int count = 0;
+};
+
+struct PhysicsSweepQuery final : public btCollisionWorld::ConvexResultCallback {
+    PhysicsSweepQuery(const PhysicsWorld& w, const QueryFilter& f, bool all, float length)
+        : world(w), filter(f), collectAll(all), sweepLength(length) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return PreFilter(world, proxy, filter); }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        const PhysicsProxy* proxy = ProxyOf(result.m_hitCollisionObject);
+        const int index = ChildIndexOf(result.m_localShapeInfo);
+        Collider* collider = ResolveCollider(proxy, index);
+        if (collider == nullptr || (proxy->kind == PhysicsProxyKind::Body && !world.Accepts(*collider, filter))) {
+            return m_closestHitFraction;
+        }
+        const btScalar fraction = result.m_hitFraction;
+        // Shapes already overlapping at the start are reported by the overlap pass (or skipped).
+        if (fraction <= 0 || (!collectAll && fraction >= m_closestHitFraction)) {
+            return m_closestHitFraction;
+        }
+        btVector3 normal = normalInWorldSpace
+                               ? result.m_hitNormalLocal
+                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        if (normal.length2() > 0) {
+            normal.normalize();
+        }
+        RaycastHit hit;
+        FillHit(hit, collider, FromBt(result.m_hitPointLocal), FromBt(normal), fraction * sweepLength,
+                proxy->kind == PhysicsProxyKind::Body ? -1 : index);
+        if (collectAll) {
+            InsertHit(out, count, hit);
+            return m_closestHitFraction;
+        }
+        best = hit;
+        found = true;
+        m_closestHitFraction = fraction;
+        return fraction;
+    }
+
+    const PhysicsWorld& world;
+    QueryFilter filter;
+    bool collectAll;
+    float sweepLength;
+    RaycastHit best;
+    bool found = false;
+    std::span<RaycastHit> out;
+    int count = 0;
+};
+
+template <class Visit>
+struct PhysicsOverlapCallback final : public btCollisionWorld::ContactResultCallback {
+    PhysicsOverlapCallback(const PhysicsWorld& w, const QueryFilter& f, const btCollisionObject& q, Visit& v)
+        : world(w), filter(f), query(q), visit(v) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !stopped && PreFilter(world, proxy, filter);
+    }
+
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
+                             const btCollisionObjectWrapper* wrapper1, int, int) override {
+        if (stopped || point.getDistance() > 0) {
+            return 0;
+        }
+        const btCollisionObjectWrapper* other = wrapper0->getCollisionObject() == &query ? wrapper1 : wrapper0;
+        Collider* collider = ColliderOfWrapper(other);
+        if (collider == nullptr) {
+            collider = ResolveCollider(ProxyOf(other->getCollisionObject()), -1);
+        }
+        if (collider == nullptr || !world.Accepts(*collider, filter)) {
+            return 0;
+        }
+        if (!visit(collider)) {
+            stopped = true;
+        }
+        return 0;
+    }
+
+    const PhysicsWorld& world;
+    QueryFilter filter;
+    const btCollisionObject& query;
+    Visit& visit;
+    bool stopped = false;
+};
+
+static bool PreFilter(const PhysicsWorld& world, const btBroadphaseProxy* proxy, const QueryFilter& filter) {
+    const PhysicsProxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (p == nullptr) {
+        return false;
+    }
+    if (p->kind == PhysicsProxyKind::Body) {
+        return p->hasSolids;
+    }
+    return p->collider != nullptr && world.Accepts(*p->collider, filter);
+}
+
+template <class Visit>
+void PhysicsWorld::VisitOverlaps(const btCollisionShape& shape, const Vector3& position, const Quaternion& rotation,
+                                 const QueryFilter& filter, Visit&& visit) const {
+    PrepareQuery();
+    btCollisionObject query;
+    query.setCollisionShape(const_cast<btCollisionShape*>(&shape));
+    query.setWorldTransform(ToBt(position, rotation));
+    PhysicsOverlapCallback<Visit> callback(*this, filter, query, visit);
+    world_->contactTest(&query, callback);
+}
+
+// ---------------------------------------------------------------- rays
+
+bool PhysicsWorld::Raycast(const PhysicsRay& ray, float maxDistance, RaycastHit* hit, QueryFilter filter) const {
+    const Vector3 direction = ray.direction.Normalized();
+    if (direction.SqrMagnitude() == 0.0f) {
+        return false;
+    }
+    PrepareQuery();
+    const float length = ClampDistance(maxDistance);
+    const btVector3 from = ToBt(ray.origin);
+    const btVector3 to = ToBt(ray.origin + direction * length);
+    PhysicsRayQuery query(*this, filter, hit ? PhysicsRayQuery::Mode::Closest : PhysicsRayQuery::Mode::Any, from, to,
+                          length);
+    world_->rayTest(from, to, query);
+    if (query.found && hit != nullptr) {
+        *hit = query.best;
+    }
+    return query.found;
+}
+
+int PhysicsWorld::RaycastAll(const PhysicsRay& ray, float maxDistance, std::span<RaycastHit> out,
+                             QueryFilter filter) const {
+    const Vector3 direction = ray.direction.Normalized();
+    if (direction.SqrMagnitude() == 0.0f || out.empty()) {
+        return 0;
+    }
+    PrepareQuery();
+    const float length = ClampDistance(maxDistance);
+    const btVector3 from = ToBt(ray.origin);
+    const btVector3 to = ToBt(ray.origin + direction * length);
+    PhysicsRayQuery query(*this, filter, PhysicsRayQuery::Mode::All, from, to, length);
+    query.out = out;
+    world_->rayTest(from, to, query);
+    SortHits(out, query.count);
+    return query.count;
+}
+
+bool PhysicsWorld::Linecast(const Vector3& start, const Vector3& end, RaycastHit* hit, QueryFilter filter) const {
+    const Vector3 delta = end - start;
+    const float length = delta.Magnitude();
+    if (length <= 0.0f) {
+        return false;
+    }
+    return Raycast(PhysicsRay{start, delta / length}, length, hit, filter);
+}
+
+// ---------------------------------------------------------------- sweeps
+
+bool PhysicsWorld::SweepClosest(const btCollisionShape& shape, const Vector3& position, const Quaternion& rotation,
+                                const Vector3& direction, float maxDistance, RaycastHit* hit,
+                                const QueryFilter& filter) const {
+    const Vector3 dir = direction.Normalized();
+    if (dir.SqrMagnitude() == 0.0f || !shape.isConvex()) {
+        return false;
+    }
+    PrepareQuery();
+    const float length = ClampDistance(maxDistance);
+    PhysicsSweepQuery query(*this, filter, false, length);
+    world_->convexSweepTest(static_cast<const btConvexShape*>(&shape), ToBt(position, rotation),
+                            ToBt(position + dir * length, rotation), query);
+    if (query.found && hit != nullptr) {
+        *hit = query.best;
+    }
+    return query.found;
+}
+
+int PhysicsWorld::SweepAll(const btCollisionShape& shape, const Vector3& position, const Quaternion& rotation,
+                           const Vector3& direction, float maxDistance, std::span<RaycastHit> out,
+                           const QueryFilter& filter) const {
+    const Vector3 dir = direction.Normalized();
+    if (dir.SqrMagnitude() == 0.0f || !shape.isConvex() || out.empty()) {
+        return 0;
+    }
+    int count = 0;
+    // Shapes overlapping at the start: distance 0, no point, normal against the sweep.
+    VisitOverlaps(shape, position, rotation, filter, [&](Collider* collider) {
+        RaycastHit hit;
+        FillHit(hit, collider, Vector3::Zero(), -dir, 0.0f, -1);
+        InsertHit(out, count, hit);
+        return true;
+    });
+    const float length = ClampDistance(maxDistance);
+    PhysicsSweepQuery query(*this, filter, true, length);
+    query.out = out;
+    query.count = count;
+    world_->convexSweepTest(static_cast<const btConvexShape*>(&shape), ToBt(position, rotation),
+                            ToBt(position + dir * length, rotation), query);
+    SortHits(out, query.count);
+    return query.count;
+}
+
+namespace {
+/// A capsule shape between two sphere centres, posed at their midpoint.
+struct CapsuleQueryShape {
+    CapsuleQueryShape(const Vector3& p1, const Vector3& p2, float radius)
+        : capsule(std::max(radius, 0.0f), (p2 - p1).Magnitude()),
+          center((p1 + p2) * 0.5f),
+          rotation((p2 - p1).SqrMagnitude() > 0.0f ? Quaternion::FromToRotation(Vector3::Up(), p2 - p1)
+                                                   : Quaternion::Identity()) {}
+    btCapsuleShape capsule;
+    Vector3 center;
+    Quaternion rotation;
+};
+
+btBoxShape MakeBox(const Vector3& halfExtents) {
+    btBoxShape box(btVector3(std::max(std::fabs(halfExtents.x), 1e-4f), std::max(std::fabs(halfExtents.y), 1e-4f),
+                             std::max(std::fabs(halfExtents.z), 1e-4f)));
+    const btVector3 half = box.getHalfExtentsWithMargin();
+    box.setMargin(std::min(0.04f, half[half.minAxis()] * 0.2f));
+    return box;
+}
+}  // namespace
+
+bool PhysicsWorld::SphereCast(const PhysicsRay& ray, float radius, float maxDistance, RaycastHit* hit,
+                              QueryFilter filter) const {
+    const btSphereShape sphere(std::max(radius, 0.0f));
+    return SweepClosest(sphere, ray.origin, Quaternion::Identity(), ray.direction, maxDistance, hit, filter);
+}
+
+int PhysicsWorld::SphereCastAll(const PhysicsRay& ray, float radius, float maxDistance, std::span<RaycastHit> out,
+                                QueryFilter filter) const {
+    const btSphereShape sphere(std::max(radius, 0.0f));
+    return SweepAll(sphere, ray.origin, Quaternion::Identity(), ray.direction, maxDistance, out, filter);
+}
+
+bool PhysicsWorld::CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
+                               float maxDistance, RaycastHit* hit, QueryFilter filter) const {
+    const CapsuleQueryShape shape(point1, point2, radius);
+    return SweepClosest(shape.capsule, shape.center, shape.rotation, direction, maxDistance, hit, filter);
+}
+
+int PhysicsWorld::CapsuleCastAll(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
+                                 float maxDistance, std::span<RaycastHit> out, QueryFilter filter) const {
+    const CapsuleQueryShape shape(point1, point2, radius);
+    return SweepAll(shape.capsule, shape.center, shape.rotation, direction, maxDistance, out, filter);
+}
+
+bool PhysicsWorld::BoxCast(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                           const Vector3& direction, float maxDistance, RaycastHit* hit, QueryFilter filter) const {
+    const btBoxShape box = MakeBox(halfExtents);
+    return SweepClosest(box, center, orientation, direction, maxDistance, hit, filter);
+}
+
+int PhysicsWorld::BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                             const Vector3& direction, float maxDistance, std::span<RaycastHit> out,
+                             QueryFilter filter) const {
+    const btBoxShape box = MakeBox(halfExtents);
+    return SweepAll(box, center, orientation, direction, maxDistance, out, filter);
+}
+
+// ---------------------------------------------------------------- overlaps
+
+namespace {
+/// Collects each collider once into a caller buffer.
+struct CollectColliders {
+    std::span<Collider*> out;
+    int count = 0;
+    bool operator()(Collider* collider) {
+        for (int i = 0; i < count; ++i) {
+            if (out[i] == collider) {
+                return true;
+            }
+        }
+        if (count < static_cast<int>(out.size())) {
+            out[count++] = collider;
+        }
+        return true;
+    }
+};
+}  // namespace
+
+int PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::span<Collider*> out,
+                                QueryFilter filter) const {
+    const btSphereShape sphere(std::max(radius, 0.0f));
+    CollectColliders collect{out};
+    VisitOverlaps(sphere, center, Quaternion::Identity(), filter, collect);
+    return collect.count;
+}
+
+int PhysicsWorld::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                             std::span<Collider*> out, QueryFilter filter) const {
+    const btBoxShape box = MakeBox(halfExtents);
+    CollectColliders collect{out};
+    VisitOverlaps(box, center, orientation, filter, collect);
+    return collect.count;
+}
+
+int PhysicsWorld::OverlapCapsule(const Vector3& point1, const Vector3& point2, float radius, std::span<Collider*> out,
+                                 QueryFilter filter) const {
+    const CapsuleQueryShape shape(point1, point2, radius);
+    CollectColliders collect{out};
+    VisitOverlaps(shape.capsule, shape.center, shape.rotation, filter, collect);
+    return collect.count;
+}
+
+bool PhysicsWorld::CheckSphere(const Vector3& center, float radius, QueryFilter filter) const {
+    const btSphereShape sphere(std::max(radius, 0.0f));
+    bool any = false;
+    VisitOverlaps(sphere, center, Quaternion::Identity(), filter, [&](Collider*) { return !(any = true); });
+    return any;
+}
+
+bool PhysicsWorld::CheckBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                            QueryFilter filter) const {
+    const btBoxShape box = MakeBox(halfExtents);
+    bool any = false;
+    VisitOverlaps(box, center, orientation, filter, [&](Collider*) { return !(any = true); });
+    return any;
+}
+
+bool PhysicsWorld::CheckCapsule(const Vector3& point1, const Vector3& point2, float radius, QueryFilter filter) const {
+    const CapsuleQueryShape shape(point1, point2, radius);
+    bool any = false;
+    VisitOverlaps(shape.capsule, shape.center, shape.rotation, filter, [&](Collider*) { return !(any = true); });
+    return any;
+}
+
+}  // namespace engine

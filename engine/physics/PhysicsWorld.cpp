@@ -1,0 +1,1201 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BulletGlue.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+bool MaterialCallback(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
+                      const btCollisionObjectWrapper* wrapper1, int, int) {
+    const Collider* c0 = ColliderOfWrapper(wrapper0);
+    const Collider* c1 = ColliderOfWrapper(wrapper1);
+    const PhysicMaterial& m0 = c0 ? c0->EffectiveMaterial() : PhysicMaterial::Default();
+    const PhysicMaterial& m1 = c1 ? c1->EffectiveMaterial() : PhysicMaterial::Default();
+    point.m_combinedFriction =
+        PhysicMaterial::Combine(m0.dynamicFriction, m1.dynamicFriction, m0.frictionCombine, m1.frictionCombine);
+    point.m_combinedRestitution =
+        PhysicMaterial::Combine(m0.bounciness, m1.bounciness, m0.bounceCombine, m1.bounceCombine);
+    return true;
+}
+
+bool IsDynamicBody(const Rigidbody* body) { return body != nullptr && !body->IsKinematic(); }
+
+int LayerOf(const Component* component) {
+    const SceneObject* object = component ? component->GetSceneObject() : nullptr;
+    return object ? object->Layer() : 0;
+}
+
+btTransform BodyFrame(const Rigidbody& body) {
+    const Transform* t = body.GetTransform();
+    const Quaternion rotation = t->Rotation();
+    return btTransform(ToBt(rotation), ToBt(t->Position() + rotation * body.CenterOfMass()));
+}
+
+}  // namespace
+
+// Decides which pairs Bullet may test: the layer matrix, and no pairs that can never matter.
+struct PhysicsLayerFilter final : public btOverlapFilterCallback {
+    const uint32_t* matrix = nullptr;
+
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override {
+        const auto* o0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+        const PhysicsProxy* a = ProxyOf(o0);
+        const PhysicsProxy* b = ProxyOf(o1);
+        if (a == nullptr || b == nullptr) {
+            return true;
+        }
+        if (a->body != nullptr && a->body == b->body) {
+            return false;
+        }
+        if ((a->kind == PhysicsProxyKind::Body && !a->hasSolids) ||
+            (b->kind == PhysicsProxyKind::Body && !b->hasSolids)) {
+            return false;
+        }
+        const bool aTrigger = a->kind == PhysicsProxyKind::Trigger;
+        const bool bTrigger = b->kind == PhysicsProxyKind::Trigger;
+        if (a->body == nullptr && b->body == nullptr) {
+            return false;  // two pieces of static geometry
+        }
+        if (!aTrigger && !bTrigger && !IsDynamicBody(a->body) && !IsDynamicBody(b->body)) {
+            return false;  // static and kinematic solids never touch each other
+        }
+        return (matrix[a->filterLayer & 31] & (1u << (b->filterLayer & 31))) != 0;
+    }
+};
+
+// Persistent state of two colliders that touch or overlap.
+struct PhysicsWorld::PairState {
+    Handle<Collider> a;
+    Handle<Collider> b;
+    uint64_t lastStep = 0;
+    bool trigger = false;
+};
+
+struct PhysicsWorld::RawContact {
+    uint64_t key = 0;
+    uint32_t order = 0;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    Vector3 point;
+    Vector3 normalOnA;  // from b towards a
+    float separation = 0.0f;
+    float impulse = 0.0f;
+    bool trigger = false;
+};
+
+enum class PhysicsEventKind : unsigned char { Enter, Stay, Exit };
+
+struct PhysicsWorld::PendingEvent {
+    PhysicsEventKind kind = PhysicsEventKind::Enter;
+    bool trigger = false;
+    Handle<Collider> a;
+    Handle<Collider> b;
+    uint32_t idA = 0;
+    uint32_t idB = 0;
+    int contactsA = 0;  // index into eventContacts_ of a's view
+    int contactsB = 0;  // index of b's view
+    int contactCount = 0;
+    Vector3 impulseOnA;
+    Vector3 velocityA;
+    Vector3 velocityB;
+};
+
+// ---------------------------------------------------------------- lifetime
+
+PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
+    : gravity_(settings.gravity),
+      queriesHitTriggers_(settings.queriesHitTriggers),
+      contactOffset_(settings.contactOffset) {
+    std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), LayerMask::kEverything);
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       configuration_.get());
+    auto filter = std::make_unique<PhysicsLayerFilter>();
+    filter->matrix = layerMatrix_;
+    filter_ = std::move(filter);
+    world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    world_->setGravity(ToBt(gravity_));
+    // Static geometry only moves when we move it; we update its bounds ourselves.
+    world_->setForceUpdateAllAabbs(false);
+    world_->getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
+    gContactAddedCallback = &MaterialCallback;
+    rawContacts_.reserve(256);
+    events_.reserve(128);
+    eventContacts_.reserve(512);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Joint* joint : joints_) {
+        RemoveJointConstraint(*joint);
+        joint->world_ = nullptr;
+        joint->registryIndex_ = -1;
+    }
+    for (Collider* collider : colliders_) {
+        if (collider->object_) {
+            world_->removeCollisionObject(collider->object_.get());
+            collider->object_.reset();
+        }
+        collider->attached_ = nullptr;
+        collider->world_ = nullptr;
+        collider->registryIndex_ = -1;
+        collider->id_ = 0;
+    }
+    for (Rigidbody* body : bodies_) {
+        if (body->body_) {
+            world_->removeRigidBody(body->body_.get());
+        }
+        body->solids_.clear();
+        body->triggers_.clear();
+        body->body_.reset();
+        body->compound_.reset();
+        body->world_ = nullptr;
+        body->registryIndex_ = -1;
+    }
+}
+
+PhysicsWorld* PhysicsWorld::For(Engine* engine) {
+    if (engine == nullptr) {
+        return nullptr;
+    }
+    if (auto* world = engine->GetSubsystem<PhysicsWorld>()) {
+        return world;
+    }
+    return &Install(*engine);
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return For(Engine::Current()); }
+
+PhysicsWorld& PhysicsWorld::Install(Engine& engine, const PhysicsSettings& settings) {
+    if (auto* world = engine.GetSubsystem<PhysicsWorld>()) {
+        world->SetGravity(settings.gravity);
+        world->queriesHitTriggers_ = settings.queriesHitTriggers;
+        world->contactOffset_ = settings.contactOffset;
+        world->world_->getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
+        return *world;
+    }
+    PhysicsWorld* world = engine.AddSubsystem(std::make_unique<PhysicsWorld>(settings));
+    world->engine_ = &engine;
+    return *world;
+}
+
+void PhysicsWorld::SetGravity(const Vector3& gravity) {
+    gravity_ = gravity;
+    world_->setGravity(ToBt(gravity));
+    for (Rigidbody* body : bodies_) {
+        if (body->body_ && body->useGravity_) {
+            body->body_->setGravity(ToBt(gravity));
+            body->body_->activate(true);
+        }
+    }
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    const int a = layerA & 31;
+    const int b = layerB & 31;
+    if (ignore) {
+        layerMatrix_[a] &= ~(1u << b);
+        layerMatrix_[b] &= ~(1u << a);
+    } else {
+        layerMatrix_[a] |= 1u << b;
+        layerMatrix_[b] |= 1u << a;
+    }
+    layersDirty_ = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    return (layerMatrix_[layerA & 31] & (1u << (layerB & 31))) == 0;
+}
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::RegisterCollider(Collider& collider) {
+    if (collider.world_ == this) {
+        return;
+    }
+    collider.world_ = this;
+    collider.id_ = nextColliderId_++;
+    collider.registryIndex_ = static_cast<int>(colliders_.size());
+    collider.attachDirty_ = true;
+    collider.shapeDirty_ = true;
+    colliders_.push_back(&collider);
+    MarkColliderDirty(collider, true);
+}
+
+void PhysicsWorld::UnregisterCollider(Collider& collider) {
+    if (collider.world_ != this) {
+        return;
+    }
+    Detach(collider);
+    DropPairsOf(collider.id_);
+    const int index = collider.registryIndex_;
+    if (index >= 0 && index < static_cast<int>(colliders_.size())) {
+        colliders_[index] = colliders_.back();
+        colliders_[index]->registryIndex_ = index;
+        colliders_.pop_back();
+    }
+    if (collider.inDirtyList_) {
+        std::erase(dirtyColliders_, &collider);
+        collider.inDirtyList_ = false;
+    }
+    if (collider.movesAsStatic_) {
+        std::erase(movingStatics_, &collider);
+        collider.movesAsStatic_ = false;
+    }
+    collider.registryIndex_ = -1;
+    collider.world_ = nullptr;
+    collider.id_ = 0;
+}
+
+void PhysicsWorld::MarkColliderDirty(Collider& collider, bool replace) {
+    if (replace) {
+        collider.attachDirty_ = true;
+    }
+    if (!collider.inDirtyList_) {
+        collider.inDirtyList_ = true;
+        dirtyColliders_.push_back(&collider);
+    }
+}
+
+void PhysicsWorld::OnMaterialChanged(Collider& collider) {
+    // Existing contact points keep the combined values they were made with; drop them.
+    btCollisionObject* object = collider.object_.get();
+    if (object == nullptr && collider.attached_ != nullptr) {
+        object = collider.attached_->body_.get();
+    }
+    if (object != nullptr && object->getBroadphaseHandle() != nullptr) {
+        world_->getPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(), dispatcher_.get());
+    }
+}
+
+void PhysicsWorld::RegisterBody(Rigidbody& body) {
+    if (body.world_ == this) {
+        return;
+    }
+    body.world_ = this;
+    body.registryIndex_ = static_cast<int>(bodies_.size());
+    bodies_.push_back(&body);
+    body.compound_ = std::make_unique<btCompoundShape>(true, 4);
+    body.proxy_ = std::make_unique<PhysicsProxy>();
+    body.proxy_->kind = PhysicsProxyKind::Body;
+    body.proxy_->body = &body;
+    body.proxy_->solids = &body.solids_;
+    btRigidBody::btRigidBodyConstructionInfo info(body.mass_, nullptr, body.compound_.get(), ToBt(body.inertia_));
+    info.m_linearDamping = 0.0f;
+    info.m_angularDamping = 0.0f;
+    info.m_linearSleepingThreshold = 0.1f;
+    info.m_angularSleepingThreshold = 0.1f;
+    body.body_ = std::make_unique<btRigidBody>(info);
+    body.body_->setUserPointer(body.proxy_.get());
+    body.body_->setFlags(0);  // no gyroscopic terms: torques act exactly through the inertia
+    body.body_->setWorldTransform(BodyFrame(body));
+    body.body_->setInterpolationWorldTransform(body.body_->getWorldTransform());
+    body.body_->setLinearVelocity(ToBt(body.storedVelocity_));
+    body.body_->setAngularVelocity(ToBt(body.storedAngularVelocity_));
+    body.seenVersion_ = body.GetTransform()->ChangeCount();
+    body.gatherDirty_ = true;
+    MarkBodyDirty(body);
+    // A new body may take colliders that were static geometry or belonged to a body above it.
+    reattachAll_ = true;
+}
+
+void PhysicsWorld::UnregisterBody(Rigidbody& body) {
+    if (body.world_ != this) {
+        return;
+    }
+    for (Joint* joint : joints_) {
+        if (joint->builtOwn_ == &body || joint->builtOther_ == &body) {
+            RemoveJointConstraint(*joint);
+            joint->dirty_ = true;
+            jointsDirty_ = true;
+        }
+    }
+    if (body.body_) {
+        body.storedVelocity_ = FromBt(body.body_->getLinearVelocity());
+        body.storedAngularVelocity_ = FromBt(body.body_->getAngularVelocity());
+        if (body.body_->isInWorld()) {
+            world_->removeRigidBody(body.body_.get());
+        }
+    }
+    // Its colliders fall back to a body above or to static geometry.
+    const std::vector<Collider*> solids = body.solids_;
+    const std::vector<Collider*> triggers = body.triggers_;
+    for (Collider* collider : solids) {
+        Detach(*collider);
+        MarkColliderDirty(*collider, true);
+    }
+    for (Collider* collider : triggers) {
+        Detach(*collider);
+        MarkColliderDirty(*collider, true);
+    }
+    const int index = body.registryIndex_;
+    if (index >= 0 && index < static_cast<int>(bodies_.size())) {
+        bodies_[index] = bodies_.back();
+        bodies_[index]->registryIndex_ = index;
+        bodies_.pop_back();
+    }
+    if (body.inDirtyList_) {
+        std::erase(dirtyBodies_, &body);
+        body.inDirtyList_ = false;
+    }
+    body.body_.reset();
+    body.compound_.reset();
+    body.proxy_.reset();
+    body.solids_.clear();
+    body.triggers_.clear();
+    body.registryIndex_ = -1;
+    body.world_ = nullptr;
+    reattachAll_ = true;
+}
+
+void PhysicsWorld::MarkBodyDirty(Rigidbody& body) {
+    body.gatherDirty_ = true;
+    if (!body.inDirtyList_) {
+        body.inDirtyList_ = true;
+        dirtyBodies_.push_back(&body);
+    }
+}
+
+void PhysicsWorld::RegisterJoint(Joint& joint) {
+    if (joint.world_ == this) {
+        return;
+    }
+    joint.world_ = this;
+    joint.registryIndex_ = static_cast<int>(joints_.size());
+    joints_.push_back(&joint);
+    MarkJointDirty(joint);
+}
+
+void PhysicsWorld::UnregisterJoint(Joint& joint) {
+    if (joint.world_ != this) {
+        return;
+    }
+    RemoveJointConstraint(joint);
+    const int index = joint.registryIndex_;
+    if (index >= 0 && index < static_cast<int>(joints_.size())) {
+        joints_[index] = joints_.back();
+        joints_[index]->registryIndex_ = index;
+        joints_.pop_back();
+    }
+    joint.registryIndex_ = -1;
+    joint.world_ = nullptr;
+}
+
+void PhysicsWorld::MarkJointDirty(Joint& joint) {
+    joint.dirty_ = true;
+    jointsDirty_ = true;
+}
+
+// ---------------------------------------------------------------- structure
+
+Rigidbody* PhysicsWorld::FindBody(const Collider& collider) const {
+    for (const Transform* t = collider.GetTransform(); t != nullptr; t = t->Parent()) {
+        if (Rigidbody* body = t->GetSceneObject()->GetComponent<Rigidbody>()) {
+            if (body->world_ == this && body->body_) {
+                return body;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Detach(Collider& collider) {
+    if (collider.object_) {
+        if (collider.object_->getBroadphaseHandle() != nullptr) {
+            world_->removeCollisionObject(collider.object_.get());
+        }
+        collider.object_.reset();
+    }
+    if (Rigidbody* body = collider.attached_) {
+        if (collider.isTrigger_ || collider.childIndex_ < 0) {
+            std::erase(body->triggers_, &collider);
+        }
+        if (std::erase(body->solids_, &collider) > 0) {
+            // The compound must not keep a shape that is about to be freed.
+            if (body->compound_ && collider.shape_ && collider.childIndex_ >= 0) {
+                body->compound_->removeChildShape(collider.shape_.get());
+            }
+            if (body->body_ && collider.shape_ && body->body_->getCollisionShape() == collider.shape_.get()) {
+                static btEmptyShape placeholder;
+                body->body_->setCollisionShape(&placeholder);
+            }
+            MarkBodyDirty(*body);
+        }
+    }
+    collider.attached_ = nullptr;
+    collider.childIndex_ = -1;
+}
+
+void PhysicsWorld::AddStandalone(Collider& collider) {
+    if (!collider.proxy_) {
+        collider.proxy_ = std::make_unique<PhysicsProxy>();
+    }
+    PhysicsProxy& proxy = *collider.proxy_;
+    proxy.kind = collider.isTrigger_ ? PhysicsProxyKind::Trigger : PhysicsProxyKind::Static;
+    proxy.body = collider.attached_;
+    proxy.collider = &collider;
+    proxy.filterLayer = LayerOf(&collider);
+    collider.object_ = std::make_unique<btCollisionObject>();
+    btCollisionObject& object = *collider.object_;
+    object.setCollisionShape(collider.shape_.get());
+    object.setUserPointer(&proxy);
+    int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (collider.isTrigger_) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    if (collider.attached_ != nullptr) {
+        // A trigger riding on a body: tested every step, even against static geometry.
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        object.setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        object.setActivationState(ISLAND_SLEEPING);
+    }
+    object.setCollisionFlags(flags);
+    UpdateStandalonePose(collider);
+    world_->addCollisionObject(&object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+}
+
+void PhysicsWorld::UpdateStandalonePose(Collider& collider) {
+    if (!collider.object_) {
+        return;
+    }
+    Vector3 position;
+    Quaternion rotation;
+    collider.ShapePose(position, rotation);
+    collider.object_->setWorldTransform(ToBt(position, rotation));
+    collider.object_->setInterpolationWorldTransform(collider.object_->getWorldTransform());
+    if (collider.object_->getBroadphaseHandle() != nullptr) {
+        world_->updateSingleAabb(collider.object_.get());
+    }
+}
+
+void PhysicsWorld::ReaddObject(btCollisionObject& object) {
+    if (object.getBroadphaseHandle() == nullptr) {
+        return;
+    }
+    if (auto* body = btRigidBody::upcast(&object)) {
+        world_->removeRigidBody(body);
+        world_->addRigidBody(body);
+    } else {
+        world_->removeCollisionObject(&object);
+        world_->addCollisionObject(&object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
+}
+
+void PhysicsWorld::Place(Collider& collider) {
+    Detach(collider);
+    bool changed = false;
+    collider.UpdateShape(changed);
+    collider.attachDirty_ = false;
+    collider.seenVersion_ = collider.GetTransform()->ChangeCount();
+    if (!collider.shape_) {
+        return;  // an empty mesh: nothing to collide with
+    }
+    Rigidbody* body = FindBody(collider);
+    collider.attached_ = body;
+    if (collider.isTrigger_ || body == nullptr) {
+        if (body != nullptr) {
+            body->triggers_.push_back(&collider);
+        }
+        AddStandalone(collider);
+        return;
+    }
+    body->solids_.push_back(&collider);
+    MarkBodyDirty(*body);
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& body) {
+    body.gatherDirty_ = false;
+    if (!body.body_) {
+        return;
+    }
+    btRigidBody& rb = *body.body_;
+    const bool wasInWorld = rb.isInWorld();
+    if (wasInWorld) {
+        world_->removeRigidBody(&rb);
+    }
+    for (Joint* joint : joints_) {
+        if (joint->builtOwn_ == &body || joint->builtOther_ == &body) {
+            RemoveJointConstraint(*joint);
+            joint->dirty_ = true;
+            jointsDirty_ = true;
+        }
+    }
+    btCompoundShape& compound = *body.compound_;
+    while (compound.getNumChildShapes() > 0) {
+        compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
+    }
+    // Shapes may be out of date with the scale.
+    for (Collider* collider : body.solids_) {
+        bool changed = false;
+        collider->UpdateShape(changed);
+    }
+    std::erase_if(body.solids_, [](const Collider* c) { return !c->shape_; });
+    body.ApplyMassProperties();
+    const Transform* t = body.GetTransform();
+    const Quaternion inverseRotation = Quaternion::Inverse(t->Rotation());
+    const Vector3 origin = t->Position();
+    for (size_t i = 0; i < body.solids_.size(); ++i) {
+        Collider& collider = *body.solids_[i];
+        Vector3 position;
+        Quaternion rotation;
+        collider.ShapePose(position, rotation);
+        const Vector3 local = inverseRotation * (position - origin) - body.centerOfMass_;
+        collider.childPosition_ = local;
+        collider.childRotation_ = inverseRotation * rotation;
+        compound.addChildShape(ToBt(local, collider.childRotation_), collider.shape_.get());
+        collider.childIndex_ = static_cast<int>(i);
+        collider.seenVersion_ = collider.GetTransform()->ChangeCount();
+    }
+    body.proxy_->hasSolids = !body.solids_.empty();
+    body.proxy_->filterLayer = LayerOf(&body);
+    static btEmptyShape emptyShape;
+    btCollisionShape* shape = &compound;
+    if (body.solids_.empty()) {
+        shape = &emptyShape;
+    } else if (body.solids_.size() == 1 && body.solids_[0]->childPosition_.SqrMagnitude() < 1e-12f &&
+               std::fabs(body.solids_[0]->childRotation_.w) > 0.9999999f) {
+        // One collider at the centre of mass: Bullet gets its shape without a compound around it.
+        shape = body.solids_[0]->shape_.get();
+    }
+    rb.setCollisionShape(shape);
+    int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (body.isKinematic_) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        rb.setCollisionFlags(flags);
+        rb.setMassProps(0.0f, btVector3(0, 0, 0));
+        rb.setActivationState(DISABLE_DEACTIVATION);
+    } else {
+        flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+        rb.setCollisionFlags(flags);
+        rb.setMassProps(body.mass_, ToBt(body.inertia_));
+        if (rb.getActivationState() == DISABLE_DEACTIVATION) {
+            rb.forceActivationState(ACTIVE_TAG);
+        }
+        rb.activate(true);
+    }
+    rb.setFlags(body.useGravity_ ? 0 : BT_DISABLE_WORLD_GRAVITY);
+    rb.updateInertiaTensor();
+    body.UpdateFactors();
+    const btTransform frame = BodyFrame(body);
+    rb.setWorldTransform(frame);
+    if (!wasInWorld) {
+        rb.setInterpolationWorldTransform(frame);
+    }
+    world_->addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (!body.useGravity_) {
+        rb.setGravity(btVector3(0, 0, 0));
+    }
+    body.seenVersion_ = t->ChangeCount();
+}
+
+void PhysicsWorld::Refresh() {
+    if (simulating_) {
+        return;
+    }
+    if (reattachAll_) {
+        reattachAll_ = false;
+        for (Collider* collider : colliders_) {
+            if (FindBody(*collider) != collider->attached_ || (!collider->object_ && collider->childIndex_ < 0)) {
+                MarkColliderDirty(*collider, true);
+            }
+        }
+    }
+    // Placing colliders may dirty bodies; bodies never dirty colliders, so one pass each.
+    for (size_t i = 0; i < dirtyColliders_.size(); ++i) {
+        Collider& collider = *dirtyColliders_[i];
+        collider.inDirtyList_ = false;
+        if (collider.world_ != this) {
+            continue;
+        }
+        if (collider.attachDirty_) {
+            Place(collider);
+        } else if (collider.attached_ != nullptr && !collider.isTrigger_) {
+            MarkBodyDirty(*collider.attached_);  // the rebuild brings the shape up to date
+        } else if (collider.object_) {
+            bool changed = false;
+            const std::unique_ptr<btCollisionShape> old = collider.UpdateShape(changed);
+            if (changed && !collider.shape_) {
+                Place(collider);
+                continue;
+            }
+            if (changed) {
+                collider.object_->setCollisionShape(collider.shape_.get());
+                if (collider.object_->getBroadphaseHandle() != nullptr) {
+                    world_->getPairCache()->cleanProxyFromPairs(collider.object_->getBroadphaseHandle(),
+                                                                dispatcher_.get());
+                }
+            }
+            UpdateStandalonePose(collider);
+        } else {
+            Place(collider);
+        }
+    }
+    dirtyColliders_.clear();
+    for (size_t i = 0; i < dirtyBodies_.size(); ++i) {
+        Rigidbody& body = *dirtyBodies_[i];
+        body.inDirtyList_ = false;
+        if (body.world_ == this && body.gatherDirty_) {
+            RebuildBody(body);
+        }
+    }
+    dirtyBodies_.clear();
+    if (jointsDirty_) {
+        jointsDirty_ = false;
+        for (Joint* joint : joints_) {
+            if (joint->dirty_) {
+                RebuildJoint(*joint);
+            }
+        }
+    }
+}
+
+void PhysicsWorld::DropPairsOf(uint32_t colliderId) {
+    if (colliderId == 0 || pairs_.empty()) {
+        return;
+    }
+    std::erase_if(pairs_, [colliderId](const auto& entry) {
+        const uint64_t key = entry.first;
+        return static_cast<uint32_t>(key >> 32) == colliderId || static_cast<uint32_t>(key) == colliderId;
+    });
+}
+
+// ---------------------------------------------------------------- joints
+
+void PhysicsWorld::RemoveJointConstraint(Joint& joint) {
+    if (joint.constraint_) {
+        world_->removeConstraint(joint.constraint_.get());
+        joint.constraint_.reset();
+    }
+    joint.builtOwn_ = nullptr;
+    joint.builtOther_ = nullptr;
+}
+
+void PhysicsWorld::RebuildJoint(Joint& joint) {
+    joint.dirty_ = false;
+    RemoveJointConstraint(joint);
+    Rigidbody* own = joint.GetComponent<Rigidbody>();
+    if (own == nullptr || own->world_ != this || !own->body_) {
+        return;
+    }
+    Rigidbody* other = joint.ConnectedBody();
+    if (other != nullptr && (other->world_ != this || !other->body_ || other == own)) {
+        other = nullptr;
+    }
+    const Transform* t = joint.GetTransform();
+    Vector3 axis = joint.Axis().SqrMagnitude() > 0.0f ? joint.Axis().Normalized() : Vector3::Right();
+    const Quaternion frameRotation = t->Rotation() * Quaternion::FromToRotation(Vector3::Right(), axis);
+    const btTransform worldFrame = ToBt(t->TransformPoint(joint.Anchor()), frameRotation);
+    btRigidBody& ownBody = *own->body_;
+    btRigidBody& otherBody = other ? *other->body_ : btTypedConstraint::getFixedBody();
+    const btTransform frameOwn = ownBody.getWorldTransform().inverse() * worldFrame;
+    const btTransform frameOther = other ? otherBody.getWorldTransform().inverse() * worldFrame : worldFrame;
+    joint.constraint_ = joint.Build(ownBody, otherBody, frameOwn, frameOther);
+    if (!joint.constraint_) {
+        return;
+    }
+    world_->addConstraint(joint.constraint_.get(), true);
+    joint.builtOwn_ = own;
+    joint.builtOther_ = other;
+    ownBody.activate(true);
+    if (other) {
+        otherBody.activate(true);
+    }
+}
+
+// ---------------------------------------------------------------- stepping
+
+void PhysicsWorld::OnPhysicsSimulate(Engine& /*engine*/, float step) { Simulate(step); }
+
+void PhysicsWorld::TeleportBody(Rigidbody& body) {
+    if (!body.body_) {
+        return;
+    }
+    btRigidBody& rb = *body.body_;
+    const btTransform frame = BodyFrame(body);
+    rb.setWorldTransform(frame);
+    rb.setInterpolationWorldTransform(frame);
+    rb.updateInertiaTensor();
+    if (rb.getBroadphaseHandle() != nullptr) {
+        world_->updateSingleAabb(&rb);
+    }
+    rb.activate(true);
+    body.seenVersion_ = body.GetTransform()->ChangeCount();
+    for (Collider* trigger : body.triggers_) {
+        UpdateStandalonePose(*trigger);
+    }
+}
+
+void PhysicsWorld::SyncBodies() {
+    for (Collider* collider : movingStatics_) {
+        const uint64_t version = collider->GetTransform()->ChangeCount();
+        if (version != collider->seenVersion_ && collider->attached_ == nullptr && collider->object_) {
+            collider->seenVersion_ = version;
+            UpdateStandalonePose(*collider);
+        }
+    }
+    for (Rigidbody* body : bodies_) {
+        if (!body->body_) {
+            continue;
+        }
+        const uint64_t version = body->GetTransform()->ChangeCount();
+        if (version == body->seenVersion_) {
+            continue;
+        }
+        btRigidBody& rb = *body->body_;
+        if (body->isKinematic_) {
+            // Moved by its transform: Bullet derives the push velocity at the next step.
+            rb.setWorldTransform(BodyFrame(*body));
+            if (rb.getBroadphaseHandle() != nullptr) {
+                world_->updateSingleAabb(&rb);
+            }
+            body->seenVersion_ = version;
+            for (Collider* trigger : body->triggers_) {
+                UpdateStandalonePose(*trigger);
+            }
+        } else {
+            TeleportBody(*body);
+        }
+    }
+}
+
+void PhysicsWorld::SyncColliders() {
+    for (Collider* collider : colliders_) {
+        const Transform* t = collider->GetTransform();
+        const uint64_t version = t->ChangeCount();
+        if (collider->object_) {
+            const int layer = LayerOf(collider);
+            if (layer != collider->proxy_->filterLayer || layersDirty_) {
+                collider->proxy_->filterLayer = layer;
+                ReaddObject(*collider->object_);
+            }
+        }
+        if (version == collider->seenVersion_) {
+            continue;
+        }
+        collider->seenVersion_ = version;
+        if (collider->ScaleChanged()) {
+            MarkColliderDirty(*collider, false);
+        }
+        if (FindBody(*collider) != collider->attached_) {
+            MarkColliderDirty(*collider, true);  // re-parented onto or off a body
+            continue;
+        }
+        if (collider->object_) {
+            if (collider->attached_ == nullptr) {
+                UpdateStandalonePose(*collider);
+                if (!collider->movesAsStatic_) {
+                    collider->movesAsStatic_ = true;
+                    movingStatics_.push_back(collider);
+                }
+            }
+            continue;
+        }
+        // A compound child: rebuild only when it moved relative to its body.
+        Rigidbody* body = collider->attached_;
+        if (body == nullptr || !body->body_ || collider->childIndex_ < 0) {
+            continue;
+        }
+        const Transform* bt = body->GetTransform();
+        Vector3 position;
+        Quaternion rotation;
+        collider->ShapePose(position, rotation);
+        const Quaternion inverseRotation = Quaternion::Inverse(bt->Rotation());
+        const Vector3 local = inverseRotation * (position - bt->Position()) - body->centerOfMass_;
+        const Quaternion localRotation = inverseRotation * rotation;
+        if ((collider->childPosition_ - local).SqrMagnitude() > 1e-8f ||
+            std::fabs(Quaternion::Dot(collider->childRotation_, localRotation)) < 0.99999f) {
+            MarkBodyDirty(*body);
+        }
+    }
+    for (Rigidbody* body : bodies_) {
+        if (body->proxy_ && (LayerOf(body) != body->proxy_->filterLayer || layersDirty_) && body->body_) {
+            body->proxy_->filterLayer = LayerOf(body);
+            ReaddObject(*body->body_);
+        }
+    }
+    layersDirty_ = false;
+}
+
+void PhysicsWorld::SyncTransforms() {
+    Refresh();
+    SyncColliders();
+    Refresh();
+    SyncBodies();
+}
+
+void PhysicsWorld::PreStep(float step) {
+    SyncTransforms();
+    for (Rigidbody* body : bodies_) {
+        if (!body->body_) {
+            continue;
+        }
+        btRigidBody& rb = *body->body_;
+        if (body->hasMoveTarget_) {
+            body->hasMoveTarget_ = false;
+            const Quaternion rotation = body->moveRotation_;
+            const btTransform frame(ToBt(rotation), ToBt(body->movePosition_ + rotation * body->centerOfMass_));
+            rb.setWorldTransform(frame);
+            if (body->isKinematic_) {
+                body->writeBack_ = true;
+            } else {
+                rb.setInterpolationWorldTransform(frame);
+                rb.updateInertiaTensor();
+                rb.activate(true);
+            }
+        }
+        if (body->isKinematic_) {
+            body->preStepVelocity_ = Vector3::Zero();
+            continue;
+        }
+        if (rb.isActive()) {
+            if (body->drag_ > 0.0f) {
+                rb.setLinearVelocity(rb.getLinearVelocity() * std::max(0.0f, 1.0f - body->drag_ * step));
+            }
+            if (body->angularDrag_ > 0.0f) {
+                rb.setAngularVelocity(rb.getAngularVelocity() * std::max(0.0f, 1.0f - body->angularDrag_ * step));
+            }
+        }
+        body->preStepVelocity_ = FromBt(rb.getLinearVelocity());
+    }
+    for (Rigidbody* body : bodies_) {
+        for (Collider* trigger : body->triggers_) {
+            UpdateStandalonePose(*trigger);
+        }
+    }
+}
+
+void PhysicsWorld::PostStep() {
+    // Parents first, so that a child body's pose is not moved again by its parent's.
+    thread_local std::vector<std::pair<int, Rigidbody*>> order;
+    order.clear();
+    for (Rigidbody* body : bodies_) {
+        if (!body->body_) {
+            continue;
+        }
+        btRigidBody& rb = *body->body_;
+        const bool moved = body->isKinematic_ ? body->writeBack_ : rb.isActive();
+        body->writeBack_ = false;
+        if (!moved) {
+            continue;
+        }
+        if (body->maxAngularVelocity_ > 0.0f) {
+            const btScalar w = rb.getAngularVelocity().length();
+            if (w > body->maxAngularVelocity_) {
+                rb.setAngularVelocity(rb.getAngularVelocity() * (body->maxAngularVelocity_ / w));
+            }
+        }
+        int depth = 0;
+        for (const Transform* t = body->GetTransform()->Parent(); t != nullptr; t = t->Parent()) {
+            ++depth;
+        }
+        order.emplace_back(depth, body);
+    }
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first || (a.first == b.first && a.second < b.second); });
+    for (const auto& [depth, body] : order) {
+        const btTransform& frame = body->body_->getWorldTransform();
+        const Quaternion rotation = FromBt(frame.getRotation());
+        const Vector3 position = FromBt(frame.getOrigin()) - rotation * body->centerOfMass_;
+        body->GetTransform()->SetPositionAndRotation(position, rotation);
+    }
+    for (const auto& [depth, body] : order) {
+        body->seenVersion_ = body->GetTransform()->ChangeCount();
+        for (Collider* collider : body->solids_) {
+            collider->seenVersion_ = collider->GetTransform()->ChangeCount();
+        }
+        for (Collider* collider : body->triggers_) {
+            collider->seenVersion_ = collider->GetTransform()->ChangeCount();
+        }
+    }
+}
+
+void PhysicsWorld::Simulate(float step) {
+    if (step <= 0.0f) {
+        return;
+    }
+    PreStep(step);
+    simulating_ = true;
+    world_->stepSimulation(step, 0, step);
+    simulating_ = false;
+    ++stepCount_;
+    PostStep();
+    for (Rigidbody* body : bodies_) {
+        for (Collider* trigger : body->triggers_) {
+            UpdateStandalonePose(*trigger);
+        }
+    }
+    GatherContacts();
+    DeliverEvents();
+}
+
+void PhysicsWorld::GatherContacts() {
+    rawContacts_.clear();
+    const int manifolds = dispatcher_->getNumManifolds();
+    uint32_t order = 0;
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
+        const int count = manifold->getNumContacts();
+        if (count == 0) {
+            continue;
+        }
+        const PhysicsProxy* p0 = ProxyOf(manifold->getBody0());
+        const PhysicsProxy* p1 = ProxyOf(manifold->getBody1());
+        if (p0 == nullptr || p1 == nullptr) {
+            continue;
+        }
+        for (int j = 0; j < count; ++j) {
+            const btManifoldPoint& point = manifold->getContactPoint(j);
+            if (point.getDistance() > contactOffset_) {
+                continue;
+            }
+            Collider* c0 = ResolveCollider(p0, point.m_index0);
+            Collider* c1 = ResolveCollider(p1, point.m_index1);
+            if (c0 == nullptr || c1 == nullptr || c0 == c1) {
+                continue;
+            }
+            RawContact contact;
+            Vector3 normal = FromBt(point.m_normalWorldOnB);  // from c1 towards c0
+            if (c0->id_ > c1->id_) {
+                std::swap(c0, c1);
+                normal = -normal;
+            }
+            contact.a = c0;
+            contact.b = c1;
+            contact.key = (static_cast<uint64_t>(c0->id_) << 32) | c1->id_;
+            contact.order = order++;
+            contact.point = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
+            contact.normalOnA = normal;
+            contact.separation = point.getDistance();
+            contact.impulse = point.getAppliedImpulse();
+            contact.trigger = c0->isTrigger_ || c1->isTrigger_;
+            rawContacts_.push_back(contact);
+        }
+    }
+    std::sort(rawContacts_.begin(), rawContacts_.end(), [](const RawContact& x, const RawContact& y) {
+        return x.key < y.key || (x.key == y.key && x.order < y.order);
+    });
+
+    auto velocityOf = [](const Collider* c) {
+        const Rigidbody* body = c->attached_;
+        if (body == nullptr || !body->body_) {
+            return Vector3::Zero();
+        }
+        return body->isKinematic_ ? FromBt(body->body_->getLinearVelocity()) : body->preStepVelocity_;
+    };
+
+    events_.clear();
+    eventContacts_.clear();
+    for (size_t i = 0; i < rawContacts_.size();) {
+        size_t end = i;
+        while (end < rawContacts_.size() && rawContacts_[end].key == rawContacts_[i].key) {
+            ++end;
+        }
+        const RawContact& first = rawContacts_[i];
+        auto found = pairs_.find(first.key);
+        PendingEvent event;
+        if (found == pairs_.end()) {
+            auto state = std::make_unique<PairState>();
+            state->a = Handle<Collider>(first.a);
+            state->b = Handle<Collider>(first.b);
+            state->trigger = first.trigger;
+            state->lastStep = stepCount_;
+            pairs_.emplace(first.key, std::move(state));
+            event.kind = PhysicsEventKind::Enter;
+        } else {
+            found->second->lastStep = stepCount_;
+            event.kind = PhysicsEventKind::Stay;
+        }
+        event.trigger = first.trigger;
+        event.a = Handle<Collider>(first.a);
+        event.b = Handle<Collider>(first.b);
+        event.idA = first.a->id_;
+        event.idB = first.b->id_;
+        if (!first.trigger) {
+            event.contactCount = static_cast<int>(end - i);
+            event.contactsA = static_cast<int>(eventContacts_.size());
+            Vector3 impulse;
+            for (size_t k = i; k < end; ++k) {
+                const RawContact& c = rawContacts_[k];
+                eventContacts_.push_back(ContactPoint{c.point, c.normalOnA, c.a, c.b, c.separation});
+                impulse += c.normalOnA * c.impulse;
+            }
+            event.contactsB = static_cast<int>(eventContacts_.size());
+            for (size_t k = i; k < end; ++k) {
+                const RawContact& c = rawContacts_[k];
+                eventContacts_.push_back(ContactPoint{c.point, -c.normalOnA, c.b, c.a, c.separation});
+            }
+            event.impulseOnA = impulse;
+            event.velocityA = velocityOf(first.a);
+            event.velocityB = velocityOf(first.b);
+        }
+        events_.push_back(event);
+        i = end;
+    }
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        if (it->second->lastStep == stepCount_) {
+            ++it;
+            continue;
+        }
+        PendingEvent event;
+        event.kind = PhysicsEventKind::Exit;
+        event.trigger = it->second->trigger;
+        event.a = it->second->a;
+        event.b = it->second->b;
+        event.idA = static_cast<uint32_t>(it->first >> 32);
+        event.idB = static_cast<uint32_t>(it->first);
+        if (Collider* a = event.a.Get()) {
+            event.velocityA = velocityOf(a);
+        }
+        if (Collider* b = event.b.Get()) {
+            event.velocityB = velocityOf(b);
+        }
+        events_.push_back(event);
+        it = pairs_.erase(it);
+    }
+}
+
+const PhysicsWorld::HandlerSlot& PhysicsWorld::HandlersOf(const SceneObject& object) {
+    constexpr size_t kSlots = 1024;  // power of two
+    constexpr int kProbes = 8;
+    if (handlerSlots_.size() != kSlots) {
+        handlerSlots_.assign(kSlots, HandlerSlot{});
+    }
+    const size_t hash = (reinterpret_cast<uintptr_t>(&object) >> 4) * 0x9E3779B97F4A7C15ull;
+    HandlerSlot* slot = &uncachedSlot_;
+    for (int probe = 0; probe < kProbes; ++probe) {
+        HandlerSlot& candidate = handlerSlots_[(hash + static_cast<size_t>(probe)) & (kSlots - 1)];
+        if (candidate.pass == deliveryPass_ && candidate.object == &object) {
+            return candidate;
+        }
+        if (candidate.pass != deliveryPass_) {
+            slot = &candidate;
+            break;
+        }
+    }
+    slot->object = &object;
+    slot->pass = deliveryPass_;
+    slot->collisionBegin = static_cast<uint32_t>(collisionHandlers_.size());
+    slot->triggerBegin = static_cast<uint32_t>(triggerHandlers_.size());
+    const int count = object.ComponentCount();
+    for (int i = 0; i < count; ++i) {
+        Component* component = object.GetComponentAt(i);
+        if (component == nullptr || component->IsPendingDestroy()) {
+            continue;
+        }
+        if (auto* handler = dynamic_cast<ICollisionHandler*>(component)) {
+            collisionHandlers_.push_back(handler);
+        }
+        if (auto* handler = dynamic_cast<ITriggerHandler*>(component)) {
+            triggerHandlers_.push_back(handler);
+        }
+    }
+    slot->collisionEnd = static_cast<uint32_t>(collisionHandlers_.size());
+    slot->triggerEnd = static_cast<uint32_t>(triggerHandlers_.size());
+    return *slot;
+}
+
+void PhysicsWorld::DeliverEvents() {
+    // Handlers found for an object stay valid for the pass: destruction waits for the end of the
+    // frame, and components added by a callback join at the next step.
+    ++deliveryPass_;
+    collisionHandlers_.clear();
+    triggerHandlers_.clear();
+    // Receivers: the collider's own object, and its body's object when that is another one.
+    auto receivers = [](const Collider& c, SceneObject* out[2]) {
+        out[0] = c.GetSceneObject();
+        out[1] = nullptr;
+        if (c.attached_ != nullptr && c.attached_->GetSceneObject() != out[0]) {
+            out[1] = c.attached_->GetSceneObject();
+        }
+    };
+    // Delivery may run queries and enable or disable colliders; events_ is not touched by either.
+    for (size_t e = 0; e < events_.size(); ++e) {
+        const PendingEvent event = events_[e];
+        for (int side = 0; side < 2; ++side) {
+            Collider* self = side == 0 ? event.a.Get() : event.b.Get();
+            Collider* other = side == 0 ? event.b.Get() : event.a.Get();
+            if (self == nullptr || other == nullptr) {
+                break;
+            }
+            if (event.kind != PhysicsEventKind::Exit &&
+                (self->id_ != (side == 0 ? event.idA : event.idB) || other->id_ != (side == 0 ? event.idB : event.idA))) {
+                break;  // one of them left the world during an earlier callback
+            }
+            SceneObject* objects[2];
+            receivers(*self, objects);
+            if (event.trigger) {
+                for (SceneObject* object : objects) {
+                    if (object == nullptr) {
+                        continue;
+                    }
+                    const HandlerSlot& slot = HandlersOf(*object);
+                    for (uint32_t h = slot.triggerBegin; h < slot.triggerEnd; ++h) {
+                        ITriggerHandler* handler = triggerHandlers_[h];
+                        const auto* component = dynamic_cast<const Component*>(handler);
+                        if (component != nullptr && !component->IsActiveAndEnabled()) {
+                            continue;
+                        }
+                        switch (event.kind) {
+                            case PhysicsEventKind::Enter: handler->OnTriggerEnter(*other); break;
+                            case PhysicsEventKind::Stay: handler->OnTriggerStay(*other); break;
+                            case PhysicsEventKind::Exit: handler->OnTriggerExit(*other); break;
+                        }
+                    }
+                }
+                continue;
+            }
+            Collision collision;
+            collision.collider = other;
+            collision.rigidbody = other->attached_;
+            collision.transform = other->GetTransform();
+            collision.root = collision.transform != nullptr ? collision.transform->Root() : nullptr;
+            const Vector3 selfVelocity = side == 0 ? event.velocityA : event.velocityB;
+            const Vector3 otherVelocity = side == 0 ? event.velocityB : event.velocityA;
+            collision.relativeVelocity = otherVelocity - selfVelocity;
+            collision.impulse = side == 0 ? event.impulseOnA : -event.impulseOnA;
+            collision.contactCount = event.contactCount;
+            collision.contacts = event.contactCount > 0
+                                     ? eventContacts_.data() + (side == 0 ? event.contactsA : event.contactsB)
+                                     : nullptr;
+            for (SceneObject* object : objects) {
+                if (object == nullptr) {
+                    continue;
+                }
+                const HandlerSlot& slot = HandlersOf(*object);
+                for (uint32_t h = slot.collisionBegin; h < slot.collisionEnd; ++h) {
+                    ICollisionHandler* handler = collisionHandlers_[h];
+                    const auto* component = dynamic_cast<const Component*>(handler);
+                    if (component != nullptr && !component->IsActiveAndEnabled()) {
+                        continue;
+                    }
+                    switch (event.kind) {
+                        case PhysicsEventKind::Enter: handler->OnCollisionEnter(collision); break;
+                        case PhysicsEventKind::Stay: handler->OnCollisionStay(collision); break;
+                        case PhysicsEventKind::Exit: handler->OnCollisionExit(collision); break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,235 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/EngineSubsystem.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsTypes.h"
+
+class btCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btConstraintSolver;
+class btDiscreteDynamicsWorld;
+struct btOverlapFilterCallback;
+class btCollisionObject;
+class btCollisionShape;
+
+namespace engine {
+
+class Collider;
+class Engine;
+class Joint;
+class Rigidbody;
+class SceneObject;
+struct PhysicsProxy;
+
+/// Settings of a physics world.
+struct PhysicsSettings {
+    Vector3 gravity = Vector3(0.0f, -9.81f, 0.0f);
+    /// Whether queries report triggers when they ask for the global default.
+    bool queriesHitTriggers = true;
+    /// Contact points farther apart than this are not reported as touching.
+    float contactOffset = 0.01f;
+    /// Solver iterations per step.
+    int solverIterations = 10;
+};
+
+/// Ray query input.
+struct PhysicsRay {
+    Vector3 origin;
+    Vector3 direction;  ///< normalised by the query; a zero direction hits nothing
+};
+
+/// The physics of one engine: Bullet's dynamics world, the bodies, colliders and joints of the
+/// engine's scenes, the layer collision matrix and the queries. One per engine, made on first use
+/// (For) or explicitly (Install); the engine's fixed step drives it through OnPhysicsSimulate.
+class PhysicsWorld final : public IEngineSubsystem {
+public:
+    explicit PhysicsWorld(const PhysicsSettings& settings = {});
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The world of an engine, made and registered with it on first use; null for a null engine.
+    static PhysicsWorld* For(Engine* engine);
+    /// The world of Engine::Current(); null when no engine runs.
+    static PhysicsWorld* Current();
+    /// Makes the engine's world with these settings (or applies them to the existing one).
+    static PhysicsWorld& Install(Engine& engine, const PhysicsSettings& settings = {});
+
+    // --- settings
+    Vector3 Gravity() const { return gravity_; }
+    void SetGravity(const Vector3& gravity);
+    bool QueriesHitTriggers() const { return queriesHitTriggers_; }
+    void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+    /// Stops (or restores) contacts between two layers; takes effect at the next step.
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    /// True when the two layers do not collide.
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    /// The layers a layer collides with, as a mask.
+    uint32_t LayerCollisionMask(int layer) const { return layerMatrix_[layer & 31]; }
+
+    // --- stepping
+    /// Runs one physics step: pushes transform changes, integrates, writes poses back and raises
+    /// collision and trigger callbacks. The engine calls it through OnPhysicsSimulate.
+    void Simulate(float step);
+    /// Pushes every pending change (new colliders, moved transforms) into the simulation now.
+    void SyncTransforms();
+    /// Applies pending structural changes (colliders added, removed, resized); cheap when none.
+    void Refresh();
+    /// Number of steps simulated so far.
+    uint64_t StepCount() const { return stepCount_; }
+
+    // --- ray queries (direction need not be normalised; maxDistance may be infinite)
+    /// Closest hit along the ray; false when nothing in the filter is hit. hit may be null.
+    bool Raycast(const PhysicsRay& ray, float maxDistance, RaycastHit* hit, QueryFilter filter = {}) const;
+    /// Every collider the ray meets (one hit each, nearest first) into out; returns the count
+    /// (extra hits are dropped).
+    int RaycastAll(const PhysicsRay& ray, float maxDistance, std::span<RaycastHit> out, QueryFilter filter = {}) const;
+    /// Closest hit on the segment from start to end; false when the segment is clear.
+    bool Linecast(const Vector3& start, const Vector3& end, RaycastHit* hit, QueryFilter filter = {}) const;
+
+    // --- sweeps (shapes that overlap at the start are skipped by the single-hit forms and
+    //     reported with distance 0, point zero and normal -direction by the multi-hit forms)
+    bool SphereCast(const PhysicsRay& ray, float radius, float maxDistance, RaycastHit* hit,
+                    QueryFilter filter = {}) const;
+    int SphereCastAll(const PhysicsRay& ray, float radius, float maxDistance, std::span<RaycastHit> out,
+                      QueryFilter filter = {}) const;
+    /// Capsule given by the centres of its two cap spheres.
+    bool CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
+                     float maxDistance, RaycastHit* hit, QueryFilter filter = {}) const;
+    int CapsuleCastAll(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
+                       float maxDistance, std::span<RaycastHit> out, QueryFilter filter = {}) const;
+    /// Oriented box given by centre, half extents and rotation.
+    bool BoxCast(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                 const Vector3& direction, float maxDistance, RaycastHit* hit, QueryFilter filter = {}) const;
+    int BoxCastAll(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                   const Vector3& direction, float maxDistance, std::span<RaycastHit> out,
+                   QueryFilter filter = {}) const;
+
+    // --- overlaps (each collider once; extra results are dropped)
+    int OverlapSphere(const Vector3& center, float radius, std::span<Collider*> out, QueryFilter filter = {}) const;
+    int OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                   std::span<Collider*> out, QueryFilter filter = {}) const;
+    int OverlapCapsule(const Vector3& point1, const Vector3& point2, float radius, std::span<Collider*> out,
+                       QueryFilter filter = {}) const;
+    /// True when any collider in the filter overlaps the shape.
+    bool CheckSphere(const Vector3& center, float radius, QueryFilter filter = {}) const;
+    bool CheckBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                  QueryFilter filter = {}) const;
+    bool CheckCapsule(const Vector3& point1, const Vector3& point2, float radius, QueryFilter filter = {}) const;
+
+    /// True when a query with this filter may report the collider (layer and trigger policy).
+    bool Accepts(const Collider& collider, const QueryFilter& filter) const;
+
+    // --- engine hooks
+    void OnPhysicsSimulate(Engine& engine, float step) override;
+
+    // --- used by the components (not by game code)
+    void RegisterCollider(Collider& collider);
+    void UnregisterCollider(Collider& collider);
+    /// A collider's shape or placement changed; rebuild before the next query or step.
+    void MarkColliderDirty(Collider& collider, bool replace);
+    void OnMaterialChanged(Collider& collider);
+    void RegisterBody(Rigidbody& body);
+    void UnregisterBody(Rigidbody& body);
+    /// A body's colliders, mass properties or kinematic state changed.
+    void MarkBodyDirty(Rigidbody& body);
+    /// Re-reads a body's pose from its transform now (teleport).
+    void TeleportBody(Rigidbody& body);
+    void RegisterJoint(Joint& joint);
+    void UnregisterJoint(Joint& joint);
+    void MarkJointDirty(Joint& joint);
+    btDiscreteDynamicsWorld& BulletWorld() { return *world_; }
+
+private:
+    struct PairState;
+    struct RawContact;
+    struct PendingEvent;
+    class QueryRunner;
+
+    void Place(Collider& collider);
+    void Detach(Collider& collider);
+    Rigidbody* FindBody(const Collider& collider) const;
+    void RebuildBody(Rigidbody& body);
+    void AddStandalone(Collider& collider);
+    void UpdateStandalonePose(Collider& collider);
+    void ReaddObject(btCollisionObject& object);
+    void RebuildJoint(Joint& joint);
+    void RemoveJointConstraint(Joint& joint);
+    void DropPairsOf(uint32_t colliderId);
+    void SyncBodies();
+    void SyncColliders();
+    void PreStep(float step);
+    void PostStep();
+    void GatherContacts();
+    void DeliverEvents();
+    /// Brings pending changes and moved bodies in before a query.
+    void PrepareQuery() const;
+    template <class Visit>
+    void VisitOverlaps(const btCollisionShape& shape, const Vector3& position, const Quaternion& rotation,
+                       const QueryFilter& filter, Visit&& visit) const;
+    int SweepAll(const btCollisionShape& shape, const Vector3& position, const Quaternion& rotation,
+                 const Vector3& direction, float maxDistance, std::span<RaycastHit> out, const QueryFilter& filter) const;
+    bool SweepClosest(const btCollisionShape& shape, const Vector3& position, const Quaternion& rotation,
+                      const Vector3& direction, float maxDistance, RaycastHit* hit, const QueryFilter& filter) const;
+    friend struct PhysicsRayQuery;
+    friend struct PhysicsSweepQuery;
+    friend struct PhysicsOverlapQuery;
+
+    Vector3 gravity_;
+    bool queriesHitTriggers_ = true;
+    float contactOffset_ = 0.01f;
+    uint32_t layerMatrix_[32];
+    uint64_t stepCount_ = 0;
+    uint32_t nextColliderId_ = 1;
+    Engine* engine_ = nullptr;
+
+    std::unique_ptr<btCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<btOverlapFilterCallback> filter_;
+
+    std::vector<Collider*> colliders_;
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Joint*> joints_;
+    std::vector<Collider*> dirtyColliders_;
+    std::vector<Collider*> movingStatics_;
+    std::vector<Rigidbody*> dirtyBodies_;
+    bool jointsDirty_ = false;
+    bool reattachAll_ = false;
+    bool layersDirty_ = true;
+    bool simulating_ = false;
+
+    std::unordered_map<uint64_t, std::unique_ptr<PairState>> pairs_;
+    std::vector<RawContact> rawContacts_;
+    std::vector<PendingEvent> events_;
+    std::vector<ContactPoint> eventContacts_;
+    // Handlers of the objects met in one delivery pass, looked up once per object per pass.
+    struct HandlerSlot {
+        const SceneObject* object = nullptr;
+        uint32_t pass = 0;
+        uint32_t collisionBegin = 0;
+        uint32_t collisionEnd = 0;
+        uint32_t triggerBegin = 0;
+        uint32_t triggerEnd = 0;
+    };
+    const HandlerSlot& HandlersOf(const SceneObject& object);
+    std::vector<HandlerSlot> handlerSlots_;
+    HandlerSlot uncachedSlot_;
+    uint32_t deliveryPass_ = 0;
+    std::vector<ICollisionHandler*> collisionHandlers_;
+    std::vector<ITriggerHandler*> triggerHandlers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,256 @@
+#include <array>
+
+#include "engine/physics/tests/PhysicsTestUtil.h"
+
+namespace engine::test {
+namespace {
+
+class QueryTest : public PhysicsTest {
+protected:
+    SceneObject* Box(const std::string& name, const Vector3& position, int layer = 0,
+                     const Vector3& size = Vector3::One()) {
+        return PhysicsFixtures::Wall(FixtureBox{position, size, Quaternion::Identity(), layer, name});
+    }
+    static std::string NameOf(const RaycastHit& hit) {
+        return hit.collider ? hit.collider->GetSceneObject()->Name() : "";
+    }
+};
+
+TEST_F(QueryTest, RaycastReportsPointNormalDistanceAndCollider) {
+    SceneObject* wall = Box("Wall", Vector3(0, 0, 10), 0, Vector3(4, 4, 2));
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(PhysicsRay{Vector3::Zero(), Vector3(0, 0, 2)}, 100.0f, &hit));
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    EXPECT_NEAR((hit.point - Vector3(0, 0, 9)).Magnitude(), 0.0f, 1e-3f);
+    EXPECT_NEAR((hit.normal - Vector3(0, 0, -1)).Magnitude(), 0.0f, 1e-3f);
+    EXPECT_EQ(hit.collider, wall->GetComponent<Collider>());
+    EXPECT_EQ(hit.transform, wall->GetTransform());
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_FALSE(world.Raycast(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 8.5f, &hit)) << "too short";
+    EXPECT_TRUE(world.Raycast(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 9.5f, nullptr)) << "any hit";
+    EXPECT_FALSE(world.Raycast(PhysicsRay{Vector3::Zero(), Vector3::Zero()}, 100.0f, &hit)) << "no direction";
+    EXPECT_TRUE(world.Raycast(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, Mathf::kInfinity, &hit));
+}
+
+TEST_F(QueryTest, LayerMasksSelectWhatRaysSee) {
+    Box("Near", Vector3(0, 0, 5), 5);
+    Box("Far", Vector3(0, 0, 10), 8);
+    Box("Ignored", Vector3(0, 0, 2), LayerMask::kIgnoreRaycastLayer);
+    struct Case {
+        uint32_t mask;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {LayerMask::kDefaultRaycastLayers, "Near"},
+        {LayerMask::Bit(8), "Far"},
+        {LayerMask::Bit(5) | LayerMask::Bit(8), "Near"},
+        {LayerMask::kEverything, "Ignored"},
+        {LayerMask::Bit(1), ""},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        world.Raycast(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 100.0f, &hit, QueryFilter{c.mask});
+        EXPECT_EQ(NameOf(hit), c.expected) << "mask " << c.mask;
+    }
+}
+
+TEST_F(QueryTest, LayerChangeCountsForTheVeryNextQuery) {
+    SceneObject* wall = Box("Wall", Vector3(0, 0, 5), 4);
+    const QueryFilter onlyFour{LayerMask::Bit(4)};
+    EXPECT_TRUE(world.Raycast(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 10.0f, nullptr, onlyFour));
+    wall->SetLayer(9);
+    EXPECT_FALSE(world.Raycast(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 10.0f, nullptr, onlyFour));
+    Collider* found[4];
+    EXPECT_EQ(world.OverlapSphere(Vector3(0, 0, 5), 1.0f, found, QueryFilter{LayerMask::Bit(9)}), 1);
+}
+
+TEST_F(QueryTest, TriggerPolicyPerQueryAndGlobalDefault) {
+    Box("Wall", Vector3(0, 0, 10));
+    PhysicsFixtures::TriggerVolume(FixtureBox{Vector3(0, 0, 5), Vector3::One(), {}, 0, "Zone"});
+    struct Case {
+        bool globalHitsTriggers;
+        QueryTriggerInteraction policy;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, QueryTriggerInteraction::UseGlobal, "Zone"},
+        {false, QueryTriggerInteraction::UseGlobal, "Wall"},
+        {true, QueryTriggerInteraction::Ignore, "Wall"},
+        {false, QueryTriggerInteraction::Collide, "Zone"},
+    };
+    for (const Case& c : cases) {
+        world.SetQueriesHitTriggers(c.globalHitsTriggers);
+        const QueryFilter filter{LayerMask::kEverything, c.policy};
+        RaycastHit hit;
+        world.Raycast(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 100.0f, &hit, filter);
+        EXPECT_EQ(NameOf(hit), c.expected) << "policy " << static_cast<int>(c.policy) << " global " << c.globalHitsTriggers;
+        Collider* found[4];
+        const int n = world.OverlapSphere(Vector3(0, 0, 5), 0.6f, found, filter);
+        EXPECT_EQ(n, std::string(c.expected) == "Zone" ? 1 : 0);
+    }
+}
+
+TEST_F(QueryTest, RaycastAllGivesEachColliderOnceNearestFirstAndDropsExtras) {
+    for (int i = 5; i >= 1; --i) {
+        Box("B" + std::to_string(i), Vector3(0, 0, static_cast<float>(i) * 3.0f));
+    }
+    std::array<RaycastHit, 10> hits;
+    ASSERT_EQ(world.RaycastAll(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 100.0f, hits), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(NameOf(hits[i]), "B" + std::to_string(i + 1));
+    }
+    std::array<RaycastHit, 2> few;
+    EXPECT_EQ(world.RaycastAll(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 100.0f, few), 2);
+    EXPECT_EQ(world.RaycastAll(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 100.0f, std::span<RaycastHit>()), 0);
+}
+
+TEST_F(QueryTest, LinecastStopsAtTheEnd) {
+    Box("Target", Vector3(0, 0, 10));
+    Box("Shield", Vector3(0, 0, 5));
+    RaycastHit hit;
+    ASSERT_TRUE(world.Linecast(Vector3::Zero(), Vector3(0, 0, 10), &hit));
+    EXPECT_EQ(NameOf(hit), "Shield");
+    EXPECT_FALSE(world.Linecast(Vector3::Zero(), Vector3(0, 0, 4), &hit));
+    EXPECT_FALSE(world.Linecast(Vector3(1, 1, 1), Vector3(1, 1, 1), &hit)) << "an empty segment";
+}
+
+TEST_F(QueryTest, SweepsFindTheFirstSurfaceAndSkipStartOverlaps) {
+    Box("Wall", Vector3(0, 0, 10), 0, Vector3(10, 10, 2));
+    RaycastHit hit;
+    ASSERT_TRUE(world.SphereCast(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 0.5f, 100.0f, &hit));
+    EXPECT_NEAR(hit.distance, 8.5f, 0.02f);
+    EXPECT_NEAR(hit.point.z, 9.0f, 0.02f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    ASSERT_TRUE(world.CapsuleCast(Vector3(0, -1, 0), Vector3(0, 1, 0), 0.25f, Vector3::Forward(), 100.0f, &hit));
+    EXPECT_NEAR(hit.distance, 8.75f, 0.02f);
+    ASSERT_TRUE(world.BoxCast(Vector3::Zero(), Vector3(0.2f, 0.1f, 0.1f), Quaternion::AngleAxis(90, Vector3::Up()),
+                              Vector3::Forward(), 100.0f, &hit));
+    EXPECT_NEAR(hit.distance, 8.8f, 0.02f) << "the box turned 90 degrees meets the wall with its 0.2 side";
+    // Starting inside the wall: the single-hit sweep skips it.
+    EXPECT_FALSE(world.SphereCast(PhysicsRay{Vector3(0, 0, 10), Vector3::Forward()}, 0.5f, 5.0f, &hit));
+}
+
+TEST_F(QueryTest, MultiHitSweepsReportStartOverlapsAtDistanceZero) {
+    Box("Own", Vector3(0, 0, 0), 0, Vector3(2, 2, 2));
+    Box("Ahead", Vector3(0, 0, 6));
+    std::array<RaycastHit, 100> hits;
+    const int n = world.CapsuleCastAll(Vector3(0, -0.5f, 0), Vector3(0, 0.5f, 0), 0.25f, Vector3::Forward(), 10.0f, hits);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(NameOf(hits[0]), "Own");
+    EXPECT_EQ(hits[0].distance, 0.0f);
+    EXPECT_EQ(hits[0].point, Vector3::Zero());
+    EXPECT_EQ(hits[0].normal, Vector3::Back());
+    EXPECT_EQ(NameOf(hits[1]), "Ahead");
+    EXPECT_NEAR(hits[1].distance, 5.25f, 0.02f);
+    std::array<RaycastHit, 15> boxHits;
+    EXPECT_EQ(world.BoxCastAll(Vector3(0, 3, 0), Vector3(0.2f, 0.1f, 0.1f), Quaternion::Identity(), Vector3::Down(), 2.0f,
+                               boxHits),
+              1);
+    EXPECT_EQ(world.SphereCastAll(PhysicsRay{Vector3(0, 0, 3), Vector3::Forward()}, 0.5f, 10.0f, hits), 1);
+}
+
+TEST_F(QueryTest, OverlapsAndChecksHonourMasksAndBuffers) {
+    for (int i = 0; i < 6; ++i) {
+        Box("B" + std::to_string(i), Vector3(static_cast<float>(i) * 2.0f, 0, 0), i % 2 == 0 ? 0 : 6);
+    }
+    std::array<Collider*, 10> found{};
+    EXPECT_EQ(world.OverlapSphere(Vector3(5, 0, 0), 50.0f, found), 6);
+    EXPECT_EQ(world.OverlapSphere(Vector3(5, 0, 0), 50.0f, found, QueryFilter{LayerMask::Bit(6)}), 3);
+    std::array<Collider*, 2> two{};
+    EXPECT_EQ(world.OverlapSphere(Vector3(5, 0, 0), 50.0f, two), 2) << "extra results are dropped";
+    EXPECT_EQ(world.OverlapSphere(Vector3(1, 0, 0), 0.4f, found), 0) << "between two boxes";
+    EXPECT_EQ(world.OverlapBox(Vector3(1, 0, 0), Vector3(0.6f, 0.1f, 0.1f), Quaternion::Identity(), found), 2);
+    EXPECT_EQ(world.OverlapBox(Vector3(1, 0, 0), Vector3(0.6f, 0.1f, 0.1f), Quaternion::AngleAxis(90, Vector3::Up()),
+                               found),
+              0)
+        << "turned, the box fits between them";
+    EXPECT_EQ(world.OverlapCapsule(Vector3(0, 0, 0), Vector3(4, 0, 0), 0.2f, found), 3);
+    EXPECT_TRUE(world.CheckSphere(Vector3(0, 0, 0.9f), 0.5f));
+    EXPECT_FALSE(world.CheckSphere(Vector3(0, 0, 2.0f), 0.5f));
+    EXPECT_FALSE(world.CheckSphere(Vector3(2, 0, 0), 0.5f, QueryFilter{LayerMask::Bit(0)}));
+    EXPECT_TRUE(world.CheckBox(Vector3(2, 0, 0), Vector3(0.1f, 0.1f, 0.1f), Quaternion::Identity()));
+    EXPECT_TRUE(world.CheckCapsule(Vector3(0, 3, 0), Vector3(0, -3, 0), 0.1f));
+    EXPECT_FALSE(world.CheckCapsule(Vector3(1, 3, 0), Vector3(1, -3, 0), 0.1f));
+}
+
+TEST_F(QueryTest, BodiesAreFoundWhereTheirTransformWasJustSet) {
+    SceneObject* crate = PhysicsFixtures::DynamicBox(FixtureBox{Vector3(0, 0, 5)});
+    crate->GetComponent<Rigidbody>()->SetUseGravity(false);
+    Steps(1);
+    crate->GetTransform()->SetPosition(Vector3(20, 0, 5));
+    RaycastHit hit;
+    EXPECT_FALSE(world.Raycast(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 10.0f, &hit));
+    ASSERT_TRUE(world.Raycast(PhysicsRay{Vector3(20, 0, 0), Vector3::Forward()}, 10.0f, &hit));
+    EXPECT_EQ(hit.rigidbody, crate->GetComponent<Rigidbody>());
+    crate->GetComponent<Rigidbody>()->SetPosition(Vector3(-20, 0, 5));
+    EXPECT_TRUE(world.Raycast(PhysicsRay{Vector3(-20, 0, 0), Vector3::Forward()}, 10.0f, &hit));
+    EXPECT_EQ(crate->GetTransform()->Position(), Vector3(-20, 0, 5));
+}
+
+TEST_F(QueryTest, StaticCollidersMovedByTheirTransform) {
+    SceneObject* walker = Box("Walker", Vector3(0, 0, 5));
+    Steps(1);
+    // Static geometry is picked up at the next step; after it moved once, queries see it at once.
+    walker->GetTransform()->SetPosition(Vector3(10, 0, 5));
+    Steps(1);
+    EXPECT_TRUE(world.Raycast(PhysicsRay{Vector3(10, 0, 0), Vector3::Forward()}, 10.0f, nullptr));
+    walker->GetTransform()->SetPosition(Vector3(20, 0, 5));
+    EXPECT_TRUE(world.Raycast(PhysicsRay{Vector3(20, 0, 0), Vector3::Forward()}, 10.0f, nullptr));
+    EXPECT_FALSE(world.Raycast(PhysicsRay{Vector3(10, 0, 0), Vector3::Forward()}, 10.0f, nullptr));
+    walker->SetActive(false);
+    EXPECT_FALSE(world.Raycast(PhysicsRay{Vector3(20, 0, 0), Vector3::Forward()}, 10.0f, nullptr));
+}
+
+TEST_F(QueryTest, MeshCollidersAreHitAndAnswerClosestPointByBounds) {
+    auto quad = std::make_shared<PhysicsMesh>();
+    quad->vertices = {Vector3(-5, 0, -5), Vector3(5, 0, -5), Vector3(5, 0, 5), Vector3(-5, 0, 5)};
+    quad->indices = {0, 2, 1, 0, 3, 2};
+    SceneObject* floor = SceneObject::Create("Floor");
+    floor->GetTransform()->SetPosition(Vector3(0, 1, 0));
+    auto* mesh = floor->AddComponent<MeshCollider>(quad);
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(PhysicsRay{Vector3(1, 5, 1), Vector3::Down()}, 10.0f, &hit));
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(hit.normal.y), 1.0f, 1e-4f);
+    EXPECT_GE(hit.triangleIndex, 0);
+    EXPECT_EQ(hit.collider, mesh);
+    EXPECT_EQ(mesh->Type(), ColliderType::Mesh);
+    const Vector3 closest = mesh->ClosestPoint(Vector3(8, 3, 0));
+    EXPECT_NEAR(closest.x, 5.0f, 0.05f);
+    EXPECT_NEAR(closest.z, 0.0f, 1e-4f);
+    // Something falls onto it.
+    SceneObject* ball = PhysicsFixtures::DynamicSphere(Vector3(0, 3, 0), 0.5f);
+    Steps(60);
+    EXPECT_NEAR(ball->GetTransform()->Position().y, 1.5f, 0.05f);
+}
+
+TEST_F(QueryTest, ClosestPointAndBoundsOfPrimitives) {
+    SceneObject* object = SceneObject::Create("Shapes");
+    object->GetTransform()->SetPosition(Vector3(10, 0, 0));
+    object->GetTransform()->SetLocalScale(Vector3(2, 2, 2));
+    auto* box = object->AddComponent<BoxCollider>(Vector3(1, 1, 1));
+    auto* sphere = object->AddComponent<SphereCollider>(0.5f, Vector3(0, 2, 0));
+    auto* capsule = object->AddComponent<CapsuleCollider>(0.25f, 2.0f, 1, Vector3(0, -3, 0));
+    struct Case {
+        const Collider* collider;
+        Vector3 query;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {box, Vector3(20, 0, 0), Vector3(11, 0, 0)},
+        {box, Vector3(10.5f, 0.2f, 0), Vector3(10.5f, 0.2f, 0)},  // inside stays
+        {sphere, Vector3(10, 14, 0), Vector3(10, 5, 0)},          // centre (10,4,0), radius 1
+        {capsule, Vector3(15, -6, 0), Vector3(10.5f, -6, 0)},     // axis y from -7.5 to -4.5, radius 0.5
+        {capsule, Vector3(10, -20, 0), Vector3(10, -8, 0)},
+    };
+    for (const Case& c : cases) {
+        const Vector3 p = c.collider->ClosestPoint(c.query);
+        EXPECT_NEAR((p - c.expected).Magnitude(), 0.0f, 0.01f) << "query " << c.query.x << "," << c.query.y;
+    }
+    const Bounds bounds = box->GetBounds();
+    EXPECT_NEAR((bounds.center - Vector3(10, 0, 0)).Magnitude(), 0.0f, 1e-4f);
+    EXPECT_NEAR((bounds.Size() - Vector3(2, 2, 2)).Magnitude(), 0.0f, 0.01f);
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,0 +1,322 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/GpuResource.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+RenderSystem* gCurrent = nullptr;
+
+// Sphere test against the view volume in camera space (x right, y up, z forward).
+bool SphereInView(const CameraView& view, const Vector3& centre, float radius)
+{
+    const Vector3 local = Quaternion::Inverse(view.rotation) * (centre - view.position);
+    if (local.z + radius < view.nearClipPlane || local.z - radius > view.farClipPlane)
+        return false;
+    const Vector2 half = CameraMath::HalfExtentsAtDepth(view, 1.0f);
+    if (view.orthographic)
+        return std::fabs(local.x) - radius <= half.x && std::fabs(local.y) - radius <= half.y;
+    const float nx = std::sqrt(1.0f + half.x * half.x);
+    const float ny = std::sqrt(1.0f + half.y * half.y);
+    return (std::fabs(local.x) - half.x * local.z) / nx <= radius &&
+           (std::fabs(local.y) - half.y * local.z) / ny <= radius;
+}
+
+bool SameValues(const GpuDrawItem& a, const GpuDrawItem& b)
+{
+    return a.mesh == b.mesh && a.texture == b.texture && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a &&
+           a.uvOffsetX == b.uvOffsetX && a.uvOffsetY == b.uvOffsetY && a.lit == b.lit && a.blend == b.blend &&
+           a.depthTest == b.depthTest && a.primitive == b.primitive &&
+           std::memcmp(a.model.m, b.model.m, sizeof(a.model.m)) == 0;
+}
+
+constexpr int kTransparentQueue = 2500;
+
+} // namespace
+
+RenderSystem::RenderSystem(const RenderSystemSettings& settings) : present_(settings.present)
+{
+    if (!settings.headless) {
+        auto window = CreateSdlWindow(settings.window);
+        if (window) {
+            auto device = CreateGlRenderDevice();
+            if (device) {
+                Start(std::move(window), std::move(device));
+                return;
+            }
+        }
+        Log::Warning("render: no window or GL device; running headless");
+    }
+    Start(CreateNullWindow(settings.headlessWidth, settings.headlessHeight), CreateNullRenderDevice());
+}
+
+RenderSystem::RenderSystem(std::unique_ptr<IRenderWindow> window, std::unique_ptr<IRenderDevice> device)
+{
+    Start(std::move(window), std::move(device));
+}
+
+void RenderSystem::Start(std::unique_ptr<IRenderWindow> window, std::unique_ptr<IRenderDevice> device)
+{
+    window_ = std::move(window);
+    device_ = std::move(device);
+    previous_ = gCurrent;
+    gCurrent = this;
+    GpuContext::Install(device_.get());
+    UpdateScreen();
+}
+
+RenderSystem::~RenderSystem()
+{
+    scaledTarget_.reset();
+    // Resources still alive see the epoch change and will not touch this device again.
+    GpuContext::Install(previous_ ? &previous_->Device() : nullptr);
+    if (gCurrent == this)
+        gCurrent = previous_;
+}
+
+RenderSystem* RenderSystem::Current()
+{
+    return gCurrent;
+}
+
+void RenderSystem::SetResolutionScale(float scale)
+{
+    resolutionScale_ = std::clamp(scale, 0.25f, 1.0f);
+    UpdateScreen();
+}
+
+void RenderSystem::UpdateScreen()
+{
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(window_->Width()) * resolutionScale_)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(window_->Height()) * resolutionScale_)));
+    Screen::SetSize(w, h, window_->Dpi());
+}
+
+void RenderSystem::AddOverlay(IOverlayRenderer* overlay)
+{
+    if (overlay && std::find(overlays_.begin(), overlays_.end(), overlay) == overlays_.end())
+        overlays_.push_back(overlay);
+}
+
+void RenderSystem::RemoveOverlay(IOverlayRenderer* overlay)
+{
+    std::erase(overlays_, overlay);
+}
+
+void RenderSystem::CollectVisible(const Camera& camera, std::vector<Renderer*>& out) const
+{
+    out.clear();
+    const CameraView view = camera.View();
+    for (Renderer* r : RenderRegistry::Renderers()) {
+        const SceneObject* object = r->GetSceneObject();
+        if (!object || !camera.SeesLayer(object->Layer()))
+            continue;
+        const Bounds b = r->WorldBounds();
+        if (!SphereInView(view, b.center, b.extents.Magnitude()))
+            continue;
+        out.push_back(r);
+    }
+}
+
+void RenderSystem::RenderFrame()
+{
+    device_->ResetFrameStats();
+    RenderRegistry::AdvanceRenderFrame();
+    UpdateScreen();
+    stats_ = {};
+
+    const bool scaled = resolutionScale_ < 1.0f && !device_->IsHeadless();
+    GpuTargetId screenTarget = 0;
+    if (scaled) {
+        if (!scaledTarget_)
+            scaledTarget_ = std::make_unique<RenderTexture>(Screen::Width(), Screen::Height());
+        scaledTarget_->SetSize(Screen::Width(), Screen::Height());
+        screenTarget = scaledTarget_->GpuTarget();
+    }
+
+    Camera::GetAllCameras(cameras_);
+    if (cameras_.empty()) {
+        // Nothing looks at the scene: show black rather than whatever the buffer held.
+        GpuPassDesc clear;
+        clear.target = screenTarget;
+        clear.viewportWidth = Screen::Width();
+        clear.viewportHeight = Screen::Height();
+        device_->BeginPass(clear);
+        device_->EndPass();
+    }
+    for (const Camera* camera : cameras_) {
+        if (const auto& target = camera->TargetTexture())
+            SubmitCamera(*camera, target->GpuTarget(), target->Width(), target->Height());
+        else
+            SubmitCamera(*camera, screenTarget, Screen::Width(), Screen::Height());
+    }
+
+    if (!overlays_.empty()) {
+        std::stable_sort(overlays_.begin(), overlays_.end(),
+                         [](const IOverlayRenderer* a, const IOverlayRenderer* b) { return a->OverlayOrder() < b->OverlayOrder(); });
+        if (sprites_.Begin(screenTarget, Screen::Width(), Screen::Height())) {
+            for (IOverlayRenderer* overlay : overlays_)
+                overlay->DrawOverlay(sprites_, Screen::Width(), Screen::Height());
+            sprites_.End();
+        }
+    }
+
+    if (scaled && screenTarget != 0 && sprites_.Begin(0, window_->Width(), window_->Height())) {
+        sprites_.DrawQuad(Rect(0, 0, static_cast<float>(window_->Width()), static_cast<float>(window_->Height())),
+                          Color::White(), scaledTarget_.get());
+        sprites_.End();
+    }
+
+    stats_.cameras = static_cast<int>(cameras_.size());
+    stats_.drawCalls = device_->FrameStats().drawCalls;
+    stats_.triangles = device_->FrameStats().indices / 3;
+    if (present_)
+        window_->SwapBuffers();
+}
+
+void RenderSystem::RenderCamera(const Camera& camera, const RenderTexture* target)
+{
+    if (target)
+        SubmitCamera(camera, target->GpuTarget(), target->Width(), target->Height());
+    else if (const auto& own = camera.TargetTexture())
+        SubmitCamera(camera, own->GpuTarget(), own->Width(), own->Height());
+    else
+        SubmitCamera(camera, 0, Screen::Width(), Screen::Height());
+}
+
+void RenderSystem::SubmitCamera(const Camera& camera, GpuTargetId target, int targetWidth, int targetHeight)
+{
+    CameraView view = camera.View();
+    const Rect& r = camera.ViewportRect();
+    const float x0 = std::clamp(r.x, 0.0f, 1.0f), y0 = std::clamp(r.y, 0.0f, 1.0f);
+    const float x1 = std::clamp(r.x + r.width, 0.0f, 1.0f), y1 = std::clamp(r.y + r.height, 0.0f, 1.0f);
+    view.pixelX = x0 * static_cast<float>(targetWidth);
+    view.pixelY = y0 * static_cast<float>(targetHeight);
+    view.pixelWidth = (x1 - x0) * static_cast<float>(targetWidth);
+    view.pixelHeight = (y1 - y0) * static_cast<float>(targetHeight);
+    if (view.pixelWidth < 1.0f || view.pixelHeight < 1.0f)
+        return;
+
+    GpuPassDesc pass;
+    pass.target = target;
+    pass.viewportX = static_cast<int>(view.pixelX);
+    pass.viewportY = static_cast<int>(view.pixelY);
+    pass.viewportWidth = static_cast<int>(std::lround(view.pixelWidth));
+    pass.viewportHeight = static_cast<int>(std::lround(view.pixelHeight));
+    const CameraClearFlags flags = camera.ClearFlags();
+    const Color clear = flags == CameraClearFlags::Skybox ? RenderSettings::SkyColor() : camera.BackgroundColor();
+    pass.clearColor = flags == CameraClearFlags::Skybox || flags == CameraClearFlags::SolidColor;
+    pass.clearDepth = flags != CameraClearFlags::Nothing;
+    pass.clearR = clear.r;
+    pass.clearG = clear.g;
+    pass.clearB = clear.b;
+    pass.clearA = clear.a;
+    pass.view = CameraMath::ViewMatrix(view);
+    pass.projection = CameraMath::ProjectionMatrix(view);
+    for (const Light* light : RenderRegistry::Lights()) {
+        if (light->Type() != LightType::Directional || !light->GetTransform())
+            continue;
+        const Vector3 dir = light->GetTransform()->Forward();
+        const Color c = light->GetColor() * light->Intensity();
+        pass.lightDirX = dir.x;
+        pass.lightDirY = dir.y;
+        pass.lightDirZ = dir.z;
+        pass.lightR = c.r;
+        pass.lightG = c.g;
+        pass.lightB = c.b;
+        break;
+    }
+    const Color ambient = RenderSettings::AmbientLight();
+    pass.ambientR = ambient.r;
+    pass.ambientG = ambient.g;
+    pass.ambientB = ambient.b;
+
+    // The view above may differ from camera.View() in its rectangle only, which culling does not use.
+    CollectVisible(camera, visible_);
+    commands_.clear();
+    DrawContext context{view, commands_};
+    const std::int64_t frame = RenderRegistry::RenderFrame();
+    for (Renderer* renderer : visible_) {
+        renderer->MarkVisible(frame);
+        renderer->CollectDraws(context);
+    }
+    stats_.visibleRenderers += static_cast<int>(visible_.size());
+
+    std::stable_sort(commands_.begin(), commands_.end(), [](const DrawCommand& a, const DrawCommand& b) {
+        const bool at = a.queue >= kTransparentQueue, bt = b.queue >= kTransparentQueue;
+        if (at != bt)
+            return bt;
+        if (a.queue != b.queue)
+            return a.queue < b.queue;
+        if (at)
+            return a.depth > b.depth; // far to near
+        if (a.batchKey != b.batchKey)
+            return a.batchKey < b.batchKey;
+        if (a.item.mesh != b.item.mesh)
+            return a.item.mesh < b.item.mesh;
+        if (a.item.texture != b.item.texture)
+            return a.item.texture < b.item.texture;
+        return a.item.firstIndex < b.item.firstIndex;
+    });
+
+    device_->BeginPass(pass);
+    for (std::size_t i = 0; i < commands_.size();) {
+        GpuDrawItem item = commands_[i].item;
+        const void* key = commands_[i].batchKey;
+        std::size_t j = i + 1;
+        // Statically batched neighbours whose ranges touch become one draw.
+        while (key && j < commands_.size() && commands_[j].batchKey == key &&
+               commands_[j].item.firstIndex == item.firstIndex + item.indexCount && SameValues(commands_[j].item, item)) {
+            item.indexCount += commands_[j].item.indexCount;
+            ++j;
+        }
+        device_->Draw(item);
+        i = j;
+    }
+    device_->EndPass();
+}
+
+bool RenderSystem::CaptureCamera(const Camera& camera, std::vector<std::uint8_t>& rgba, int& width, int& height)
+{
+    width = std::max(camera.PixelWidth(), 1);
+    height = std::max(camera.PixelHeight(), 1);
+    RenderTexture target(width, height);
+    if (target.GpuTarget() == 0)
+        return false;
+    RenderRegistry::AdvanceRenderFrame();
+    SubmitCamera(camera, target.GpuTarget(), width, height);
+    return target.ReadPixels(rgba);
+}
+
+bool RenderSystem::CaptureScreen(std::vector<std::uint8_t>& rgba, int& width, int& height)
+{
+    const bool present = present_;
+    present_ = false;
+    RenderFrame();
+    present_ = present;
+    width = window_->Width();
+    height = window_->Height();
+    return device_->ReadPixels(0, width, height, rgba);
+}
+
+bool RenderSystem::SaveCameraPng(const Camera& camera, const std::string& path)
+{
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!CaptureCamera(camera, rgba, w, h))
+        return false;
+    return WritePng(path, w, h, rgba);
+}
+
+} // namespace engine

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Bounds.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/render/CameraMath.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Renderer;
+
+/// One draw the render system will sort, merge and submit.
+struct DrawCommand {
+    GpuDrawItem item;
+    int queue = 2000;        ///< material render queue; lower first
+    float depth = 0.0f;      ///< distance along the camera's forward axis, for sorting
+    const void* batchKey = nullptr; ///< draws with the same key, mesh and values may merge when contiguous
+};
+
+/// What a renderer sees while it adds its draws for one camera.
+struct DrawContext {
+    const CameraView& view;
+    std::vector<DrawCommand>& out;
+};
+
+/// A slot in one of the render system's lists; copying a component never copies its slot.
+struct RegistrySlot {
+    int index = -1;
+    RegistrySlot() = default;
+    RegistrySlot(const RegistrySlot&) {}
+    RegistrySlot& operator=(const RegistrySlot&) { return *this; }
+};
+
+enum class ShadowCastingMode : std::uint8_t { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
+
+/// Anything drawn: materials, a per-renderer property block, world bounds, and the draws it adds per camera.
+/// Registered with the render system while it is enabled and its object active.
+class Renderer : public Component {
+public:
+    ~Renderer() override;
+
+    /// The first shared material; null when none.
+    std::shared_ptr<Material> SharedMaterial() const;
+    /// Replaces the first shared material (the list grows to one when empty).
+    void SetSharedMaterial(std::shared_ptr<Material> material);
+    const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return materials_; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+    /// This renderer's own copy of its first material, made on first call (named "<name> (Instance)"); null when
+    /// there is no material.
+    std::shared_ptr<Material> GetMaterial();
+
+    /// Copies the renderer's property block into out (cleared when it has none).
+    void GetPropertyBlock(MaterialPropertyBlock& out) const;
+    /// Replaces the renderer's property block; an empty block removes it.
+    void SetPropertyBlock(const MaterialPropertyBlock& block);
+    bool HasPropertyBlock() const { return !block_.IsEmpty(); }
+
+    /// World-space bounds of what it draws.
+    virtual Bounds WorldBounds() const = 0;
+    /// True when some camera drew it in the last rendered frame.
+    bool IsVisible() const { return visibleFrame_ >= 0 && visibleFrame_ + 1 >= CurrentRenderFrame(); }
+
+    ShadowCastingMode ShadowCasting() const { return shadowCasting_; }
+    void SetShadowCasting(ShadowCastingMode mode) { shadowCasting_ = mode; }
+    bool ReceiveShadows() const { return receiveShadows_; }
+    void SetReceiveShadows(bool receive) { receiveShadows_ = receive; }
+    /// Order among transparent draws of the same queue; higher draws later.
+    int SortingOrder() const { return sortingOrder_; }
+    void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+    /// Adds this renderer's draws for a camera (the render system calls it for visible renderers).
+    virtual void CollectDraws(DrawContext& context) = 0;
+
+    /// Marks the renderer drawn this frame (the render system calls it).
+    void MarkVisible(std::int64_t renderFrame) { visibleFrame_ = renderFrame; }
+    /// Frames the render system has rendered.
+    static std::int64_t CurrentRenderFrame();
+
+    /// Adds one draw of a mesh's sub-mesh with a material and this renderer's property block.
+    void AddMeshDraw(DrawContext& context, const Mesh& mesh, int subMesh, const Material* material,
+                     const Matrix4x4& model, const void* batchKey = nullptr) const;
+    /// Adds one draw of an index range of a device mesh with a material and this renderer's property block.
+    void AddDraw(DrawContext& context, GpuMeshId mesh, std::uint32_t firstIndex, std::uint32_t indexCount,
+                 const Vector3& worldCentre, const Material* material, const Matrix4x4& model,
+                 const void* batchKey = nullptr) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    RegistrySlot registrySlot; ///< used by the render system's list
+
+protected:
+    Renderer() = default;
+    Renderer(const Renderer&) = default;
+
+private:
+    std::vector<std::shared_ptr<Material>> materials_;
+    bool ownsMaterial_ = false;
+    MaterialPropertyBlock block_;
+    ShadowCastingMode shadowCasting_ = ShadowCastingMode::On;
+    bool receiveShadows_ = true;
+    int sortingOrder_ = 0;
+    std::int64_t visibleFrame_ = -1;
+};
+
+/// Holds the mesh a MeshRenderer draws.
+class MeshFilter final : public Component {
+public:
+    ENGINE_CLONEABLE(MeshFilter)
+    const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
+    void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+};
+
+class StaticBatch;
+
+/// One range of a static batch's combined mesh that a renderer draws, with the material slot it came from.
+struct StaticBatchPart {
+    std::shared_ptr<StaticBatch> batch;
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    std::size_t materialSlot = 0;
+};
+
+/// Draws its object's MeshFilter mesh, one material per sub-mesh (the last material repeats).
+class MeshRenderer final : public Renderer {
+public:
+    ENGINE_CLONEABLE(MeshRenderer)
+    MeshRenderer() = default;
+    MeshRenderer(const MeshRenderer& other);
+
+    Bounds WorldBounds() const override;
+    void CollectDraws(DrawContext& context) override;
+
+    /// True once static batching took this renderer into a combined mesh.
+    bool IsStaticBatched() const { return !batchParts_.empty(); }
+    /// Joins static batches: from now on the renderer draws its ranges of the combined meshes.
+    void SetStaticBatch(std::vector<StaticBatchPart> parts, const Bounds& worldBounds);
+
+private:
+    const Mesh* FilterMesh() const;
+
+    std::vector<StaticBatchPart> batchParts_;
+    Bounds batchBounds_;
+};
+
+/// A combined world-space mesh made by static batching, shared by the renderers it absorbed.
+class StaticBatch {
+public:
+    Mesh mesh{"Combined Mesh (root scene)"};
+};
+
+/// Draws a mesh deformed by bones (transforms, usually of an animated skeleton); skinning runs on the CPU each
+/// frame the renderer is seen. Without bones it draws the mesh as it is.
+class SkinnedMeshRenderer final : public Renderer {
+public:
+    ENGINE_CLONEABLE(SkinnedMeshRenderer)
+    SkinnedMeshRenderer() = default;
+    SkinnedMeshRenderer(const SkinnedMeshRenderer& other);
+
+    const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
+    void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+    /// The bones, one per bind pose of the mesh; empty handles for missing bones.
+    const std::vector<Handle<Transform>>& Bones() const { return bones_; }
+    void SetBones(std::vector<Handle<Transform>> bones) { bones_ = std::move(bones); }
+    Transform* RootBone() const { return rootBone_.Get(); }
+    void SetRootBone(Transform* bone) { rootBone_ = Handle<Transform>(bone); }
+    /// Refit the bounds to the current pose each frame (otherwise the bind-pose bounds are used).
+    bool UpdateWhenOffscreen() const { return updateWhenOffscreen_; }
+    void SetUpdateWhenOffscreen(bool on) { updateWhenOffscreen_ = on; }
+
+    Bounds WorldBounds() const override;
+    void CollectDraws(DrawContext& context) override;
+    void RemapReferences(const ReferenceRemap& remap) override;
+
+    /// Skins the mesh into out (world space); false when there is no mesh or no bones.
+    bool BakeMesh(Mesh& out) const;
+
+private:
+    std::shared_ptr<Mesh> mesh_;
+    std::vector<Handle<Transform>> bones_;
+    Handle<Transform> rootBone_;
+    bool updateWhenOffscreen_ = false;
+    mutable Mesh skinned_{"Skinned"};
+    mutable std::vector<Vector3> scratchPositions_, scratchNormals_;
+    mutable std::vector<Matrix4x4> scratchMatrices_;
+};
+
+/// Sets the layer of an object and every object below it.
+void SetLayerRecursively(SceneObject& object, int layer);
+
+/// Transforms local bounds into world bounds through a matrix.
+Bounds TransformBounds(const Bounds& local, const Matrix4x4& matrix);
+
+/// Copies a Matrix4x4 into the device's form.
+GpuMatrix ToGpu(const Matrix4x4& m);
+
+} // namespace engine
