@@ -1,5 +1,7 @@
 #include "engine/animation/AnimationClip.h"
 
+#include "engine/animation/PoseMath.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -57,7 +59,7 @@ Quaternion AnimationClip::SampleRotation(std::span<const RotationKey> keys, floa
     const float span = b.time - a.time;
     const float t = span > 0.0f ? (time - a.time) / span : 1.0f;
     // Keys are close together, so normalised lerp is indistinguishable from slerp and cheaper.
-    return Quaternion::Lerp(a.value, b.value, t);
+    return pose_math::NLerp(a.value, b.value, t);
 }
 
 Vector3 AnimationClip::SamplePosition(std::span<const PositionKey> keys, float time) {

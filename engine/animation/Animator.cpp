@@ -2,6 +2,7 @@
 
 #include "engine/animation/AnimationSubsystem.h"
 #include "engine/animation/HumanoidRig.h"
+#include "engine/animation/PoseMath.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -293,7 +294,7 @@ void Animator::RotateSubtree(HumanoidBone bone, const Quaternion& turn) {
             world_[i].rotation = turn * world_[i].rotation;
         }
     }
-    StoreWorldRotation(bone, (turn * world_[pivotIndex].rotation).Normalized());
+    StoreWorldRotation(bone, pose_math::Normalize(turn * world_[pivotIndex].rotation));
 }
 
 void Animator::ComputeWorldPose() {
@@ -317,7 +318,8 @@ void Animator::StoreWorldRotation(HumanoidBone bone, const Quaternion& worldRota
     Quaternion frameRotation;
     ParentFrame(i, framePosition, frameRotation);
     BoneLocalPose& local = pose_.bones[static_cast<std::size_t>(i)];
-    local.rotation = (Quaternion::Inverse(frameRotation) * worldRotation).Normalized();
+    const Quaternion frameInverse(-frameRotation.x, -frameRotation.y, -frameRotation.z, frameRotation.w);
+    local.rotation = pose_math::Normalize(frameInverse * worldRotation);
     world_[static_cast<std::size_t>(i)] = {framePosition + frameRotation * local.position, worldRotation};
 }
 
@@ -419,10 +421,11 @@ void Animator::RunIKPass() {
     const IKJoint& head = world_[Index(HumanoidBone::Head)];
     lookAtPosition_ = head.position + head.rotation * Vector3::Forward();
 
-    const auto& layers = playback_.Controller()->Data().layers;
+    const std::shared_ptr<RuntimeAnimatorController> controller = playback_.Controller();
+    const auto& layers = controller->Data().layers;
     bool called = false;
     for (std::size_t layer = 0; layer < layers.size(); ++layer) {
-        if (!layers[layer].ikPass) {
+        if (!layers[layer].ikPass || playback_.Controller() != controller) {
             continue;
         }
         if (!called) {
@@ -513,9 +516,11 @@ void Animator::DispatchEvents() {
         return;
     }
     GetSceneObject()->GetComponents<IAnimationEventHandler>(eventHandlers_);
-    for (const AnimatorFiredEvent& fired : events) {
-        for (IAnimationEventHandler* handler : eventHandlers_) {
-            handler->OnAnimationEvent(*this, *fired.event);
+    // Indexed afresh each time: a handler may install another controller, which drops the list.
+    for (std::size_t i = 0; i < playback_.FiredEvents().size(); ++i) {
+        const AnimationEvent* event = playback_.FiredEvents()[i].event;
+        for (std::size_t h = 0; h < eventHandlers_.size() && i < playback_.FiredEvents().size(); ++h) {
+            eventHandlers_[h]->OnAnimationEvent(*this, *event);
         }
     }
 }
@@ -525,6 +530,8 @@ void Animator::Evaluate(float deltaTime) {
         return;
     }
     inEvaluation_ = true;
+    // Keeps clips and state machines alive should a callback install another controller.
+    const std::shared_ptr<RuntimeAnimatorController> running = playback_.Controller();
     playback_.Update(deltaTime * speed_, parameters_);
     if (playback_.ConsumeBindingsChanged()) {
         BindGeneric(); // new clip paths or replaced clips

@@ -260,6 +260,9 @@ AnimatorTransitionDesc ParseTransition(const Reader& r, const json& t, const std
         condition.threshold = r.Number(c, "threshold", cf, 0.0f);
         transition.conditions.push_back(std::move(condition));
     }
+    if (transition.conditions.empty() && !transition.hasExitTime) {
+        r.Fail(field, "a transition needs conditions or an exit time (it would be taken at once, every time)");
+    }
     return transition;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/animation/AnimatorPlayback.h"
 
+#include "engine/animation/PoseMath.h"
+
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -479,7 +481,7 @@ void AnimatorPlayback::Advance(int layer, StateRun& run, float deltaTime, const 
         const float w = rootWeight * motion.weight;
         deltaPosition_ = deltaPosition_ + position * w;
         rootWeightSum_ += w;
-        deltaRotation_ = Quaternion::Lerp(deltaRotation_, rotation, w / rootWeightSum_);
+        deltaRotation_ = pose_math::NLerp(deltaRotation_, rotation, w / rootWeightSum_);
     }
 }
 
@@ -607,7 +609,7 @@ void AnimatorPlayback::SampleClip(int slot, float normalizedTime, bool mirror, f
         if (!track.rotations.empty()) {
             Quaternion q = AnimationClip::SampleRotation(track.rotations, time);
             if (mirrored) q = MirrorRotation(q);
-            target->rotation = weight >= 1.0f ? q : Quaternion::Lerp(target->rotation, q, weight);
+            target->rotation = weight >= 1.0f ? q : pose_math::NLerp(target->rotation, q, weight);
         }
         if (!track.positions.empty()) {
             Vector3 p = AnimationClip::SamplePosition(track.positions, time);
@@ -653,7 +655,7 @@ void BlendInto(HumanoidPose& into, const HumanoidPose& from, float weight, const
             continue;
         }
         a.position = Vector3::LerpUnclamped(a.position, b.position, weight);
-        a.rotation = Quaternion::Lerp(a.rotation, b.rotation, weight);
+        a.rotation = pose_math::NLerp(a.rotation, b.rotation, weight);
     }
 }
 
@@ -663,7 +665,7 @@ void BlendInto(std::span<BoneLocalPose> into, std::span<const BoneLocalPose> fro
     }
     for (std::size_t i = 0; i < into.size() && i < from.size(); ++i) {
         into[i].position = Vector3::LerpUnclamped(into[i].position, from[i].position, weight);
-        into[i].rotation = Quaternion::Lerp(into[i].rotation, from[i].rotation, weight);
+        into[i].rotation = pose_math::NLerp(into[i].rotation, from[i].rotation, weight);
     }
 }
 
@@ -677,8 +679,10 @@ void AddInto(HumanoidPose& into, const HumanoidPose& from, const HumanoidPose& r
         const BoneLocalPose& b = from.bones[static_cast<std::size_t>(i)];
         const BoneLocalPose& r = rest.bones[static_cast<std::size_t>(i)];
         a.position = a.position + (b.position - r.position) * weight;
-        const Quaternion delta = Quaternion::Inverse(r.rotation) * b.rotation;
-        a.rotation = (a.rotation * Quaternion::Lerp(Quaternion::Identity(), delta, weight)).Normalized();
+        // Rest rotations are unit length, so the conjugate is the inverse.
+        const Quaternion restInverse(-r.rotation.x, -r.rotation.y, -r.rotation.z, r.rotation.w);
+        const Quaternion delta = restInverse * b.rotation;
+        a.rotation = pose_math::Normalize(a.rotation * pose_math::NLerp(Quaternion::Identity(), delta, weight));
     }
 }
 

@@ -388,11 +388,12 @@ TEST(AnimatorControllerJson, FaultsNameTheSourceAndField) {
     const Case cases[] = {
         {R"({"layers": []})", "layers"},
         {R"({"layers": [{"name": "L", "states": [{"name": "A", "clip": "Missing"}]}]})", "layers[0].states[0].clip"},
-        {R"({"layers": [{"name": "L", "states": [{"name": "A", "transitions": [{"to": "B"}]}]}]})", "unknown state 'B'"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "A", "transitions": [{"to": "B", "exitTime": 1}]}]}]})", "unknown state 'B'"},
         {R"({"parameters": [{"name": "P", "type": "double"}], "layers": [{"name": "L"}]})", "parameters[0].type"},
         {R"({"parameters": [{"name": "T", "type": "trigger"}], "layers": [{"name": "L", "states": [{"name": "A",
              "transitions": [{"to": "A", "conditions": [{"parameter": "T", "mode": "greater"}]}]}]}]})", "does not fit"},
         {R"({"layers": [{"name": "L", "states": [{"name": "A"}, {"name": "A"}]}]})", "duplicate state"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "A", "transitions": [{"to": "A"}]}]}]})", "conditions or an exit time"},
         {R"({"layers": [{"name": "L", "mask": ["Tail"]}]})", "layers[0].mask[0]"},
         {"{not json", "not valid JSON"},
     };
