@@ -11,10 +11,10 @@ namespace engine {
 namespace {
 
 bool g_quit = false;
-#ifdef NDEBUG
-bool g_development = false;
-#else
+#ifdef VELK_DEVELOPMENT_BUILD
 bool g_development = true;
+#else
+bool g_development = false;
 #endif
 std::filesystem::path g_dataFolder;
 std::filesystem::path g_contentFolder;

@@ -17,7 +17,7 @@ public:
     /// Clears a quit request.
     static void ClearQuitRequest();
 
-    /// True in development builds (default: true unless NDEBUG is defined).
+    /// True in development builds (default: every build type but Release).
     static bool IsDevelopmentBuild();
     /// Overrides the development flag.
     static void SetDevelopmentBuild(bool development);

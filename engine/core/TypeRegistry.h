@@ -426,7 +426,10 @@ template <class To, class From> To* TypeCast(From* p) { return p ? ObjectView::F
 // ---------------------------------------------------------------------------------------------
 // Value types. Specialise ValueTraits<T> with `static ValueType Make()` to teach the registry a new value type.
 
-template <class T, class Enable = void> struct ValueTraits;
+template <class T, class Enable = void> struct ValueTraits {
+    static_assert(sizeof(T) == 0, "this field type has no ValueTraits: use a registered type, a std::vector, a "
+                                  "std::unique_ptr, a Handle, an AssetRef, or specialise engine::ValueTraits");
+};
 template <class T> const ValueType& ValueTypeOf();
 
 template <class E>

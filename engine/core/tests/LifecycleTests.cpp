@@ -176,6 +176,38 @@ TEST_F(LifecycleTest, FrameRunsCallbacksInEngineOrder)
     EXPECT_EQ(trace.Count("A.OnUpdate"), 1);
 }
 
+TEST_F(LifecycleTest, SubsystemsRunByPriorityAndMayBeRemovedDuringAFrame)
+{
+    struct Named : IEngineSubsystem {
+        Named(Trace& t, std::string n, int p) : trace(t), name(std::move(n)), priority(p) {}
+        int Priority() const override { return priority; }
+        void OnFrameBegin(Engine& e) override
+        {
+            trace.Add(name);
+            if (removeOther != nullptr) {
+                e.RemoveSubsystem(removeOther);
+                removeOther = nullptr;
+            }
+        }
+        Trace& trace;
+        std::string name;
+        int priority;
+        IEngineSubsystem* removeOther = nullptr;
+    };
+    auto* late = engine.AddSubsystem(std::make_unique<Named>(trace, "render", 100));
+    auto* early = engine.AddSubsystem(std::make_unique<Named>(trace, "input", -100));
+    engine.AddSubsystem(std::make_unique<Named>(trace, "physics", 0));
+    EXPECT_EQ(engine.GetSubsystem<Named>(), early);
+    engine.Step(0.01f);
+    EXPECT_EQ(trace.lines, (Lines{"input", "physics", "render"}));
+    trace.Clear();
+    early->removeOther = late;
+    engine.Step(0.01f);
+    engine.Step(0.01f);
+    EXPECT_EQ(trace.lines, (Lines{"input", "physics", "input", "physics"}));
+    EXPECT_FALSE(engine.RemoveSubsystem(late));
+}
+
 /// Adds or destroys components from inside a pass.
 class Spawner : public Component {
 public:
