@@ -6,7 +6,9 @@
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSubsystem.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -99,6 +101,8 @@ int main(int argc, char** argv)
         return 2;
     }
     engine::Application::EnsureDataFolder();
+    engine::RegisterRenderTypes();
+    engine::RegisterParticleTypes();
 
     engine::EngineSettings settings;
     settings.realClock = !options->headless;

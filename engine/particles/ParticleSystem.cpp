@@ -3,12 +3,38 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/ReflectionMath.h"
 #include "engine/math/Mathf.h"
 
 #include <algorithm>
 #include <cmath>
 
+ENGINE_REFLECT(engine::ParticleSystem, "engine.ParticleSystem")
+{
+    using engine::ParticleSystem;
+    t.Property("duration", &ParticleSystem::Duration, &ParticleSystem::SetDuration);
+    t.Property("loop", &ParticleSystem::Loop, &ParticleSystem::SetLoop);
+    t.Property("startLifetime", &ParticleSystem::StartLifetime, &ParticleSystem::SetStartLifetime);
+    t.Property("startSpeed", &ParticleSystem::StartSpeed, &ParticleSystem::SetStartSpeed);
+    t.Property("startSize", &ParticleSystem::StartSize, &ParticleSystem::SetStartSize);
+    t.Property("startColor", &ParticleSystem::StartColor, &ParticleSystem::SetStartColor);
+    t.Property("gravityModifier", &ParticleSystem::GravityModifier, &ParticleSystem::SetGravityModifier);
+    t.Property("simulationSpeed", &ParticleSystem::SimulationSpeed, &ParticleSystem::SetSimulationSpeed);
+    t.Property("simulationSpace", &ParticleSystem::SimulationSpace, &ParticleSystem::SetSimulationSpace);
+    t.Property("playOnAwake", &ParticleSystem::PlayOnAwake, &ParticleSystem::SetPlayOnAwake);
+    t.Property("maxParticles", &ParticleSystem::MaxParticles, &ParticleSystem::SetMaxParticles);
+    t.Property("rateOverTime", &ParticleSystem::RateOverTime, &ParticleSystem::SetRateOverTime);
+    t.Property("shape", &ParticleSystem::Shape, &ParticleSystem::SetShape);
+    t.Property("shapeRadius", &ParticleSystem::ShapeRadius, &ParticleSystem::SetShapeRadius);
+    t.Property("shapeAngle", &ParticleSystem::ShapeAngle, &ParticleSystem::SetShapeAngle);
+}
+
 namespace engine {
+
+void RegisterParticleTypes()
+{
+    TypeOf<ParticleSystem>();
+}
 
 namespace {
 

@@ -11,6 +11,10 @@ namespace engine {
 
 enum class ParticleSimulationSpace : std::uint8_t { Local = 0, World = 1 };
 enum class ParticleShape : std::uint8_t { Sphere = 0, Hemisphere = 1, Cone = 4, Circle = 10 };
+ENGINE_ENUM(ParticleSimulationSpace, "engine.ParticleSimulationSpace", {"Local", ParticleSimulationSpace::Local},
+            {"World", ParticleSimulationSpace::World})
+ENGINE_ENUM(ParticleShape, "engine.ParticleShape", {"Sphere", ParticleShape::Sphere},
+            {"Hemisphere", ParticleShape::Hemisphere}, {"Cone", ParticleShape::Cone}, {"Circle", ParticleShape::Circle})
 
 /// One live particle.
 struct Particle {
@@ -26,6 +30,8 @@ struct Particle {
 /// camera-facing billboards. Simulates on game time (times the simulation speed) in its late update; Emit adds
 /// particles at once, Play/Stop start and stop the continuous emission.
 class ParticleSystem final : public Renderer {
+    ENGINE_TYPE(ParticleSystem, Renderer)
+
 public:
     ENGINE_CLONEABLE(ParticleSystem)
     ParticleSystem();
@@ -139,5 +145,8 @@ private:
     std::vector<Vector2> scratchUV_;
     std::vector<std::uint32_t> scratchIndices_;
 };
+
+/// Makes sure "engine.ParticleSystem" is registered with the type registry, so content can create it by name.
+void RegisterParticleTypes();
 
 } // namespace engine

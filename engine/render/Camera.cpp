@@ -126,7 +126,10 @@ void Camera::GetAllCameras(std::vector<Camera*>& out)
 {
     const auto& cameras = RenderRegistry::Cameras();
     out.assign(cameras.begin(), cameras.end());
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+    // Insertion sort: stable for equal depths and free of the scratch buffer stable_sort would allocate per frame.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->Depth() < out[j - 1]->Depth(); --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 } // namespace engine

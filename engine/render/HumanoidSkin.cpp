@@ -10,7 +10,10 @@
 
 namespace engine {
 
-Transform* FindDescendant(Transform& root, std::string_view name)
+namespace {
+
+// The first transform with that name below root, nearest levels first.
+Transform* FindBone(Transform& root, std::string_view name)
 {
     std::deque<Transform*> open(root.Children().begin(), root.Children().end());
     while (!open.empty()) {
@@ -23,12 +26,14 @@ Transform* FindDescendant(Transform& root, std::string_view name)
     return nullptr;
 }
 
+} // namespace
+
 SkinnedMeshRenderer* CreateHumanoidSkin(Transform& modelRoot, std::shared_ptr<Material> material)
 {
     const auto& skeleton = PrimitiveMeshes::Humanoid();
     std::vector<Transform*> bones;
     for (const std::string& name : skeleton.boneNames) {
-        Transform* bone = FindDescendant(modelRoot, name);
+        Transform* bone = FindBone(modelRoot, name);
         if (!bone) {
             Log::Error("CreateHumanoidSkin: no bone '" + name + "' below '" + modelRoot.GetSceneObject()->Name() + "'");
             return nullptr;

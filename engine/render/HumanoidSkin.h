@@ -14,7 +14,4 @@ class Transform;
 /// they stand now. The renderer sits on a new child "Body" of modelRoot. Null (and logged) when a bone is missing.
 SkinnedMeshRenderer* CreateHumanoidSkin(Transform& modelRoot, std::shared_ptr<Material> material);
 
-/// The first transform with that name below root (root itself excluded), breadth first; null when none.
-Transform* FindDescendant(Transform& root, std::string_view name);
-
 } // namespace engine

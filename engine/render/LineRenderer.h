@@ -9,6 +9,8 @@ namespace engine {
 
 /// A strip of camera-facing quads through a list of points, with a width and colour running from start to end.
 class LineRenderer : public Renderer {
+    ENGINE_TYPE(LineRenderer, Renderer)
+
 public:
     ENGINE_CLONEABLE(LineRenderer)
     LineRenderer() = default;
@@ -70,6 +72,8 @@ private:
 
 /// A line left behind a moving object: points are dropped once older than Time; Clear forgets them all.
 class TrailRenderer final : public LineRenderer {
+    ENGINE_TYPE(TrailRenderer, LineRenderer)
+
 public:
     ENGINE_CLONEABLE(TrailRenderer)
     TrailRenderer() = default;

@@ -230,6 +230,11 @@ void Mesh::CombineMeshes(std::span<const MeshCombineInstance> instances, bool me
     uv_ = std::move(uv);
     colors_ = std::move(colors);
     boneWeights_ = std::move(weights);
+    // Skinned parts of one skeleton share its bind poses; the first part's stand for all.
+    std::vector<Matrix4x4> bindPoses;
+    if (allSkinned)
+        bindPoses = instances.front().mesh->bindPoses_;
+    bindPoses_ = std::move(bindPoses);
     subMeshes_ = std::move(subMeshes);
     RecalculateBounds();
     Touch();

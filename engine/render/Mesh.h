@@ -94,7 +94,8 @@ public:
     void Clear();
 
     /// Replaces this mesh with the given instances, each transformed by its matrix. mergeSubMeshes puts all into
-    /// one sub-mesh; otherwise each instance becomes one sub-mesh. Bone weights are kept when every input has them.
+    /// one sub-mesh; otherwise each instance becomes one sub-mesh. Bone weights are kept when every input has them, with
+    /// the first input's bind poses (skinned parts must share one skeleton).
     void CombineMeshes(std::span<const MeshCombineInstance> instances, bool mergeSubMeshes = true);
 
     /// Bumped by every change, so uploads happen only when needed.

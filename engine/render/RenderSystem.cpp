@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/DebugText.h"
 #include "engine/render/GpuResource.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Light.h"
@@ -74,6 +75,8 @@ void RenderSystem::Start(std::unique_ptr<IRenderWindow> window, std::unique_ptr<
     gCurrent = this;
     GpuContext::Install(device_.get());
     UpdateScreen();
+    debugText_ = std::make_unique<DebugText>();
+    AddOverlay(debugText_.get());
 }
 
 RenderSystem::~RenderSystem()
@@ -163,8 +166,9 @@ void RenderSystem::RenderFrame()
     }
 
     if (!overlays_.empty()) {
-        std::stable_sort(overlays_.begin(), overlays_.end(),
-                         [](const IOverlayRenderer* a, const IOverlayRenderer* b) { return a->OverlayOrder() < b->OverlayOrder(); });
+        for (std::size_t i = 1; i < overlays_.size(); ++i) // stable, without a scratch buffer
+            for (std::size_t j = i; j > 0 && overlays_[j]->OverlayOrder() < overlays_[j - 1]->OverlayOrder(); --j)
+                std::swap(overlays_[j], overlays_[j - 1]);
         if (sprites_.Begin(screenTarget, Screen::Width(), Screen::Height())) {
             for (IOverlayRenderer* overlay : overlays_)
                 overlay->DrawOverlay(sprites_, Screen::Width(), Screen::Height());
@@ -253,13 +257,14 @@ void RenderSystem::SubmitCamera(const Camera& camera, GpuTargetId target, int ta
     }
     stats_.visibleRenderers += static_cast<int>(visible_.size());
 
-    std::stable_sort(commands_.begin(), commands_.end(), [](const DrawCommand& a, const DrawCommand& b) {
+    // std::sort needs no scratch memory; equal keys have no meaningful order.
+    std::sort(commands_.begin(), commands_.end(), [](const DrawCommand& a, const DrawCommand& b) {
         const bool at = a.queue >= kTransparentQueue, bt = b.queue >= kTransparentQueue;
         if (at != bt)
             return bt;
         if (a.queue != b.queue)
             return a.queue < b.queue;
-        if (at)
+        if (at && a.depth != b.depth)
             return a.depth > b.depth; // far to near
         if (a.batchKey != b.batchKey)
             return a.batchKey < b.batchKey;

@@ -101,6 +101,7 @@ private:
     float resolutionScale_ = 1.0f;
     std::unique_ptr<RenderTexture> scaledTarget_;
     std::vector<IOverlayRenderer*> overlays_;
+    std::unique_ptr<IOverlayRenderer> debugText_;
     SpriteBatch sprites_;
     RenderFrameStats stats_;
     std::vector<Camera*> cameras_;

@@ -3,6 +3,8 @@
 #include "engine/core/ReflectionMath.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 
 ENGINE_REFLECT(engine::Camera, "engine.Camera")
 {
@@ -26,12 +28,55 @@ ENGINE_REFLECT(engine::Light, "engine.Light")
     t.Property("shadows", &engine::Light::Shadows, &engine::Light::SetShadows);
 }
 
+ENGINE_REFLECT(engine::Renderer, "engine.Renderer")
+{
+    t.Property("sortingOrder", &engine::Renderer::SortingOrder, &engine::Renderer::SetSortingOrder);
+    t.Property("receiveShadows", &engine::Renderer::ReceiveShadows, &engine::Renderer::SetReceiveShadows);
+}
+
+ENGINE_REFLECT(engine::MeshRenderer, "engine.MeshRenderer") {}
+
+ENGINE_REFLECT(engine::SkinnedMeshRenderer, "engine.SkinnedMeshRenderer")
+{
+    t.Property("updateWhenOffscreen", &engine::SkinnedMeshRenderer::UpdateWhenOffscreen,
+               &engine::SkinnedMeshRenderer::SetUpdateWhenOffscreen);
+}
+
+ENGINE_REFLECT(engine::LineRenderer, "engine.LineRenderer")
+{
+    t.Property("startWidth", &engine::LineRenderer::StartWidth, &engine::LineRenderer::SetStartWidth);
+    t.Property("endWidth", &engine::LineRenderer::EndWidth, &engine::LineRenderer::SetEndWidth);
+    t.Property("widthMultiplier", &engine::LineRenderer::WidthMultiplier, &engine::LineRenderer::SetWidthMultiplier);
+    t.Property("startColor", &engine::LineRenderer::StartColor, &engine::LineRenderer::SetStartColor);
+    t.Property("endColor", &engine::LineRenderer::EndColor, &engine::LineRenderer::SetEndColor);
+    t.Property("useWorldSpace", &engine::LineRenderer::UseWorldSpace, &engine::LineRenderer::SetUseWorldSpace);
+    t.Property("loop", &engine::LineRenderer::Loop, &engine::LineRenderer::SetLoop);
+}
+
+ENGINE_REFLECT(engine::TrailRenderer, "engine.TrailRenderer")
+{
+    t.Property("time", &engine::TrailRenderer::Time, &engine::TrailRenderer::SetTime);
+    t.Property("minVertexDistance", &engine::TrailRenderer::MinVertexDistance,
+               &engine::TrailRenderer::SetMinVertexDistance);
+    t.Property("emitting", &engine::TrailRenderer::Emitting, &engine::TrailRenderer::SetEmitting);
+}
+
+ENGINE_REFLECT(engine::SpriteRenderer, "engine.SpriteRenderer")
+{
+    t.Property("color", &engine::SpriteRenderer::GetColor, &engine::SpriteRenderer::SetColor);
+}
+
 namespace engine {
 
 void RegisterRenderTypes()
 {
     TypeOf<Camera>();
     TypeOf<Light>();
+    TypeOf<MeshRenderer>();
+    TypeOf<SkinnedMeshRenderer>();
+    TypeOf<LineRenderer>();
+    TypeOf<TrailRenderer>();
+    TypeOf<SpriteRenderer>();
 }
 
 } // namespace engine

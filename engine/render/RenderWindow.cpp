@@ -79,7 +79,8 @@ public:
             SDL_GL_DeleteContext(context_);
         if (window_)
             SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (videoStarted_)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool Open(const WindowSettings& s)

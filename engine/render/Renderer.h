@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/CameraMath.h"
@@ -44,6 +45,8 @@ enum class ShadowCastingMode : std::uint8_t { Off = 0, On = 1, TwoSided = 2, Sha
 /// Anything drawn: materials, a per-renderer property block, world bounds, and the draws it adds per camera.
 /// Registered with the render system while it is enabled and its object active.
 class Renderer : public Component {
+    ENGINE_TYPE(Renderer, Component)
+
 public:
     ~Renderer() override;
 
@@ -66,7 +69,7 @@ public:
     /// World-space bounds of what it draws.
     virtual Bounds WorldBounds() const = 0;
     /// True when some camera drew it in the last rendered frame.
-    bool IsVisible() const { return visibleFrame_ >= 0 && visibleFrame_ + 1 >= CurrentRenderFrame(); }
+    bool IsVisible() const { return visibleFrame_ >= 0 && visibleFrame_ == CurrentRenderFrame(); }
 
     ShadowCastingMode ShadowCasting() const { return shadowCasting_; }
     void SetShadowCasting(ShadowCastingMode mode) { shadowCasting_ = mode; }
@@ -134,6 +137,8 @@ struct StaticBatchPart {
 
 /// Draws its object's MeshFilter mesh, one material per sub-mesh (the last material repeats).
 class MeshRenderer final : public Renderer {
+    ENGINE_TYPE(MeshRenderer, Renderer)
+
 public:
     ENGINE_CLONEABLE(MeshRenderer)
     MeshRenderer() = default;
@@ -163,6 +168,8 @@ public:
 /// Draws a mesh deformed by bones (transforms, usually of an animated skeleton); skinning runs on the CPU each
 /// frame the renderer is seen. Without bones it draws the mesh as it is.
 class SkinnedMeshRenderer final : public Renderer {
+    ENGINE_TYPE(SkinnedMeshRenderer, Renderer)
+
 public:
     ENGINE_CLONEABLE(SkinnedMeshRenderer)
     SkinnedMeshRenderer() = default;

@@ -38,6 +38,8 @@ private:
 
 /// Draws a sprite in the object's xy plane, tinted by a colour.
 class SpriteRenderer final : public Renderer {
+    ENGINE_TYPE(SpriteRenderer, Renderer)
+
 public:
     ENGINE_CLONEABLE(SpriteRenderer)
 

@@ -147,3 +147,19 @@ TEST_F(ParticleScene, PlayAndStopReachChildSystems)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ParticleTypes, CreatedByNameWithTheirSettings)
+{
+    RegisterParticleTypes();
+    std::string error;
+    auto made = TypeRegistry::Create<Component>("engine.ParticleSystem", &error);
+    ASSERT_NE(dynamic_cast<ParticleSystem*>(made.get()), nullptr) << error;
+    const TypeInfo* type = TypeRegistry::Find("engine.ParticleSystem");
+    for (const char* field : {"startLifetime", "startSpeed", "startSize", "shapeRadius", "simulationSpeed", "shape"})
+        EXPECT_NE(type->FindField(field), nullptr) << field;
+    EXPECT_NE(type->FindField("sortingOrder"), nullptr) << "a renderer";
+}
+
+} // namespace

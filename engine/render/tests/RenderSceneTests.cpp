@@ -67,6 +67,18 @@ TEST(RenderCulling, LayerMaskViewVolumeAndActivity)
     camera->SetCullingMask(1u << 8);
     scene.render->CollectVisible(*camera, visible);
     EXPECT_EQ(Names(visible), (std::vector<std::string>{"hidden layer"}));
+
+    // IsVisible answers for the last rendered frame only.
+    scene.engine.Step(1.0f / 60.0f);
+    const auto find = [&](const char* name) {
+        return *std::find_if(all.begin(), all.end(), [&](MeshRenderer* r) { return r->GetSceneObject()->Name() == name; });
+    };
+    EXPECT_TRUE(find("hidden layer")->IsVisible());
+    EXPECT_FALSE(find("front")->IsVisible());
+    camera->SetCullingMask(~0u);
+    scene.engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(find("front")->IsVisible());
+    EXPECT_FALSE(find("behind")->IsVisible());
 }
 
 TEST(RenderCulling, LayersSetOnAnObjectAndItsChildren)
@@ -398,6 +410,17 @@ TEST(Meshes, PrimitivesFaceOutwardAndCombine)
     EXPECT_EQ(combined.SubMeshCount(), 2);
     EXPECT_EQ(combined.GetTriangles(1)[0], static_cast<std::uint32_t>(box->VertexCount()) + box->GetTriangles(0)[0]);
 
+    // Cloth parts of one skeleton combine into one skinned sub-mesh with that skeleton's bind poses.
+    const auto body = PrimitiveMeshes::HumanoidMesh();
+    const MeshCombineInstance cloth[] = {{body.get(), 0, Matrix4x4::Identity()}, {body.get(), 0, Matrix4x4::Identity()}};
+    Mesh outfit;
+    outfit.CombineMeshes(cloth, true);
+    EXPECT_EQ(outfit.BoneWeights().size(), static_cast<std::size_t>(outfit.VertexCount()));
+    EXPECT_EQ(outfit.BindPoses().size(), body->BindPoses().size());
+    const MeshCombineInstance mixed[] = {{body.get(), 0, Matrix4x4::Identity()}, {box.get(), 0, Matrix4x4::Identity()}};
+    outfit.CombineMeshes(mixed, true);
+    EXPECT_TRUE(outfit.BoneWeights().empty()) << "an unskinned part makes the whole unskinned";
+
     Mesh bad;
     bad.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     {
@@ -546,6 +569,26 @@ TEST(RenderSystemSetup, HeadlessFallbackAndNoCamera)
     engine.Step(1.0f / 60.0f);
     EXPECT_EQ(Screen::Width(), 640);
     EXPECT_FALSE(Screen::SetResolution(0, 400, false));
+}
+
+} // namespace
+
+#include "engine/render/DebugText.h"
+
+namespace {
+
+TEST(DebugTextLabels, DrawnForOneFrameAtTheUpperLeftOfTheirRect)
+{
+    RenderScene scene(640, 480);
+    DebugText::Label(Rect(10, 20, 300, 60), "FPS 60 \xc3\xa9\x01", 45, Color::Red());
+    EXPECT_EQ(DebugText::PendingCount(), 1);
+    scene.engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(DebugText::PendingCount(), 0);
+    EXPECT_GT(scene.render->Sprites().LastQuadCount(), 10);
+    ASSERT_FALSE(scene.device->draws.empty());
+    EXPECT_EQ(scene.device->draws.back().texture, 0u);
+    scene.engine.Step(1.0f / 60.0f);
+    EXPECT_TRUE(scene.device->draws.empty()) << "immediate mode: gone the next frame";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/RenderTypes.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,13 @@ TEST(RenderTypes, CamerasAndLightsAreCreatedByNameWithTheirFields)
     float value = 0;
     fov->Read(camera.get(), [&](const void* v) { value = *static_cast<const float*>(v); });
     EXPECT_FLOAT_EQ(value, 60.0f);
+
+    const TypeInfo* trail = TypeRegistry::Find("engine.TrailRenderer");
+    ASSERT_NE(trail, nullptr);
+    EXPECT_NE(trail->FindField("startWidth"), nullptr) << "fields of the line it is";
+    EXPECT_NE(dynamic_cast<Renderer*>(TypeRegistry::Create<Component>("engine.TrailRenderer").get()), nullptr);
+    EXPECT_EQ(TypeRegistry::Create<Component>("engine.Renderer", &error), nullptr) << "abstract";
+    EXPECT_FALSE(error.empty());
 
     ASSERT_NE(TypeRegistry::Find("engine.Light"), nullptr);
     EXPECT_NE(TypeRegistry::Find("engine.Light")->FindField("intensity"), nullptr);

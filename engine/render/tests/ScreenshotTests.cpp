@@ -2,6 +2,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/DebugText.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -191,6 +192,15 @@ TEST_F(Screenshot, DirectionalLightSwitchesAndResolutionScaleStretches)
     light->SetEnabled(false);
     ASSERT_TRUE(render->CaptureScreen(rgba, w, h));
     EXPECT_NEAR(centre(), 51, 4) << "ambient only";
+
+    // A debug label in the upper left, 45 pixels high.
+    DebugText::Label(Rect(4, 4, 200, 50), "HHHH", 45, Color::Red());
+    ASSERT_TRUE(render->CaptureScreen(rgba, w, h));
+    int red = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            red += rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4] > 200;
+    EXPECT_GT(red, 200) << "red text pixels near the top left";
 
     // Half resolution: the screen reports half the window and the picture still fills the window.
     render->SetResolutionScale(0.5f);
