@@ -10,6 +10,7 @@
 
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavigationWorld.h"
 
 namespace {
 
@@ -100,6 +101,35 @@ void BM_CitySamplePosition(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CitySamplePosition);
+
+// One frame of the path service at its default budget: 16 agents each asked for a new street-to-street path.
+void BM_CityAgentFrame(benchmark::State& state) {
+    static const std::unique_ptr<engine::NavigationWorld> world = [] {
+        auto w = std::make_unique<engine::NavigationWorld>();
+        w->AddMesh(engine::NavMesh::Load(CityMesh().Save()));
+        return w;
+    }();
+    std::vector<std::unique_ptr<engine::NavAgentState>> agents;
+    std::mt19937 rng(666);
+    for (int i = 0; i < 16; ++i) {
+        agents.push_back(std::make_unique<engine::NavAgentState>(*world));
+        agents.back()->Warp(RandomStreetPoint(rng));
+    }
+    const auto pairs = QueryPairs();
+    std::size_t next = 0;
+    std::uint64_t frame = world->CurrentFrame();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto& agent : agents) {
+            agent->Warp(pairs[next].first);
+            agent->SetDestination(pairs[next].second);
+            next = (next + 1) % pairs.size();
+        }
+        state.ResumeTiming();
+        world->Update(++frame);
+    }
+}
+BENCHMARK(BM_CityAgentFrame)->Unit(benchmark::kMicrosecond);
 
 // One prop's obstacle switched on and off in the middle of a street (two tile rebuilds each way at most).
 void BM_CityObstacleToggle(benchmark::State& state) {

@@ -69,7 +69,8 @@ bool ReadTuple(const nlohmann::json& json, const ValueType& type, void* value, c
     if (json.is_array()) {
         if (static_cast<int>(json.size()) != n) {
             // Rotations may be written as three Euler angles in degrees.
-            if (type.isRotation && json.size() == 3 && n == 4) {
+            if (type.isRotation && json.size() == 3 && n == 4 && json[0].is_number() && json[1].is_number() &&
+                json[2].is_number()) {
                 const Quaternion q =
                     Quaternion::Euler(json[0].get<float>(), json[1].get<float>(), json[2].get<float>());
                 const float quat[4] = {q.x, q.y, q.z, q.w};

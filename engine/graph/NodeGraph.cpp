@@ -237,7 +237,13 @@ bool LoadNodeGraphData(const nlohmann::json& json, std::string_view graphName, c
     NodeGraphData loaded;
     loaded.name = std::string(graphName);
     GraphReader reader(graphName, types, loaded);
-    if (!reader.Read(json)) {
+    bool ok = false;
+    try {
+        ok = reader.Read(json);
+    } catch (const nlohmann::json::exception& e) {
+        reader.error = "Graph '" + std::string(graphName) + "': " + e.what();
+    }
+    if (!ok) {
         error = reader.error;
         return false;
     }

@@ -276,6 +276,7 @@ Vector3 NavAgentState::Move(float dt) {
 NavigationWorld::NavigationWorld(const NavigationWorldSettings& settings) : settings_(settings) {
     queue_.reserve(64);
     agents_.reserve(64);
+    tickets_.resize(static_cast<std::size_t>(std::max(0, settings.maxPathTickets)));
 }
 
 NavigationWorld::~NavigationWorld() {
@@ -417,6 +418,46 @@ void NavigationWorld::Enqueue(NavAgentState& agent) {
     queue_.push_back(&agent);
 }
 
+NavigationWorld::TicketEntry* NavigationWorld::FindTicket(NavPathTicket ticket) {
+    if (ticket == 0) return nullptr;
+    for (TicketEntry& entry : tickets_) {
+        if (entry.ticket == ticket && entry.state != NavPathTicketState::Unknown) return &entry;
+    }
+    return nullptr;
+}
+
+NavPathTicket NavigationWorld::RequestPath(const Vector3& from, const Vector3& to, int areaMask, int agentTypeID) {
+    for (TicketEntry& entry : tickets_) {
+        if (entry.state != NavPathTicketState::Unknown) continue;
+        entry.ticket = nextTicket_++;
+        if (nextTicket_ == 0) nextTicket_ = 1;
+        entry.state = NavPathTicketState::Pending;
+        entry.frame = frame_;
+        entry.from = from;
+        entry.to = to;
+        entry.areaMask = areaMask;
+        entry.agentTypeID = agentTypeID;
+        entry.path.Clear();
+        return entry.ticket;
+    }
+    return 0;
+}
+
+NavPathTicketState NavigationWorld::PollPath(NavPathTicket ticket, NavMeshPath& path) {
+    TicketEntry* entry = FindTicket(ticket);
+    if (!entry) return NavPathTicketState::Unknown;
+    if (entry->state == NavPathTicketState::Pending) return NavPathTicketState::Pending;
+    path.Clear();
+    path.MutableCorners().assign(entry->path.Corners().begin(), entry->path.Corners().end());
+    path.SetStatus(entry->path.Status());
+    entry->state = NavPathTicketState::Unknown;
+    return NavPathTicketState::Ready;
+}
+
+void NavigationWorld::CancelPath(NavPathTicket ticket) {
+    if (TicketEntry* entry = FindTicket(ticket)) entry->state = NavPathTicketState::Unknown;
+}
+
 void NavigationWorld::Update(std::uint64_t frame) {
     frame_ = frame;
     int started = 0;
@@ -436,6 +477,21 @@ void NavigationWorld::Update(std::uint64_t frame) {
         ++started;
     }
     queue_.resize(kept);
+
+    // Tickets in the order they were made.
+    while (started < settings_.maxPathsPerFrame) {
+        TicketEntry* oldest = nullptr;
+        for (TicketEntry& entry : tickets_) {
+            if (entry.state == NavPathTicketState::Pending && entry.frame < frame &&
+                (!oldest || entry.ticket < oldest->ticket)) {
+                oldest = &entry;
+            }
+        }
+        if (!oldest) break;
+        CalculatePath(oldest->from, oldest->to, oldest->areaMask, oldest->path, oldest->agentTypeID);
+        oldest->state = NavPathTicketState::Ready;
+        ++started;
+    }
 }
 
 } // namespace engine

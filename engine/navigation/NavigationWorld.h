@@ -114,8 +114,15 @@ private:
 
 /// Settings of the world's per-frame work.
 struct NavigationWorldSettings {
-    int maxPathsPerFrame = 16;  ///< path computations started per frame at most
+    int maxPathsPerFrame = 16;  ///< path computations per frame at most (agents first, then tickets)
+    int maxPathTickets = 64;    ///< agent-free path requests waiting or ready at once
 };
+
+/// A path request made without an agent (0 is none).
+using NavPathTicket = std::uint32_t;
+
+/// Where a ticket stands: unknown (never made, cancelled or already collected), waiting, or ready.
+enum class NavPathTicketState { Unknown = 0, Pending = 1, Ready = 2 };
 
 /// The loaded meshes, the area costs, the agents and their queued requests.
 class NavigationWorld {
@@ -156,6 +163,15 @@ public:
     /// Removes an obstacle's cut. Unknown ids are ignored.
     void Unblock(std::uint32_t obstacleId);
 
+    /// Asks for a path without an agent; it is computed on a later frame. @return the ticket, or 0 when
+    /// maxPathTickets requests are already outstanding
+    NavPathTicket RequestPath(const Vector3& from, const Vector3& to, int areaMask,
+                              int agentTypeID = kNavAgentTypeHumanoid);
+    /// Looks at a ticket; when ready, copies its path (invalid when an end was off the mesh) and ends the ticket.
+    NavPathTicketState PollPath(NavPathTicket ticket, NavMeshPath& path);
+    /// Drops a ticket, waiting or ready. Unknown tickets are ignored.
+    void CancelPath(NavPathTicket ticket);
+
     /// One frame: computes queued requests made before this frame, at most maxPathsPerFrame of them.
     void Update(std::uint64_t frame);
     /// The frame the world last updated (requests made now are computed on a later one).
@@ -185,7 +201,21 @@ private:
     };
 
     NavigationWorldSettings settings_;
+    struct TicketEntry {
+        NavPathTicket ticket = 0;
+        NavPathTicketState state = NavPathTicketState::Unknown;
+        std::uint64_t frame = 0;
+        Vector3 from{};
+        Vector3 to{};
+        int areaMask = kNavAllAreas;
+        int agentTypeID = kNavAgentTypeHumanoid;
+        NavMeshPath path;
+    };
+    TicketEntry* FindTicket(NavPathTicket ticket);
+
     std::vector<MeshEntry> meshes_;
+    std::vector<TicketEntry> tickets_;  // fixed slots, oldest ticket first among waiting ones by number
+    NavPathTicket nextTicket_ = 1;
     std::vector<ObstacleEntry> obstacles_;
     std::vector<NavAgentState*> agents_;
     std::vector<NavAgentState*> queue_;  // oldest first

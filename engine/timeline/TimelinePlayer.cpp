@@ -11,8 +11,10 @@
 namespace engine {
 
 ENGINE_REFLECT(TimelinePlayer, "engine.TimelinePlayer") {
+    ENGINE_FIELD(timeline);
     ENGINE_FIELD(updateMode);
     ENGINE_FIELD(wrapMode);
+    ENGINE_FIELD(playOnAwake);
 }
 
 void TimelinePlayer::SetAsset(std::shared_ptr<const TimelineAsset> asset) {
@@ -45,11 +47,21 @@ SceneObject* TimelinePlayer::Resolve(const std::string& trackName, const std::st
     return nullptr;
 }
 
-double TimelinePlayer::Duration() const { return asset_ ? asset_->duration : 0.0; }
+double TimelinePlayer::Duration() const {
+    const TimelineAsset* asset = Asset();
+    return asset ? asset->Length() : 0.0;
+}
 
 bool TimelinePlayer::Play() {
+    if (!asset_ && timeline) asset_ = timeline.Shared();
     if (!asset_) {
         Log::Warning("TimelinePlayer.Play without a timeline asset");
+        return false;
+    }
+    std::string error;
+    const std::string& name = !asset_->AssetPath().empty() ? asset_->AssetPath() : timeline.Path();
+    if (!paused_ && !asset_->Validate(name.empty() ? "(unnamed)" : name, error)) {
+        Log::Error(error);
         return false;
     }
     if (!paused_) {
@@ -138,7 +150,7 @@ void TimelinePlayer::OnUpdate() {
     const GameClock& clock = engine->Clock();
     const double dt = updateMode == TimelineUpdateMode::UnscaledGameTime ? clock.UnscaledDeltaTime() : clock.DeltaTime();
     time_ += dt;
-    const double duration = asset_->duration;
+    const double duration = asset_->Length();
     if (time_ >= duration) {
         switch (wrapMode) {
         case TimelineWrapMode::Hold:
@@ -155,6 +167,10 @@ void TimelinePlayer::OnUpdate() {
         }
     }
     Evaluate();
+}
+
+void TimelinePlayer::OnStart() {
+    if (playOnAwake) Play();
 }
 
 void TimelinePlayer::OnDisable() {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/TypeRegistry.h"
@@ -33,13 +34,16 @@ class TimelinePlayer : public Component {
 public:
     TimelinePlayer() = default;
 
-    /// Sets the asset played (shared: many players may use one asset). Stops a running playback first.
+    /// Sets the asset played (shared: many players may use one asset), instead of the timeline field.
+    /// Stops a running playback first.
     void SetAsset(std::shared_ptr<const TimelineAsset> asset);
-    const TimelineAsset* Asset() const { return asset_.get(); }
+    /// The asset played: the one set, else the timeline field's.
+    const TimelineAsset* Asset() const { return asset_ ? asset_.get() : timeline.Get(); }
     /// Binds a track (by track name or binding name) to an object, overriding the name lookup.
     void SetBinding(std::string_view trackOrBinding, SceneObject* object);
 
-    /// Starts from the beginning, or resumes where a pause left off. @return false (logged) without an asset
+    /// Starts from the beginning, or resumes where a pause left off.
+    /// @return false (logged) without an asset, or with one whose keys or clips are out of order
     bool Play();
     /// Pauses at the current time (IsPlaying becomes false; Play resumes).
     void Pause();
@@ -56,11 +60,14 @@ public:
     /// Applies the current time to the bound objects.
     void Evaluate();
 
+    void OnStart() override;
     void OnUpdate() override;
     void OnDisable() override;
 
+    AssetRef<TimelineAsset> timeline;   ///< the asset a scene file names
     TimelineUpdateMode updateMode = TimelineUpdateMode::GameTime;
     TimelineWrapMode wrapMode = TimelineWrapMode::Hold;
+    bool playOnAwake = false;           ///< starts on the first frame
 
 private:
     struct Binding {

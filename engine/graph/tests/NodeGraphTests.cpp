@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -167,6 +169,8 @@ TEST(NodeGraphTest, RejectsBadGraphsNamingGraphNodeAndField) {
         {"duplicate state", "/States/2/name", "Idle", {"node 'Idle'", "second state"}},
         {"wrong value kind", "/States/1/Actions/0/MoveInput", "fast", {"MoveInput", "expected a number"}},
         {"unknown transition key", "/States/0/Transitions/0/Target", "Chase", {"Transitions[0].Target"}},
+        {"list of the wrong kind", "/Assets/near/tags", nlohmann::json::array({1, "two"}), {"tags[1]", "integer"}},
+        {"state that is not an object", "/States/2", 7, {"States[2]", "expected an object"}},
     };
     for (const Case& c : cases) {
         nlohmann::json json = GoodGraph();
@@ -204,7 +208,7 @@ TEST(NodeGraphTest, PortsDecideTheTargetsOfTheirTransitions) {
 }
 
 TEST(NodeGraphTest, LoadsFilesAndNamesBadOnes) {
-    const auto dir = std::filesystem::temp_directory_path() / "velk_graph_test";
+    const auto dir = std::filesystem::temp_directory_path() / (std::string("velk_graph_test") + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto good = dir / "Good.graph.json";
     const auto broken = dir / "Broken.graph.json";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -150,7 +152,7 @@ TEST_F(NavMeshAgentTest, ObstacleBlocksWhileEnabled) {
 }
 
 TEST(NavigationSceneTest, LoadingALocationLoadsItsMeshes) {
-    const auto dir = std::filesystem::temp_directory_path() / "velk_nav_scene_test";
+    const auto dir = std::filesystem::temp_directory_path() / (std::string("velk_nav_scene_test") + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto scenePath = dir / "Fixture.scene.json";
     ASSERT_TRUE(BuildFixtureMesh()->SaveToFile(NavigationSystem::MeshPathFor(scenePath, "Humanoid")));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/math/Quaternion.h"
@@ -155,7 +157,7 @@ TEST_F(NavMeshFixtureTest, SaveAndLoadRoundTrip) {
     ASSERT_EQ(a.Corners().size(), b.Corners().size());
     for (std::size_t i = 0; i < a.Corners().size(); ++i) EXPECT_EQ(a.Corners()[i], b.Corners()[i]);
 
-    const auto file = std::filesystem::temp_directory_path() / "nav_roundtrip_test.navmesh";
+    const auto file = std::filesystem::temp_directory_path() / (std::string("nav_roundtrip_test.navmesh") + "_" + std::to_string(::getpid()));
     ASSERT_TRUE(mesh_->SaveToFile(file));
     EXPECT_NE(NavMesh::LoadFromFile(file, &error), nullptr) << error;
     std::filesystem::remove(file);
@@ -244,7 +246,7 @@ namespace engine {
 namespace {
 
 TEST(NavBakeTest, BakesEveryAgentTypeBesideTheScene) {
-    const auto dir = std::filesystem::temp_directory_path() / "velk_navbake_test";
+    const auto dir = std::filesystem::temp_directory_path() / (std::string("velk_navbake_test") + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const nlohmann::json soup = nlohmann::json::parse(R"({"sources": [
         {"area": 0, "vertices": [[0,0,0],[0,0,20],[20,0,20],[20,0,0]], "indices": [0,1,2,0,2,3]}]})");

@@ -225,6 +225,31 @@ TEST_F(NavigationWorldTest, AgentPlansAgainWhenAnObstacleRebuildsTheMesh) {
     EXPECT_EQ(agent.PathStatus(), NavMeshPathStatus::PathComplete);
 }
 
+TEST_F(NavigationWorldTest, TicketsAnswerOnALaterFrameWithinTheirLimits) {
+    NavigationWorld world(NavigationWorldSettings{1, 2});
+    world.AddMesh(BuildFixtureMesh());
+    NavMeshPath path;
+    const NavPathTicket around = world.RequestPath({5, 0, 5}, {15, 0, 5}, kNavAllAreas);
+    const NavPathTicket offMesh = world.RequestPath({-40, 0, 0}, {15, 0, 5}, kNavAllAreas);
+    EXPECT_EQ(world.RequestPath({5, 0, 5}, {6, 0, 6}, kNavAllAreas), 0u);  // two outstanding at most
+    EXPECT_EQ(world.PollPath(around, path), NavPathTicketState::Pending);
+    world.Update(1);  // one computation per frame: the older ticket first
+    EXPECT_EQ(world.PollPath(offMesh, path), NavPathTicketState::Pending);
+    ASSERT_EQ(world.PollPath(around, path), NavPathTicketState::Ready);
+    EXPECT_EQ(path.Status(), NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(path.Corners().front().x, 5.0f, 0.1f);
+    EXPECT_EQ(world.PollPath(around, path), NavPathTicketState::Unknown);  // collected
+    world.Update(2);
+    ASSERT_EQ(world.PollPath(offMesh, path), NavPathTicketState::Ready);
+    EXPECT_EQ(path.Status(), NavMeshPathStatus::PathInvalid);
+
+    const NavPathTicket cancelled = world.RequestPath({5, 0, 5}, {15, 0, 5}, kNavAllAreas);
+    world.CancelPath(cancelled);
+    world.Update(3);
+    EXPECT_EQ(world.PollPath(cancelled, path), NavPathTicketState::Unknown);
+    EXPECT_EQ(world.PollPath(0, path), NavPathTicketState::Unknown);
+}
+
 TEST_F(NavigationWorldTest, AreaCostsSteerPaths) {
     // Along the far edge: the jump strip is the straight way; made expensive, the path leaves it.
     NavMeshPath cheap;

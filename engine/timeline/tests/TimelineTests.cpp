@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <unistd.h>
+
+#include "engine/assets/AssetDatabase.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/timeline/TimelineAsset.h"
@@ -13,15 +20,16 @@ namespace {
 
 nlohmann::json CameraTimeline() {
     return nlohmann::json::parse(R"({
+      "$type": "engine.TimelineAsset",
       "duration": 4,
-      "tracks": [
-        {"kind": "transform", "name": "Camera", "binding": "CutsceneCamera",
+      "transformTracks": [
+        {"name": "Camera", "binding": "CutsceneCamera",
          "keys": [{"time": 0, "position": [0, 2, 0], "rotation": [0, 0, 0]},
                   {"time": 2, "position": [10, 2, 0], "rotation": [0, 90, 0]},
-                  {"time": 4, "position": [10, 2, 10], "rotation": [0, 180, 0]}]},
-        {"kind": "activation", "name": "Actor", "binding": "Actor", "clips": [{"start": 1, "end": 3}],
-         "postPlayback": "Revert"}
-      ]})");
+                  {"time": 4, "position": [10, 2, 10], "rotation": [0, 180, 0]}]}],
+      "activationTracks": [
+        {"name": "Actor", "binding": "Actor", "clips": [{"start": 1, "end": 3}], "postPlayback": "Revert"}]
+      })");
 }
 
 std::shared_ptr<const TimelineAsset> LoadCameraTimeline() {
@@ -85,6 +93,26 @@ TEST(TimelineAssetTest, DurationDefaultsToTheLastKeyOrClip) {
     const auto asset = TimelineAsset::FromJson(json, "NoDuration");
     ASSERT_NE(asset, nullptr);
     EXPECT_FLOAT_EQ(asset->duration, 4.0f);
+    TimelineAsset made;  // built in code: the duration follows the tracks
+    made.transformTracks.push_back(asset->transformTracks[0]);
+    EXPECT_FLOAT_EQ(made.Length(), 4.0f);
+}
+
+TEST(TimelineAssetTest, LoadsAsAContentAsset) {
+    const auto root = std::filesystem::temp_directory_path() / ("velk_timeline_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Cutscenes");
+    nlohmann::json json = CameraTimeline();
+    json.erase("duration");
+    std::ofstream(root / "Cutscenes" / "Intro.asset.json") << json.dump();
+    AssetDatabase assets(root);
+    std::string error;
+    const auto asset = assets.Load<TimelineAsset>("Cutscenes/Intro.asset.json", &error);
+    ASSERT_NE(asset, nullptr) << error;
+    EXPECT_FLOAT_EQ(asset->duration, 4.0f);
+    EXPECT_EQ(asset->AssetPath(), "Cutscenes/Intro.asset.json");
+    const auto fromFile = TimelineAsset::LoadFile(root / "Cutscenes" / "Intro.asset.json", &error);
+    EXPECT_NE(fromFile, nullptr) << error;
+    std::filesystem::remove_all(root);
 }
 
 TEST(TimelineAssetTest, RejectsBadTimelines) {
@@ -95,14 +123,13 @@ TEST(TimelineAssetTest, RejectsBadTimelines) {
         const char* expected;
     };
     const Case cases[] = {
-        {"unknown kind", "/tracks/0/kind", "sound", "track 'Camera': field 'kind'"},
-        {"missing binding", "/tracks/1/binding", nullptr, "track 'Actor': field 'binding'"},
-        {"keys out of order", "/tracks/0/keys/2/time", 1.0, "keys[2].time"},
-        {"bad position", "/tracks/0/keys/1/position", nlohmann::json::array({1, 2}), "keys[1].position"},
-        {"clip ends first", "/tracks/1/clips/0/end", 0.5, "clips[0].end"},
-        {"unknown post playback", "/tracks/1/postPlayback", "Maybe", "postPlayback"},
-        {"negative duration", "/duration", -1, "field 'duration'"},
-        {"unknown interpolation", "/tracks/0/interpolation", "Cubic", "interpolation"},
+        {"keys out of order", "/transformTracks/0/keys/2/time", 1.0, "track 'Camera': field 'keys[2].time'"},
+        {"clip ends first", "/activationTracks/0/clips/0/end", 0.5, "track 'Actor': field 'clips[0].end'"},
+        {"bad position", "/transformTracks/0/keys/1/position", nlohmann::json::array({1, 2}), "keys[1].position"},
+        {"unknown post playback", "/activationTracks/0/postPlayback", "Maybe", "postPlayback"},
+        {"unknown interpolation", "/transformTracks/0/interpolation", "Cubic", "interpolation"},
+        {"unknown field", "/transformTracks/0/speed", 2, "speed"},
+        {"not a timeline", "/$type", "engine.NavMeshAgent", "$type"},
     };
     for (const Case& c : cases) {
         nlohmann::json json = CameraTimeline();
@@ -197,6 +224,20 @@ TEST_F(TimelinePlayerTest, StopRevertsActivationAndPauseResumes) {
     EXPECT_FALSE(player_->IsPlaying());
     EXPECT_EQ(player_->Time(), 0.0);
     EXPECT_FALSE(actor_->ActiveSelf());  // reverted to how it was before Play
+}
+
+TEST_F(TimelinePlayerTest, PlaysTheTimelineFieldAndRefusesDisorderedKeys) {
+    TimelinePlayer* fromField = engine_.CreateObject("FieldDirector")->AddComponent<TimelinePlayer>();
+    auto asset = std::make_shared<TimelineAsset>(*LoadCameraTimeline());
+    fromField->timeline = AssetRef<TimelineAsset>("Cutscenes/Intro.asset.json", asset);
+    ASSERT_TRUE(fromField->Play());
+    EXPECT_DOUBLE_EQ(fromField->Duration(), 4.0);
+    fromField->Stop();
+
+    std::swap(asset->transformTracks[0].keys[0], asset->transformTracks[0].keys[2]);
+    ScopedLogCapture capture;
+    EXPECT_FALSE(fromField->Play());
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "Cutscenes/Intro.asset.json"));
 }
 
 TEST_F(TimelinePlayerTest, ExplicitBindingWinsAndMissingAssetRefusesToPlay) {
