@@ -6,11 +6,13 @@
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSubsystem.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 
 #include <charconv>
+#include <filesystem>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -108,13 +110,13 @@ int main(int argc, char** argv)
     settings.realClock = !options->headless;
     engine::Engine engine(settings);
 
-    auto assets = std::make_shared<engine::AssetDatabase>(engine::Application::ContentFolder().string(), &engine);
-    auto scenes = std::make_shared<engine::JsonSceneSource>(assets);
-    if (scenes->ScanFolder() == 0) {
-        engine::Log::Error("velk: no scenes under " + engine::Application::ContentFolder().string());
+    const std::filesystem::path content = engine::Application::ContentFolder();
+    if (!std::filesystem::is_directory(content)) {
+        engine::Log::Error("velk: no content folder at " + content.string());
         return 1;
     }
-    engine.Scenes().AddSource(scenes);
+    const std::shared_ptr<engine::AssetDatabase> assets = engine::MountContent(engine, content);
+    engine::NavigationSystem::Ensure(engine).SetContentRoot(content.string());
 
     if (options->headless) {
         engine::RenderSystemSettings renderSettings;

@@ -935,15 +935,35 @@ ObjectPtr AssetDatabase::ReadAsset(std::string_view text, std::string_view name,
         SetError(error, std::string(name) + ": broken JSON: " + e.what());
         return {};
     }
+    return ReadObject(json, TypeOf<Asset>(), name, error);
+}
+
+ObjectPtr AssetDatabase::ReadObject(const Json& json, const TypeInfo& base, std::string_view name, std::string* error)
+{
     AssetReader reader(*this, std::string(name), false);
     try {
         if (!json.is_object()) Expected("", "an object", json);
-        ObjectPtr made = reader.ReadNewObject(json, TypeOf<Asset>(), "");
+        ObjectPtr made = reader.ReadNewObject(json, base, "");
         reader.RunAfterLoad();
         return made;
     } catch (const ReadFault& fault) {
         SetError(error, reader.Message(fault));
         return {};
+    }
+}
+
+bool AssetDatabase::ReadFields(const Json& json, ObjectView object, std::string_view name, std::string* error)
+{
+    AssetReader reader(*this, std::string(name), false);
+    try {
+        if (!object) Fail("", "no object to read into");
+        if (!json.is_object()) Expected("", "an object", json);
+        reader.ReadFields(json, object, "", {});
+        reader.RunAfterLoad();
+        return true;
+    } catch (const ReadFault& fault) {
+        SetError(error, reader.Message(fault));
+        return false;
     }
 }
 

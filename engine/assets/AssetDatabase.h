@@ -67,6 +67,13 @@ public:
 
     /// Reads a configuration asset from JSON text (tools, tests); `name` is used in messages. Not cached.
     ObjectPtr ReadAsset(std::string_view text, std::string_view name, std::string* error = nullptr);
+    /// Creates the registered object a JSON value describes ("$type", or `base` itself) and reads its fields,
+    /// asset references included (for other file formats that embed registered objects); empty with *error
+    /// ("<name>: <field path>: <fault>") on failure. References to scene objects are refused.
+    ObjectPtr ReadObject(const nlohmann::json& json, const TypeInfo& base, std::string_view name, std::string* error = nullptr);
+    /// Reads the fields of an existing registered object from a JSON object ("$type" is skipped); false with *error on
+    /// failure (fields read before the fault keep their new values).
+    bool ReadFields(const nlohmann::json& json, ObjectView object, std::string_view name, std::string* error = nullptr);
 
     /// True when the asset at path is cached.
     bool IsCached(std::string_view path) const;

@@ -515,3 +515,26 @@ TEST_F(AssetFixture, FileLoadersServeNonJsonAssetsToReferences)
     EXPECT_EQ(error, "Notes/Empty.note: empty note");
     EXPECT_FALSE(db_.IsCached("Notes/Empty.note"));
 }
+
+TEST_F(AssetFixture, EmbeddedObjectsOfOtherFormatsReadThroughTheSameRules)
+{
+    Write("Items/Pistol.asset.json", kPistol);
+    const nlohmann::json node = nlohmann::json::parse(R"({"$type": "AssetTest.ClothesInfo", "name": "Hat", "slot": 250,
+                                                          "upgrades": [{"statName": "Stat/Armor", "modifier": 1}]})");
+    std::string error;
+    engine::ObjectPtr made = db_.ReadObject(node, engine::TypeOf<Info>(), "Graph.json", &error);
+    ASSERT_TRUE(made) << error;
+    const auto* hat = made.View().As<ClothesInfo>();
+    ASSERT_NE(hat, nullptr);
+    EXPECT_EQ(hat->slot, Slot::BackPack);
+    EXPECT_EQ(hat->loadedHooks, 1);
+
+    Database target;
+    EXPECT_TRUE(db_.ReadFields(nlohmann::json::parse(R"({"entities": ["Items/Pistol.asset.json"]})"), engine::ObjectView::From(&target),
+                               "Graph.json", &error))
+        << error;
+    EXPECT_EQ(target.entities.at(0)->name, "Weapon/Pistol");
+    EXPECT_FALSE(db_.ReadFields(nlohmann::json::parse(R"({"owned": [{"$type": "AssetTest.WeaponInfo", "damage": "high"}]})"),
+                                engine::ObjectView::From(&target), "Graph.json", &error));
+    EXPECT_EQ(error, "Graph.json: owned[0].damage: expected a number, got a string");
+}
