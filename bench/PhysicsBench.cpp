@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -28,6 +29,7 @@ constexpr int kBodies = 200;
 constexpr int kSteps = 300;
 constexpr int kCityBoxes = 2000;
 constexpr int kRays = 10000;
+const float kFriction = std::sqrt(0.6f);
 
 // Body i of the pile: kind (0 box, 1 sphere, 2 capsule) and start position.
 int KindOf(int i) { return i % 3; }
@@ -76,6 +78,17 @@ void BM_StepOurs(benchmark::State& state) {
 }
 BENCHMARK(BM_StepOurs)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Unit-mass capsule along x: a cylinder of length h and two half spheres of radius r.
+btVector3 CapsuleInertiaX(float r, float h) {
+    const float cylinder = 3.14159265f * r * r * h;
+    const float spheres = 4.0f / 3.0f * 3.14159265f * r * r * r;
+    const float mc = cylinder / (cylinder + spheres);
+    const float ms = spheres / (cylinder + spheres);
+    const float axial = mc * r * r * 0.5f + ms * 0.4f * r * r;
+    const float radial = mc * (h * h / 12.0f + r * r / 4.0f) + ms * (0.4f * r * r + h * h / 4.0f + 3.0f * h * r / 8.0f);
+    return btVector3(axial, radial, radial);
+}
+
 struct BulletPile {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
@@ -93,6 +106,8 @@ struct BulletPile {
         ground = std::make_unique<btCollisionObject>();
         ground->setCollisionShape(shapes.back().get());
         ground->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        // Our default material combines 0.6 and 0.6 to 0.6; Bullet multiplies.
+        ground->setFriction(kFriction);
         world.addCollisionObject(ground.get());
         for (int i = 0; i < kBodies; ++i) {
             std::unique_ptr<btCollisionShape> shape;
@@ -103,9 +118,13 @@ struct BulletPile {
             }
             btVector3 inertia;
             shape->calculateLocalInertia(1.0f, inertia);
+            if (KindOf(i) == 2) {
+                inertia = CapsuleInertiaX(0.3f, 0.4f);  // the exact inertia our layer gives capsules
+            }
             btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape.get(), inertia);
             info.m_linearSleepingThreshold = 0.1f;
             info.m_angularSleepingThreshold = 0.1f;
+            info.m_friction = kFriction;
             auto body = std::make_unique<btRigidBody>(info);
             body->setFlags(0);
             const Vector3 p = StartOf(i);
@@ -191,7 +210,10 @@ void BM_RayOurs(benchmark::State& state) {
         object->GetTransform()->SetPosition(box.center);
         object->AddComponent<BoxCollider>(box.size);
     }
-    world.SyncTransforms();
+    // A few steps let the broadphase settle its static tree, as in play.
+    for (int i = 0; i < 4; ++i) {
+        world.Simulate(0.02f);
+    }
     const std::vector<RaySpec> rays = MakeRays();
     int hits = 0;
     for (auto _ : state) {
@@ -220,7 +242,9 @@ void BM_RayBullet(benchmark::State& state) {
         world.addCollisionObject(object.get());
         objects.push_back(std::move(object));
     }
-    world.updateAabbs();
+    for (int i = 0; i < 4; ++i) {
+        world.performDiscreteCollisionDetection();
+    }
     const std::vector<RaySpec> rays = MakeRays();
     int hits = 0;
     for (auto _ : state) {

@@ -18,6 +18,7 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+class SceneObject;
 
 inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 inline Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
@@ -40,6 +41,7 @@ struct PhysicsProxy {
     int filterLayer = 0;            ///< layer the broadphase pairs were last filtered with
     bool hasSolids = true;          ///< Body: false while the compound is empty
     const std::vector<Collider*>* solids = nullptr;  ///< Body: its compound children in order
+    const SceneObject* object = nullptr;  ///< Static and Trigger: the collider's object (layer at query time)
 };
 
 inline PhysicsProxy* ProxyOf(const btCollisionObject* object) {

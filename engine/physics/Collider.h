@@ -29,9 +29,11 @@ public:
     ENGINE_TYPE(Collider, Component)
     Collider();
     ~Collider() override;
+    /// Copies centre, trigger flag and material (for Instantiate).
     Collider(const Collider& other);
     Collider& operator=(const Collider&) = delete;
 
+    /// The kind of shape.
     virtual ColliderType Type() const = 0;
 
     /// True when the collider reports overlaps instead of colliding.
@@ -41,6 +43,7 @@ public:
 
     /// Centre of the shape in the object's local space.
     const Vector3& Center() const { return center_; }
+    /// Moves the shape's centre; takes effect for the next query and step.
     void SetCenter(const Vector3& center);
 
     /// The body this collider moves with, or null for static geometry.
@@ -65,8 +68,11 @@ public:
     /// Identifier unique within the physics world, 0 while not registered.
     uint32_t PhysicsId() const { return id_; }
 
+    /// Joins the world (an object activated inside a trigger then gets an enter).
     void OnEnable() override;
+    /// Leaves the world; its touching pairs end without exit callbacks.
     void OnDisable() override;
+    /// Leaves the world.
     void OnDestroy() override;
 
 protected:
@@ -122,10 +128,12 @@ private:
 class BoxCollider : public Collider {
 public:
     BoxCollider() = default;
+    /// A box of the given full size around center.
     explicit BoxCollider(const Vector3& size, const Vector3& center = Vector3::Zero());
     ENGINE_TYPE(BoxCollider, Collider)
     ENGINE_CLONEABLE(BoxCollider)
     ColliderType Type() const override { return ColliderType::Box; }
+    /// Full size in local space.
     const Vector3& Size() const { return size_; }
     /// Sets the full size (not half extents); takes effect for the next query and step.
     void SetSize(const Vector3& size);
@@ -144,11 +152,14 @@ private:
 class SphereCollider : public Collider {
 public:
     SphereCollider() = default;
+    /// A sphere of the given radius around center.
     explicit SphereCollider(float radius, const Vector3& center = Vector3::Zero());
     ENGINE_TYPE(SphereCollider, Collider)
     ENGINE_CLONEABLE(SphereCollider)
     ColliderType Type() const override { return ColliderType::Sphere; }
+    /// Radius before scaling.
     float Radius() const { return radius_; }
+    /// Sets the radius; takes effect for the next query and step.
     void SetRadius(float radius);
     Vector3 ClosestPoint(const Vector3& p) const override;
 
@@ -166,14 +177,18 @@ private:
 class CapsuleCollider : public Collider {
 public:
     CapsuleCollider() = default;
+    /// A capsule of the given radius and total height along axis `direction`.
     CapsuleCollider(float radius, float height, int direction = 1, const Vector3& center = Vector3::Zero());
     ENGINE_TYPE(CapsuleCollider, Collider)
     ENGINE_CLONEABLE(CapsuleCollider)
     ColliderType Type() const override { return ColliderType::Capsule; }
+    /// Radius, total height and axis before scaling.
     float Radius() const { return radius_; }
     float Height() const { return height_; }
     int Direction() const { return direction_; }
+    /// Sets the radius; takes effect for the next query and step.
     void SetRadius(float radius);
+    /// Sets the total height; takes effect for the next query and step.
     void SetHeight(float height);
     /// Sets the axis; values outside 0..2 are clamped.
     void SetDirection(int direction);
@@ -204,16 +219,20 @@ struct PhysicsMesh {
 class MeshCollider : public Collider {
 public:
     MeshCollider();
+    /// A collider over shared triangles (their convex hull when convex).
     explicit MeshCollider(std::shared_ptr<const PhysicsMesh> mesh, bool convex = false);
     MeshCollider(const MeshCollider& other);
     ~MeshCollider() override;
     ENGINE_TYPE(MeshCollider, Collider)
     ENGINE_CLONEABLE(MeshCollider)
     ColliderType Type() const override { return ColliderType::Mesh; }
+    /// The triangles; null when none were given.
     const std::shared_ptr<const PhysicsMesh>& Mesh() const { return mesh_; }
     /// Replaces the triangles; a null or empty mesh leaves the collider without a shape.
     void SetMesh(std::shared_ptr<const PhysicsMesh> mesh);
+    /// Whether the hull of the vertices is used instead of the triangles.
     bool Convex() const { return convex_; }
+    /// Switches between hull and triangles; takes effect for the next query and step.
     void SetConvex(bool convex);
     /// Closest point of the bounds (the mesh itself is not searched).
     Vector3 ClosestPoint(const Vector3& p) const override;

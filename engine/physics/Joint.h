@@ -23,6 +23,7 @@ public:
     ENGINE_TYPE(Joint, Component)
     Joint();
     ~Joint() override;
+    /// Copies the settings and the connected body (remapped by Instantiate).
     Joint(const Joint& other);
     Joint& operator=(const Joint&) = delete;
 
@@ -30,17 +31,24 @@ public:
     Rigidbody* ConnectedBody() const { return connectedBody_.Get(); }
     /// Connects another body; null connects to the world. Rebuilt before the next step.
     void SetConnectedBody(Rigidbody* body);
+    /// The anchor in the own object's local space.
     const Vector3& Anchor() const { return anchor_; }
+    /// Moves the anchor; the constraint is remade before the next step.
     void SetAnchor(const Vector3& anchor);
+    /// The main axis in the own object's local space.
     const Vector3& Axis() const { return axis_; }
     /// Sets the main axis (hinge axis, twist axis); a zero axis is replaced by x.
     void SetAxis(const Vector3& axis);
     /// True while Bullet holds a constraint for this joint.
     bool IsActive() const { return constraint_ != nullptr; }
 
+    /// Joins the world.
     void OnEnable() override;
+    /// Leaves the world, releasing the bodies.
     void OnDisable() override;
+    /// Leaves the world.
     void OnDestroy() override;
+    /// Points the connected body at its copy after Instantiate.
     void RemapReferences(const ReferenceRemap& remap) override;
 
 protected:

@@ -111,33 +111,40 @@ struct PhysicsRayQuery final : public btCollisionWorld::RayResultCallback {
         if (mode != Mode::All && fraction >= m_closestHitFraction) {
             return m_closestHitFraction;
         }
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        if (normal.length2() > 0) {
-            normal.normalize();
-        }
-        RaycastHit hit;
-        FillHit(hit, collider, FromBt(from.lerp(to, fraction)), FromBt(normal), fraction * rayLength,
-                proxy->kind == PhysicsProxyKind::Body ? -1 : index);
+        bestNormal = normalInWorldSpace
+                         ? result.m_hitNormalLocal
+                         : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        bestCollider = collider;
+        bestFraction = fraction;
+        bestIndex = proxy->kind == PhysicsProxyKind::Body ? -1 : index;
+        found = true;
         switch (mode) {
             case Mode::Closest:
-                best = hit;
-                found = true;
                 m_closestHitFraction = fraction;
                 m_collisionObject = result.m_collisionObject;
                 return fraction;
             case Mode::Any:
-                best = hit;
-                found = true;
                 m_closestHitFraction = 0;  // ends the traversal
                 m_collisionObject = result.m_collisionObject;
                 return 0;
-            case Mode::All:
+            case Mode::All: {
+                RaycastHit hit;
+                Fill(hit);
                 InsertHit(out, count, hit);
                 return m_closestHitFraction;
+            }
         }
         return m_closestHitFraction;
+    }
+
+    /// The hit last recorded, as the caller sees it.
+    void Fill(RaycastHit& hit) const {
+        btVector3 normal = bestNormal;
+        if (normal.length2() > 0) {
+            normal.normalize();
+        }
+        FillHit(hit, bestCollider, FromBt(from.lerp(to, bestFraction)), FromBt(normal), bestFraction * rayLength,
+                bestIndex);
     }
 
     const PhysicsWorld& world;
@@ -146,7 +153,10 @@ struct PhysicsRayQuery final : public btCollisionWorld::RayResultCallback {
     btVector3 from;
     btVector3 to;
     float rayLength;
-    RaycastHit best;
+    Collider* bestCollider = nullptr;
+    btVector3 bestNormal;
+    btScalar bestFraction = 1;
+    int bestIndex = -1;
     bool found = false;
     std::span<RaycastHit> out;
     int count = 0;
@@ -242,7 +252,15 @@ static bool PreFilter(const PhysicsWorld& world, const btBroadphaseProxy* proxy,
     if (p->kind == PhysicsProxyKind::Body) {
         return p->hasSolids;
     }
-    return p->collider != nullptr && world.Accepts(*p->collider, filter);
+    if (p->kind == PhysicsProxyKind::Trigger) {
+        const bool hitTriggers = filter.triggers == QueryTriggerInteraction::Collide ||
+                                 (filter.triggers == QueryTriggerInteraction::UseGlobal && world.QueriesHitTriggers());
+        if (!hitTriggers) {
+            return false;
+        }
+    }
+    // The layer is read now, so a layer change counts for the very next query.
+    return p->object != nullptr && LayerMask::Contains(filter.layerMask, p->object->Layer());
 }
 
 template <class Visit>
@@ -271,7 +289,7 @@ bool PhysicsWorld::Raycast(const PhysicsRay& ray, float maxDistance, RaycastHit*
                           length);
     world_->rayTest(from, to, query);
     if (query.found && hit != nullptr) {
-        *hit = query.best;
+        query.Fill(*hit);
     }
     return query.found;
 }

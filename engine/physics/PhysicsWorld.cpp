@@ -32,6 +32,28 @@ bool MaterialCallback(btManifoldPoint& point, const btCollisionObjectWrapper* wr
     return true;
 }
 
+// Objects whose colliders all use the default material combine in Bullet's own way (friction and
+// restitution multiply), which gives the default pair the same values as our combine modes; only
+// objects with a material of their own pay for the per-contact callback.
+bool NeedsMaterialCallback(const std::vector<Collider*>& colliders) {
+    for (const Collider* collider : colliders) {
+        if (collider->Material()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ApplyMaterialMode(btCollisionObject& object, bool custom) {
+    const PhysicMaterial& standard = PhysicMaterial::Default();
+    object.setFriction(std::sqrt(standard.dynamicFriction));
+    object.setRestitution(std::sqrt(standard.bounciness));
+    int flags = object.getCollisionFlags();
+    flags = custom ? (flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK)
+                   : (flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    object.setCollisionFlags(flags);
+}
+
 bool IsDynamicBody(const Rigidbody* body) { return body != nullptr && !body->IsKinematic(); }
 
 int LayerOf(const Component* component) {
@@ -277,8 +299,11 @@ void PhysicsWorld::MarkColliderDirty(Collider& collider, bool replace) {
 void PhysicsWorld::OnMaterialChanged(Collider& collider) {
     // Existing contact points keep the combined values they were made with; drop them.
     btCollisionObject* object = collider.object_.get();
-    if (object == nullptr && collider.attached_ != nullptr) {
+    if (object != nullptr) {
+        ApplyMaterialMode(*object, collider.Material() != nullptr);
+    } else if (collider.attached_ != nullptr && collider.attached_->body_) {
         object = collider.attached_->body_.get();
+        ApplyMaterialMode(*object, NeedsMaterialCallback(collider.attached_->solids_));
     }
     if (object != nullptr && object->getBroadphaseHandle() != nullptr) {
         world_->getPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(), dispatcher_.get());
@@ -451,12 +476,13 @@ void PhysicsWorld::AddStandalone(Collider& collider) {
     proxy.kind = collider.isTrigger_ ? PhysicsProxyKind::Trigger : PhysicsProxyKind::Static;
     proxy.body = collider.attached_;
     proxy.collider = &collider;
+    proxy.object = collider.GetSceneObject();
     proxy.filterLayer = LayerOf(&collider);
     collider.object_ = std::make_unique<btCollisionObject>();
     btCollisionObject& object = *collider.object_;
     object.setCollisionShape(collider.shape_.get());
     object.setUserPointer(&proxy);
-    int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    int flags = 0;
     if (collider.isTrigger_) {
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     }
@@ -469,6 +495,7 @@ void PhysicsWorld::AddStandalone(Collider& collider) {
         object.setActivationState(ISLAND_SLEEPING);
     }
     object.setCollisionFlags(flags);
+    ApplyMaterialMode(object, collider.Material() != nullptr);
     UpdateStandalonePose(collider);
     world_->addCollisionObject(&object, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
 }
@@ -577,7 +604,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
         shape = body.solids_[0]->shape_.get();
     }
     rb.setCollisionShape(shape);
-    int flags = rb.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    ApplyMaterialMode(rb, NeedsMaterialCallback(body.solids_));
+    int flags = rb.getCollisionFlags();
     if (body.isKinematic_) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         rb.setCollisionFlags(flags);
@@ -947,7 +975,26 @@ void PhysicsWorld::Simulate(float step) {
     DeliverEvents();
 }
 
+bool PhysicsWorld::HasHandlers(const Collider& collider, bool trigger) {
+    const SceneObject* own = collider.GetSceneObject();
+    const SceneObject* bodyObject = collider.attached_ ? collider.attached_->GetSceneObject() : nullptr;
+    for (const SceneObject* object : {own, bodyObject}) {
+        if (object == nullptr) {
+            continue;
+        }
+        const HandlerSlot slot = HandlersOf(*object);
+        if (trigger ? slot.triggerEnd > slot.triggerBegin : slot.collisionEnd > slot.collisionBegin) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void PhysicsWorld::GatherContacts() {
+    // One handler lookup per object for the whole gather-and-deliver pass.
+    ++deliveryPass_;
+    collisionHandlers_.clear();
+    triggerHandlers_.clear();
     rawContacts_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
     uint32_t order = 0;
@@ -962,14 +1009,44 @@ void PhysicsWorld::GatherContacts() {
         if (p0 == nullptr || p1 == nullptr) {
             continue;
         }
+        // Only pairs someone listens to are tracked; for single-shape objects that is known before
+        // looking at the points.
+        const bool single0 = p0->kind != PhysicsProxyKind::Body || (p0->solids && p0->solids->size() <= 1);
+        const bool single1 = p1->kind != PhysicsProxyKind::Body || (p1->solids && p1->solids->size() <= 1);
+        Collider* heard0 = nullptr;
+        Collider* heard1 = nullptr;
+        bool heard = false;
+        if (single0 && single1) {
+            heard0 = ResolveCollider(p0, -1);
+            heard1 = ResolveCollider(p1, -1);
+            if (heard0 == nullptr || heard1 == nullptr) {
+                continue;
+            }
+            const bool trigger = heard0->isTrigger_ || heard1->isTrigger_;
+            heard = HasHandlers(*heard0, trigger) || HasHandlers(*heard1, trigger);
+            if (!heard) {
+                continue;
+            }
+        }
         for (int j = 0; j < count; ++j) {
             const btManifoldPoint& point = manifold->getContactPoint(j);
-            if (point.getDistance() > contactOffset_) {
+            // Touching, or struck this step: the solver can stop an impact while the surfaces
+            // are still a little apart.
+            if (point.getDistance() > contactOffset_ && point.getAppliedImpulse() <= 0.0f) {
                 continue;
             }
             Collider* c0 = ResolveCollider(p0, point.m_index0);
             Collider* c1 = ResolveCollider(p1, point.m_index1);
             if (c0 == nullptr || c1 == nullptr || c0 == c1) {
+                continue;
+            }
+            if (c0 != heard0 || c1 != heard1) {
+                heard0 = c0;
+                heard1 = c1;
+                const bool trigger = c0->isTrigger_ || c1->isTrigger_;
+                heard = HasHandlers(*c0, trigger) || HasHandlers(*c1, trigger);
+            }
+            if (!heard) {
                 continue;
             }
             RawContact contact;
@@ -1060,6 +1137,13 @@ void PhysicsWorld::GatherContacts() {
         event.trigger = it->second->trigger;
         event.a = it->second->a;
         event.b = it->second->b;
+        const Collider* exitA = event.a.Get();
+        const Collider* exitB = event.b.Get();
+        if ((exitA == nullptr || !HasHandlers(*exitA, event.trigger)) &&
+            (exitB == nullptr || !HasHandlers(*exitB, event.trigger))) {
+            it = pairs_.erase(it);
+            continue;
+        }
         event.idA = static_cast<uint32_t>(it->first >> 32);
         event.idB = static_cast<uint32_t>(it->first);
         if (Collider* a = event.a.Get()) {
@@ -1114,11 +1198,8 @@ const PhysicsWorld::HandlerSlot& PhysicsWorld::HandlersOf(const SceneObject& obj
 }
 
 void PhysicsWorld::DeliverEvents() {
-    // Handlers found for an object stay valid for the pass: destruction waits for the end of the
-    // frame, and components added by a callback join at the next step.
-    ++deliveryPass_;
-    collisionHandlers_.clear();
-    triggerHandlers_.clear();
+    // Handlers found for an object stay valid for the pass (started by GatherContacts): destruction
+    // waits for the end of the frame, and components added by a callback join at the next step.
     // Receivers: the collider's own object, and its body's object when that is another one.
     auto receivers = [](const Collider& c, SceneObject* out[2]) {
         out[0] = c.GetSceneObject();
@@ -1147,7 +1228,7 @@ void PhysicsWorld::DeliverEvents() {
                     if (object == nullptr) {
                         continue;
                     }
-                    const HandlerSlot& slot = HandlersOf(*object);
+                    const HandlerSlot slot = HandlersOf(*object);
                     for (uint32_t h = slot.triggerBegin; h < slot.triggerEnd; ++h) {
                         ITriggerHandler* handler = triggerHandlers_[h];
                         const auto* component = dynamic_cast<const Component*>(handler);
@@ -1180,7 +1261,7 @@ void PhysicsWorld::DeliverEvents() {
                 if (object == nullptr) {
                     continue;
                 }
-                const HandlerSlot& slot = HandlersOf(*object);
+                const HandlerSlot slot = HandlersOf(*object);
                 for (uint32_t h = slot.collisionBegin; h < slot.collisionEnd; ++h) {
                     ICollisionHandler* handler = collisionHandlers_[h];
                     const auto* component = dynamic_cast<const Component*>(handler);

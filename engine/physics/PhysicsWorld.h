@@ -53,6 +53,7 @@ struct PhysicsRay {
 /// (For) or explicitly (Install); the engine's fixed step drives it through OnPhysicsSimulate.
 class PhysicsWorld final : public IEngineSubsystem {
 public:
+    /// An empty world; engines normally get theirs through For or Install.
     explicit PhysicsWorld(const PhysicsSettings& settings = {});
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -66,9 +67,13 @@ public:
     static PhysicsWorld& Install(Engine& engine, const PhysicsSettings& settings = {});
 
     // --- settings
+    /// The gravity vector (m/s^2).
     Vector3 Gravity() const { return gravity_; }
+    /// Sets gravity for every body that uses it, and wakes them.
     void SetGravity(const Vector3& gravity);
+    /// The trigger policy of queries that ask for the global default (true: triggers are hit).
     bool QueriesHitTriggers() const { return queriesHitTriggers_; }
+    /// Sets that default; it counts from the next query on.
     void SetQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
     /// Stops (or restores) contacts between two layers; takes effect at the next step.
     void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
@@ -116,6 +121,7 @@ public:
                    QueryFilter filter = {}) const;
 
     // --- overlaps (each collider once; extra results are dropped)
+    /// Colliders overlapping the sphere (or box, or capsule) into out; returns the count.
     int OverlapSphere(const Vector3& center, float radius, std::span<Collider*> out, QueryFilter filter = {}) const;
     int OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
                    std::span<Collider*> out, QueryFilter filter = {}) const;
@@ -125,29 +131,40 @@ public:
     bool CheckSphere(const Vector3& center, float radius, QueryFilter filter = {}) const;
     bool CheckBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
                   QueryFilter filter = {}) const;
+    /// True when any collider in the filter overlaps the capsule between the two centres.
     bool CheckCapsule(const Vector3& point1, const Vector3& point2, float radius, QueryFilter filter = {}) const;
 
     /// True when a query with this filter may report the collider (layer and trigger policy).
     bool Accepts(const Collider& collider, const QueryFilter& filter) const;
 
     // --- engine hooks
+    /// Runs Simulate(step) once per fixed step of the engine.
     void OnPhysicsSimulate(Engine& engine, float step) override;
 
     // --- used by the components (not by game code)
+    /// A collider became active and enabled; it joins at the next query or step.
     void RegisterCollider(Collider& collider);
+    /// A collider left; its pairs end silently.
     void UnregisterCollider(Collider& collider);
     /// A collider's shape or placement changed; rebuild before the next query or step.
     void MarkColliderDirty(Collider& collider, bool replace);
+    /// A collider's material changed; its contacts are remade with the new one.
     void OnMaterialChanged(Collider& collider);
+    /// A body became active; it gathers the colliders below it.
     void RegisterBody(Rigidbody& body);
+    /// A body left; its velocities are kept for when it comes back.
     void UnregisterBody(Rigidbody& body);
     /// A body's colliders, mass properties or kinematic state changed.
     void MarkBodyDirty(Rigidbody& body);
     /// Re-reads a body's pose from its transform now (teleport).
     void TeleportBody(Rigidbody& body);
+    /// A joint became active; its constraint is made at the next query or step.
     void RegisterJoint(Joint& joint);
+    /// A joint left; its constraint is removed now.
     void UnregisterJoint(Joint& joint);
+    /// A joint's settings changed; the constraint is remade from the current poses.
     void MarkJointDirty(Joint& joint);
+    /// The Bullet world (benchmarks and diagnostics).
     btDiscreteDynamicsWorld& BulletWorld() { return *world_; }
 
 private:
@@ -225,6 +242,7 @@ private:
         uint32_t triggerEnd = 0;
     };
     const HandlerSlot& HandlersOf(const SceneObject& object);
+    bool HasHandlers(const Collider& collider, bool trigger);
     std::vector<HandlerSlot> handlerSlots_;
     HandlerSlot uncachedSlot_;
     uint32_t deliveryPass_ = 0;

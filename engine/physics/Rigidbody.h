@@ -22,32 +22,45 @@ class PhysicsWorld;
 class Rigidbody : public Component {
 public:
     ENGINE_TYPE(Rigidbody, Component)
+    /// A dynamic body of 1 kg with gravity; it joins the world when its object is active.
     Rigidbody();
     ~Rigidbody() override;
+    /// Copies the settings (for Instantiate), not the simulation state.
     Rigidbody(const Rigidbody& other);
     Rigidbody& operator=(const Rigidbody&) = delete;
 
     // --- mass and damping
+    /// Mass in kg.
     float Mass() const { return mass_; }
     /// Sets the mass; values below 1e-7 are raised to it.
     void SetMass(float mass);
     /// Linear drag: each step velocity is scaled by max(0, 1 - drag * step).
     float Drag() const { return drag_; }
+    /// Sets the linear drag (negative values count as 0).
     void SetDrag(float drag);
+    /// Angular drag, applied like the linear drag to the spin.
     float AngularDrag() const { return angularDrag_; }
+    /// Sets the angular drag (negative values count as 0).
     void SetAngularDrag(float angularDrag);
+    /// Whether the world's gravity acts on the body.
     bool UseGravity() const { return useGravity_; }
+    /// Switches gravity for this body on or off; wakes it.
     void SetUseGravity(bool useGravity);
     /// Kinematic bodies are moved by their transform or MovePosition and push dynamic bodies.
     bool IsKinematic() const { return isKinematic_; }
+    /// Switches between kinematic and dynamic; the pose is kept, velocities are cleared.
     void SetIsKinematic(bool kinematic);
     /// Freeze flags (RigidbodyConstraints summed, e.g. 80 or 90).
     int Constraints() const { return constraints_; }
+    /// Sets the freeze flags; frozen axes stop at once.
     void SetConstraints(int flags);
     /// Stored for configuration; the solver's own penetration recovery is used.
     float MaxDepenetrationVelocity() const { return maxDepenetrationVelocity_; }
+    /// Stores the value (see MaxDepenetrationVelocity).
     void SetMaxDepenetrationVelocity(float value) { maxDepenetrationVelocity_ = value; }
+    /// Spin above this (rad/s) is clamped after each step.
     float MaxAngularVelocity() const { return maxAngularVelocity_; }
+    /// Sets the spin limit (negative values count as 0, which turns the limit off).
     void SetMaxAngularVelocity(float value);
 
     // --- centre of mass and inertia
@@ -66,24 +79,32 @@ public:
     void ResetInertiaTensor();
 
     // --- motion
+    /// Linear velocity in m/s (kept while the object is inactive).
     Vector3 Velocity() const;
     /// Sets the linear velocity (ignored while kinematic) and wakes the body.
     void SetVelocity(const Vector3& velocity);
+    /// Angular velocity in rad/s, world axes.
     Vector3 AngularVelocity() const;
+    /// Sets the angular velocity in rad/s (ignored while kinematic) and wakes the body.
     void SetAngularVelocity(const Vector3& angularVelocity);
+    /// Length of the velocity.
     float Speed() const { return Velocity().Magnitude(); }
     /// Velocity of the body at a world point: v + w x (p - world centre of mass).
     Vector3 GetPointVelocity(const Vector3& worldPoint) const;
 
     // --- pose
+    /// World position of the body's object.
     Vector3 Position() const;
     /// Moves body and transform at once (a teleport; velocities are kept).
     void SetPosition(const Vector3& position);
+    /// World rotation of the body's object.
     Quaternion Rotation() const;
+    /// Turns body and transform at once (a teleport).
     void SetRotation(const Quaternion& rotation);
     /// Kinematic: moves there during the next step, pushing what is in the way; dynamic: teleport
     /// at the next step.
     void MovePosition(const Vector3& position);
+    /// Like MovePosition, for the rotation.
     void MoveRotation(const Quaternion& rotation);
 
     // --- forces (ignored while kinematic or not in the world)
@@ -100,8 +121,11 @@ public:
     void AddForceAtPosition(const Vector3& force, const Vector3& position, ForceMode mode = ForceMode::Force);
 
     // --- sleeping
+    /// True while Bullet has put the body to sleep (never for kinematic bodies).
     bool IsSleeping() const;
+    /// Wakes the body.
     void WakeUp();
+    /// Stops the body and puts it to sleep until something touches or pushes it.
     void Sleep();
 
     /// Solid colliders of the compound, in child order (triggers are not listed).
@@ -110,8 +134,11 @@ public:
     bool InWorld() const { return body_ != nullptr; }
 
     ENGINE_CLONEABLE(Rigidbody)
+    /// Joins the world (also on re-activation).
     void OnEnable() override;
+    /// Leaves the world; its colliders fall back to a body above or to static geometry.
     void OnDisable() override;
+    /// Leaves the world.
     void OnDestroy() override;
 
 private:

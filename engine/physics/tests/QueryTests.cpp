@@ -252,5 +252,24 @@ TEST_F(QueryTest, ClosestPointAndBoundsOfPrimitives) {
     EXPECT_NEAR((bounds.Size() - Vector3(2, 2, 2)).Magnitude(), 0.0f, 0.01f);
 }
 
+// Rays that start inside a shape pass out of it without a hit, so a body's own collider does not
+// block the rays it casts from its centre.
+TEST_F(QueryTest, RaysStartingInsideAShapeDoNotHitIt) {
+    Box("Own", Vector3::Zero(), 0, Vector3(2, 2, 2));
+    SceneObject* ball = PhysicsFixtures::DynamicSphere(Vector3(10, 0, 0), 1.0f);
+    ball->GetComponent<Rigidbody>()->SetUseGravity(false);
+    Box("Far", Vector3(0, 0, 10), 0, Vector3(2, 2, 2));
+    struct Case {
+        Vector3 origin;
+        const char* expected;
+    };
+    const Case cases[] = {{Vector3::Zero(), "Far"}, {Vector3(10, 0, 0), ""}};
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        world.Raycast(PhysicsRay{c.origin, Vector3::Forward()}, 20.0f, &hit);
+        EXPECT_EQ(NameOf(hit), c.expected) << "from x " << c.origin.x;
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
