@@ -10,6 +10,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "game/world/FreeCamera.h"
 
 #include <charconv>
 #include <filesystem>
@@ -28,7 +29,7 @@ struct Options {
     double seconds = 10.0;
     std::int64_t frames = 0;
     bool secondsGiven = false;
-    std::string scene = "SampleScene";
+    std::string scene = "MainLocation";
 };
 
 void PrintUsage()
@@ -105,6 +106,7 @@ int main(int argc, char** argv)
     engine::Application::EnsureDataFolder();
     engine::RegisterRenderTypes();
     engine::RegisterParticleTypes();
+    Zumbra::Velk::Mission::World::RegisterWorldTypes();
 
     engine::EngineSettings settings;
     settings.realClock = !options->headless;

@@ -91,7 +91,10 @@ Engine::~Engine()
     s.deadComponents.clear();
     s.deadScenes.clear();
     s.subsystems.clear();
-    s.ownedSubsystems.clear();
+    // Newest first: a subsystem may hold on to one added before it (input keeps the render window).
+    while (!s.ownedSubsystems.empty()) {
+        s.ownedSubsystems.pop_back();
+    }
     g_engines.erase(std::remove(g_engines.begin(), g_engines.end(), this), g_engines.end());
 }
 

@@ -3,6 +3,7 @@
 #include "engine/render/GpuResource.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <unordered_map>
 
@@ -241,6 +242,20 @@ int Material::MainTexId()
 {
     static const int id = Shader::PropertyToId("_MainTex");
     return id;
+}
+
+std::shared_ptr<Material> SharedColorMaterial(const Color& color)
+{
+    static std::map<std::array<float, 4>, std::weak_ptr<Material>> cache;
+    const std::array<float, 4> key{color.r, color.g, color.b, color.a};
+    if (auto it = cache.find(key); it != cache.end())
+        if (auto material = it->second.lock())
+            return material;
+    auto material = std::make_shared<Material>(Shader::Find("Standard"));
+    material->SetName("Color");
+    material->SetColor(color);
+    cache[key] = material;
+    return material;
 }
 
 } // namespace engine

@@ -176,4 +176,8 @@ private:
     int renderQueue_ = -1;
 };
 
+/// The lit "Standard" material of a colour, shared by every caller asking for the same colour while any holds it
+/// (so renderers of one colour batch together). Main thread only.
+std::shared_ptr<Material> SharedColorMaterial(const Color& color);
+
 } // namespace engine

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace engine {
 
@@ -313,6 +315,62 @@ std::shared_ptr<Mesh> HumanoidMesh()
     for (const Vector3& w : world)
         bindPoses.push_back(Matrix4x4::Translate(-w)); // bones stand unrotated in the bind pose
     mesh->SetBindPoses(std::move(bindPoses));
+    return mesh;
+}
+
+namespace {
+
+// Fits a mesh made for a unit bounding box to `size`; normals follow the inverse scale.
+std::shared_ptr<Mesh> Stretched(std::shared_ptr<Mesh> mesh, const Vector3& size)
+{
+    std::vector<Vector3> vertices = mesh->Vertices();
+    std::vector<Vector3> normals = mesh->Normals();
+    for (Vector3& v : vertices)
+        v = Vector3::Scale(v, size);
+    for (Vector3& n : normals)
+        n = Vector3(n.x / size.x, n.y / size.y, n.z / size.z).Normalized();
+    mesh->SetVertices(std::move(vertices));
+    mesh->SetNormals(std::move(normals));
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+std::shared_ptr<Mesh> MakeNamed(std::string_view name, const Vector3& size)
+{
+    const bool solid = size.x > 0 && size.y > 0 && size.z > 0;
+    if (name == "Box")
+        return solid ? Box(size) : nullptr;
+    if (name == "Plane")
+        return size.x > 0 && size.z > 0 ? Stretched(Plane(1.0f, 1), {size.x, 1, size.z}) : nullptr;
+    if (name == "Quad")
+        return size.x > 0 && size.y > 0 ? Stretched(Quad(1.0f), {size.x, size.y, 1}) : nullptr;
+    if (name == "Sphere")
+        return solid ? Stretched(Sphere(0.5f), size) : nullptr;
+    if (name == "Cylinder")
+        return solid ? Stretched(Cylinder(0.5f, 1.0f), size) : nullptr;
+    if (name == "Capsule") {
+        // The caps stay round: the capsule is made at the footprint's width and stretched across only.
+        if (!solid)
+            return nullptr;
+        const float width = std::min(size.x, size.z);
+        return Stretched(Capsule(width * 0.5f, std::max(size.y, width)), {size.x / width, 1, size.z / width});
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<Mesh> Named(std::string_view name, const Vector3& size)
+{
+    // Weak entries: a primitive lives while some filter holds it, and every filter of one kind shares it.
+    static std::map<std::tuple<std::string, float, float, float>, std::weak_ptr<Mesh>> cache;
+    const auto key = std::make_tuple(std::string(name), size.x, size.y, size.z);
+    if (auto it = cache.find(key); it != cache.end())
+        if (auto mesh = it->second.lock())
+            return mesh;
+    std::shared_ptr<Mesh> mesh = MakeNamed(name, size);
+    if (mesh)
+        cache[key] = mesh;
     return mesh;
 }
 

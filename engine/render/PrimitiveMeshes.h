@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -24,6 +25,11 @@ std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segm
 std::shared_ptr<Mesh> Plane(float size = 10.0f, int subdivisions = 10);
 /// A square in the xy plane facing -z (towards a camera looking along +z).
 std::shared_ptr<Mesh> Quad(float size = 1.0f);
+
+/// A primitive by name, shared with every caller asking for the same name and size: "Box", "Plane" (xz), "Quad"
+/// (xy), "Sphere", "Cylinder" and "Capsule" (along y), each fitted to a bounding box of `size`. Null for an
+/// unknown name or a size with a negative or zero axis the primitive needs.
+std::shared_ptr<Mesh> Named(std::string_view name, const Vector3& size);
 
 /// A simple car: body and cabin in sub-mesh 0, four wheels in sub-mesh 1; 4.2 long along z, 1.8 wide.
 std::shared_ptr<Mesh> Vehicle();

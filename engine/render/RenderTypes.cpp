@@ -34,7 +34,16 @@ ENGINE_REFLECT(engine::Renderer, "engine.Renderer")
     t.Property("receiveShadows", &engine::Renderer::ReceiveShadows, &engine::Renderer::SetReceiveShadows);
 }
 
-ENGINE_REFLECT(engine::MeshRenderer, "engine.MeshRenderer") {}
+ENGINE_REFLECT(engine::MeshRenderer, "engine.MeshRenderer")
+{
+    t.Property("color", &engine::MeshRenderer::MaterialColor, &engine::MeshRenderer::SetMaterialColor);
+}
+
+ENGINE_REFLECT(engine::MeshFilter, "engine.MeshFilter")
+{
+    t.Property("primitive", &engine::MeshFilter::Primitive, &engine::MeshFilter::SetPrimitive);
+    t.Property("size", &engine::MeshFilter::PrimitiveSize, &engine::MeshFilter::SetPrimitiveSize);
+}
 
 ENGINE_REFLECT(engine::SkinnedMeshRenderer, "engine.SkinnedMeshRenderer")
 {
@@ -72,6 +81,7 @@ void RegisterRenderTypes()
 {
     TypeOf<Camera>();
     TypeOf<Light>();
+    TypeOf<MeshFilter>();
     TypeOf<MeshRenderer>();
     TypeOf<SkinnedMeshRenderer>();
     TypeOf<LineRenderer>();

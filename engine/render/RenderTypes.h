@@ -4,7 +4,8 @@ namespace engine {
 
 /// Makes sure the render components that scenes name ("engine.Camera", "engine.Light", "engine.MeshRenderer",
 /// "engine.LineRenderer", ...) are registered with the type registry, so content can create them by name.
-/// Meshes and materials are not fields yet: code assigns them.
+/// A MeshFilter names a built-in primitive ("primitive", "size") and a MeshRenderer a lit colour ("color"); other
+/// meshes and materials are assigned by code.
 void RegisterRenderTypes();
 
 } // namespace engine

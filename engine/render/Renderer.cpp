@@ -1,7 +1,9 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/PrimitiveMeshes.h"
 #include "engine/render/RenderRegistry.h"
 
 #include <algorithm>
@@ -149,11 +151,47 @@ void Renderer::AddDraw(DrawContext& context, GpuMeshId mesh, std::uint32_t first
     context.out.push_back(cmd);
 }
 
+// ---- MeshFilter ----
+
+void MeshFilter::SetPrimitive(const std::string& name)
+{
+    if (name.empty())
+        return;
+    primitive_ = name;
+    RebuildPrimitive();
+}
+
+void MeshFilter::SetPrimitiveSize(const Vector3& size)
+{
+    primitiveSize_ = size;
+    if (!primitive_.empty())
+        RebuildPrimitive();
+}
+
+void MeshFilter::RebuildPrimitive()
+{
+    mesh_ = PrimitiveMeshes::Named(primitive_, primitiveSize_);
+    if (!mesh_)
+        Log::Warning("MeshFilter: no primitive '" + primitive_ + "' of size " + std::to_string(primitiveSize_.x) +
+                     " x " + std::to_string(primitiveSize_.y) + " x " + std::to_string(primitiveSize_.z));
+}
+
 // ---- MeshRenderer ----
 
 MeshRenderer::MeshRenderer(const MeshRenderer& other) : Renderer(other)
 {
     // A copy is a fresh renderer: it draws its own mesh, not the batch of the original.
+}
+
+Color MeshRenderer::MaterialColor() const
+{
+    const std::shared_ptr<Material> material = SharedMaterial();
+    return material ? material->GetColor() : Color::White();
+}
+
+void MeshRenderer::SetMaterialColor(const Color& color)
+{
+    SetSharedMaterials({SharedColorMaterial(color)});
 }
 
 const Mesh* MeshRenderer::FilterMesh() const

@@ -114,15 +114,37 @@ private:
     std::int64_t visibleFrame_ = -1;
 };
 
-/// Holds the mesh a MeshRenderer draws.
+/// Holds the mesh a MeshRenderer draws. Content names a built-in primitive with "primitive" and "size" (see
+/// PrimitiveMeshes::Named); code may assign any mesh instead.
 class MeshFilter final : public Component {
+    ENGINE_TYPE(MeshFilter, Component)
+
 public:
     ENGINE_CLONEABLE(MeshFilter)
     const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
-    void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+    /// Assigns a mesh made in code; the primitive name is cleared.
+    void SetSharedMesh(std::shared_ptr<Mesh> mesh)
+    {
+        mesh_ = std::move(mesh);
+        primitive_.clear();
+    }
+
+    /// The built-in primitive the mesh was made from; empty when the mesh came from code.
+    const std::string& Primitive() const { return primitive_; }
+    /// Makes the mesh a shared built-in primitive ("Box", "Plane", ...) of the current size; an empty name keeps the
+    /// mesh, an unknown one logs a warning and leaves the filter without a mesh.
+    void SetPrimitive(const std::string& name);
+    /// The bounding size of the primitive.
+    const Vector3& PrimitiveSize() const { return primitiveSize_; }
+    /// Sets the primitive's bounding size and remakes the mesh when a primitive is named.
+    void SetPrimitiveSize(const Vector3& size);
 
 private:
+    void RebuildPrimitive();
+
     std::shared_ptr<Mesh> mesh_;
+    std::string primitive_;
+    Vector3 primitiveSize_ = Vector3::One();
 };
 
 class StaticBatch;
@@ -143,6 +165,11 @@ public:
     ENGINE_CLONEABLE(MeshRenderer)
     MeshRenderer() = default;
     MeshRenderer(const MeshRenderer& other);
+
+    /// The first material's colour; white without a material.
+    Color MaterialColor() const;
+    /// Draws with the shared lit material of that colour (SharedColorMaterial), replacing the materials.
+    void SetMaterialColor(const Color& color);
 
     Bounds WorldBounds() const override;
     void CollectDraws(DrawContext& context) override;

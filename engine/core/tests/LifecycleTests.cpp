@@ -208,6 +208,29 @@ TEST_F(LifecycleTest, SubsystemsRunByPriorityAndMayBeRemovedDuringAFrame)
     EXPECT_FALSE(engine.RemoveSubsystem(late));
 }
 
+TEST(EngineTeardown, OwnedSubsystemsEndNewestFirst)
+{
+    // A later subsystem may keep a reference into an earlier one (input holds the render window).
+    struct Window : IEngineSubsystem {
+        explicit Window(std::vector<std::string>& l) : log(l) {}
+        ~Window() override { log.push_back("window"); }
+        std::vector<std::string>& log;
+    };
+    struct Listener : IEngineSubsystem {
+        Listener(std::vector<std::string>& l, Window& w) : log(l), window(w) {}
+        ~Listener() override { log.push_back(window.log.empty() ? "listener" : "listener-late"); }
+        std::vector<std::string>& log;
+        Window& window;
+    };
+    std::vector<std::string> log;
+    {
+        Engine engine;
+        auto* window = engine.AddSubsystem(std::make_unique<Window>(log));
+        engine.AddSubsystem(std::make_unique<Listener>(log, *window));
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"listener", "window"}));
+}
+
 /// Adds or destroys components from inside a pass.
 class Spawner : public Component {
 public:

@@ -1,0 +1,198 @@
+#include "tools/citygen/CityGen.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <unistd.h>
+
+namespace citygen {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Millimetres are plenty, and rounding keeps the text short and the same on every machine.
+double Round(float v)
+{
+    const double r = std::round(static_cast<double>(v) * 1000.0) / 1000.0;
+    return r == 0.0 ? 0.0 : r; // no "-0.0"
+}
+Json Vec(const engine::Vector3& v) { return Json::array({Round(v.x), Round(v.y), Round(v.z)}); }
+Json Rgba(const engine::Color& c) { return Json::array({Round(c.r), Round(c.g), Round(c.b), Round(c.a)}); }
+
+Json Object(const std::string& name, const engine::Vector3& position, const engine::Vector3& euler = {})
+{
+    Json transform = {{"position", Vec(position)}};
+    if (euler.x != 0.0f || euler.y != 0.0f || euler.z != 0.0f)
+        transform["rotation"] = Vec(euler);
+    return {{"name", name}, {"transform", std::move(transform)}};
+}
+
+Json PartObject(const CityPart& part)
+{
+    Json o = Object(part.name, part.center, {0.0f, part.yaw, 0.0f});
+    Json components = Json::array();
+    components.push_back({{"$type", "engine.MeshFilter"}, {"size", Vec(part.size)}, {"primitive", part.primitive}});
+    components.push_back({{"$type", "engine.MeshRenderer"}, {"color", Rgba(part.color)}});
+    if (part.collider)
+        components.push_back({{"$type", "engine.BoxCollider"}, {"size", Vec(part.size)}});
+    o["components"] = std::move(components);
+    return o;
+}
+
+const char* GroupName(PartKind kind)
+{
+    switch (kind) {
+    case PartKind::Ground:
+    case PartKind::SeaBed: return "Ground";
+    case PartKind::Sidewalk: return "Sidewalks";
+    case PartKind::Marking: return "Markings";
+    case PartKind::Building:
+    case PartKind::Roof: return "Buildings";
+    case PartKind::Grass:
+    case PartKind::Path:
+    case PartKind::Pond:
+    case PartKind::Tree: return "Park";
+    case PartKind::Port: return "Port";
+    }
+    return "Other";
+}
+
+} // namespace
+
+nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
+{
+    Json objects = Json::array();
+
+    Json sun = Object("Sun", {0.0f, 200.0f, 0.0f}, {50.0f, -35.0f, 0.0f});
+    sun["components"] = Json::array(
+        {{{"$type", "engine.Light"}, {"type", "Directional"}, {"color", Rgba({1.0f, 0.96f, 0.90f, 1.0f})}, {"intensity", 1.0}}});
+    objects.push_back(std::move(sun));
+
+    Json camera = Object("FreeCamera", layout.cameraPosition, layout.cameraEuler);
+    camera["tag"] = "MainCamera";
+    camera["components"] = Json::array({
+        {{"$type", "engine.Camera"}, {"fieldOfView", 60.0}, {"nearClipPlane", 0.5}, {"farClipPlane", 2500.0},
+         {"clearFlags", "SolidColor"}, {"backgroundColor", Rgba({0.56f, 0.72f, 0.90f, 1.0f})}},
+        {{"$type", "Zumbra.Velk.Mission.World.FreeCamera"}},
+    });
+    objects.push_back(std::move(camera));
+
+    // Everything that never moves sits under one root that combines its meshes at start.
+    std::map<std::string, Json> groups;
+    std::vector<std::string> order;
+    for (const CityPart& part : layout.parts) {
+        const std::string group = GroupName(part.kind);
+        auto [it, added] = groups.try_emplace(group, Json::array());
+        if (added)
+            order.push_back(group);
+        it->second.push_back(PartObject(part));
+    }
+    Json city = Object("City", {});
+    city["components"] = Json::array({{{"$type", "Zumbra.Velk.Mission.World.StaticBatchRoot"}}});
+    Json cityChildren = Json::array();
+    for (const std::string& name : order) {
+        Json group = Object(name, {});
+        group["children"] = std::move(groups[name]);
+        cityChildren.push_back(std::move(group));
+    }
+    city["children"] = std::move(cityChildren);
+    objects.push_back(std::move(city));
+
+    // The water: a visible surface, and the volume helper whose renderer bounds are the swimmable box (drawn by
+    // nothing: its renderer is off).
+    const engine::Vector3 lo = layout.waterMin, hi = layout.waterMax;
+    const engine::Vector3 centre = (lo + hi) * 0.5f, size = hi - lo;
+    Json surface = Object("WaterSurface", {centre.x, hi.y, centre.z});
+    surface["components"] = Json::array({
+        {{"$type", "engine.MeshFilter"}, {"size", Vec({size.x, 0.0f, size.z})}, {"primitive", "Plane"}},
+        {{"$type", "engine.MeshRenderer"}, {"color", Rgba({0.16f, 0.38f, 0.55f, 1.0f})}},
+    });
+    Json volume = Object("WaterVolume", centre);
+    volume["components"] = Json::array({
+        {{"$type", "engine.MeshFilter"}, {"size", Vec(size)}, {"primitive", "Box"}},
+        {{"$type", "engine.MeshRenderer"}, {"enabled", false}, {"color", Rgba({0.16f, 0.38f, 0.55f, 0.5f})}},
+    });
+    Json water = Object("Water", {});
+    water["children"] = Json::array({std::move(surface), std::move(volume)});
+    objects.push_back(std::move(water));
+
+    Json places = Object("MapPlaces", {});
+    Json placeObjects = Json::array();
+    for (const CityPlace& place : layout.places)
+        placeObjects.push_back(Object(place.name, place.position, {0.0f, place.yaw, 0.0f}));
+    places["children"] = std::move(placeObjects);
+    objects.push_back(std::move(places));
+
+    return {{"objects", std::move(objects)}};
+}
+
+nlohmann::ordered_json CityNavSoupJson(const CityLayout& layout)
+{
+    Json vertices = Json::array();
+    Json indices = Json::array();
+    int base = 0;
+    for (const CityPart& part : layout.parts) {
+        if (!part.collider)
+            continue;
+        const engine::Vector3 lo = part.center - part.size * 0.5f, hi = part.center + part.size * 0.5f;
+        for (int corner = 0; corner < 8; ++corner)
+            vertices.push_back(Vec({corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z}));
+        // Outward faces: -x, +x, -y, +y, -z, +z, two triangles each.
+        static constexpr int kFaces[6][4] = {{0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 2, 3, 1}, {4, 5, 7, 6}};
+        for (const auto& f : kFaces)
+            for (int i : {f[0], f[1], f[2], f[0], f[2], f[3]})
+                indices.push_back(base + i);
+        base += 8;
+    }
+    Json source = {{"area", 0}, {"vertices", std::move(vertices)}, {"indices", std::move(indices)}};
+    return {{"sources", Json::array({std::move(source)})}};
+}
+
+std::string CityNavSoupText(const CityLayout& layout)
+{
+    return CityNavSoupJson(layout).dump() + "\n";
+}
+
+std::string CitySceneText(const CityLayout& layout)
+{
+    return CitySceneJson(layout).dump() + "\n";
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error)
+{
+    const std::filesystem::path target(path);
+    std::error_code ec;
+    if (target.has_parent_path()) {
+        std::filesystem::create_directories(target.parent_path(), ec);
+        if (ec) {
+            error = "cannot make " + target.parent_path().string() + ": " + ec.message();
+            return false;
+        }
+    }
+    // Several build folders may write the same file at once: each writes its own temporary and renames it.
+    const std::filesystem::path temp = target.string() + ".tmp." + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            error = "cannot write " + temp.string();
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, target, ec);
+    if (ec) {
+        error = "cannot rename " + temp.string() + " to " + path + ": " + ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
+    return true;
+}
+
+} // namespace citygen

@@ -1,0 +1,149 @@
+#include "tools/citygen/CityGen.h"
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RenderTypes.h"
+#include "game/world/FreeCamera.h"
+#include "game/world/StaticBatchRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace engine;
+using namespace citygen;
+
+namespace {
+
+// Writes the generated scene into a scratch content folder and loads it the way the game does.
+class CityScene : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterRenderTypes();
+        Zumbra::Velk::Mission::World::RegisterWorldTypes();
+        content = std::filesystem::path(::testing::TempDir()) / "citygen-content";
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically((content / "Generated/MainLocation.scene.json").string(),
+                                        CitySceneText(GenerateCity(CitySettings{})), error))
+            << error;
+    }
+
+    void SetUp() override
+    {
+        MountContent(engine, content);
+        ScopedLogCapture log;
+        const SceneLoadResult loaded = engine.Scenes().LoadScene("MainLocation");
+        ASSERT_TRUE(loaded.Ok()) << loaded.error;
+        scene = loaded.scene;
+        for (const auto& line : log.Lines())
+            if (line.level != LogLevel::Info)
+                ADD_FAILURE() << "logged while loading: " << line.text;
+        engine.Step(1.0f / 60.0f);
+        PhysicsWorld::For(&engine)->SyncTransforms();
+    }
+
+    SceneObject* Root(const std::string& name) const
+    {
+        for (SceneObject* o : scene->RootObjects())
+            if (o->Name() == name)
+                return o;
+        return nullptr;
+    }
+
+    // The first collider straight below a point, from high above.
+    bool GroundBelow(float x, float z, RaycastHit& hit) const
+    {
+        return PhysicsWorld::For(const_cast<Engine*>(&engine))->Raycast({{x, 500.0f, z}, {0, -1, 0}}, 1000.0f, &hit);
+    }
+
+    static inline std::filesystem::path content;
+    Engine engine;
+    Scene* scene = nullptr;
+};
+
+TEST_F(CityScene, LoadsWithItsMapPlacesCameraAndBatchedCity)
+{
+    SceneObject* places = Root("MapPlaces");
+    ASSERT_NE(places, nullptr);
+    for (const char* name : {"Home", "Hospital", "Police", "Port", "TutorialStart"}) {
+        Transform* place = places->GetTransform()->Find(name);
+        ASSERT_NE(place, nullptr) << name;
+        std::vector<Component*> components;
+        place->GetSceneObject()->GetComponents(components);
+        EXPECT_EQ(std::count_if(components.begin(), components.end(),
+                                [](Component* c) { return dynamic_cast<Transform*>(c) == nullptr; }),
+                  0)
+            << name << " is an empty object for the map-place component";
+        RaycastHit hit;
+        ASSERT_TRUE(GroundBelow(place->Position().x, place->Position().z, hit)) << name;
+        EXPECT_NEAR(hit.point.y, place->Position().y, 0.1f) << name << " stands on what is below it, not under a roof";
+    }
+
+    SceneObject* camera = Root("FreeCamera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_NE(camera->GetComponent<Camera>(), nullptr);
+    EXPECT_NE(camera->GetComponent<Zumbra::Velk::Mission::World::FreeCamera>(), nullptr);
+
+    SceneObject* city = Root("City");
+    ASSERT_NE(city, nullptr);
+    auto* batch = city->GetComponent<Zumbra::Velk::Mission::World::StaticBatchRoot>();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_GT(batch->CombinedCount(), 2000);
+}
+
+TEST_F(CityScene, EveryBuildingHasAColliderAsLargeAsItsMesh)
+{
+    Transform* buildings = Root("City")->GetTransform()->Find("Buildings");
+    ASSERT_NE(buildings, nullptr);
+    int checked = 0;
+    for (int i = 0; i < buildings->ChildCount(); ++i) {
+        SceneObject* b = buildings->GetChild(i)->GetSceneObject();
+        if (b->Name() != "Building")
+            continue;
+        const auto* filter = b->GetComponent<MeshFilter>();
+        const auto* collider = b->GetComponent<BoxCollider>();
+        ASSERT_NE(filter, nullptr);
+        ASSERT_NE(filter->SharedMesh(), nullptr);
+        ASSERT_NE(collider, nullptr) << "building " << i;
+        EXPECT_LT((collider->Size() - filter->SharedMesh()->GetBounds().Size()).Magnitude(), 1e-3f);
+        ++checked;
+    }
+    EXPECT_GT(checked, 200);
+
+    // From above, a street is at road level, a sidewalk at kerb height and a building at its roof.
+    RaycastHit hit;
+    ASSERT_TRUE(GroundBelow(0.0f, 0.0f, hit));
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f) << "the junction at the centre";
+    ASSERT_TRUE(GroundBelow(-5.0f - 1.5f, 50.0f, hit));
+    EXPECT_NEAR(hit.point.y, CitySettings{}.kerbHeight, 1e-3f) << "a sidewalk";
+}
+
+TEST_F(CityScene, TheWaterVolumeIsSwimmableAndItsHelperDrawsNothing)
+{
+    Transform* volume = Root("Water")->GetTransform()->Find("WaterVolume");
+    ASSERT_NE(volume, nullptr);
+    const auto* renderer = volume->GetSceneObject()->GetComponent<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr) << "the water is found through its renderer's bounds";
+    EXPECT_FALSE(renderer->Enabled());
+    const Bounds bounds = renderer->WorldBounds();
+    const float surface = bounds.Max().y;
+
+    // Below the middle of the water: open water down to the sea bed, deep enough to swim and dive.
+    RaycastHit hit;
+    ASSERT_TRUE(GroundBelow(0.0f, bounds.center.z, hit));
+    EXPECT_NEAR(hit.point.y, bounds.Min().y, 1e-3f);
+    EXPECT_GE(surface - hit.point.y, 5.0f);
+    EXPECT_NE(Root("Water")->GetTransform()->Find("WaterSurface"), nullptr);
+}
+
+} // namespace

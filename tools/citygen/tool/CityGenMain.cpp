@@ -1,0 +1,53 @@
+// Writes the generated city location:  citygen --out <MainLocation.scene.json> [--soup <geometry.json>] [--seed N]
+// The soup is the solid geometry for tools/navbake.
+#include "tools/citygen/CityGen.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+int main(int argc, char** argv)
+{
+    std::string out;
+    std::string soup;
+    citygen::CitySettings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "citygen: %s needs a value\n", argv[i]);
+            return 2;
+        }
+        const std::string_view value = argv[++i];
+        if (arg == "--out") {
+            out = std::string(value);
+        } else if (arg == "--soup") {
+            soup = std::string(value);
+        } else if (arg == "--seed") {
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), settings.seed);
+            if (ec != std::errc() || end != value.data() + value.size()) {
+                std::fprintf(stderr, "citygen: --seed takes a whole number\n");
+                return 2;
+            }
+        } else {
+            std::fprintf(stderr, "usage: citygen --out <scene.json> [--soup <geometry.json>] [--seed N]\n");
+            return 2;
+        }
+    }
+    if (out.empty()) {
+        std::fprintf(stderr, "usage: citygen --out <scene.json> [--soup <geometry.json>] [--seed N]\n");
+        return 2;
+    }
+    const citygen::CityLayout layout = citygen::GenerateCity(settings);
+    std::string error;
+    if (!citygen::WriteFileAtomically(out, citygen::CitySceneText(layout), error)) {
+        std::fprintf(stderr, "citygen: %s\n", error.c_str());
+        return 1;
+    }
+    if (!soup.empty() && !citygen::WriteFileAtomically(soup, citygen::CityNavSoupText(layout), error)) {
+        std::fprintf(stderr, "citygen: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("citygen: wrote %s (%zu parts)\n", out.c_str(), layout.parts.size());
+    return 0;
+}
