@@ -1,5 +1,6 @@
 // The game executable: a window where a display is available, the headless runner otherwise.
 
+#include "engine/animation/AnimationAssets.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -10,6 +11,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
 #include "game/world/FreeCamera.h"
 
 #include <charconv>
@@ -106,6 +109,8 @@ int main(int argc, char** argv)
     engine::Application::EnsureDataFolder();
     engine::RegisterRenderTypes();
     engine::RegisterParticleTypes();
+    engine::RegisterUiTypes();
+    engine::RegisterAnimationTypes();
     Zumbra::Velk::Mission::World::RegisterWorldTypes();
 
     engine::EngineSettings settings;
@@ -125,6 +130,7 @@ int main(int argc, char** argv)
         renderSettings.headless = true;
         engine.AddSubsystem(std::make_unique<engine::RenderSystem>(renderSettings));
         engine.AddSubsystem(std::make_unique<engine::InputSubsystem>());
+        engine::UiSystem::Ensure(engine);
 
         engine::HeadlessRunSettings run;
         run.scene = options->scene;
@@ -139,6 +145,7 @@ int main(int argc, char** argv)
     renderSettings.headless = false;
     auto* render = engine.AddSubsystem(std::make_unique<engine::RenderSystem>(renderSettings));
     engine.AddSubsystem(std::make_unique<engine::InputSubsystem>(render->Window()));
+    engine::UiSystem::Ensure(engine);
 
     const engine::SceneLoadResult loaded = engine.Scenes().LoadScene(options->scene);
     if (!loaded.Ok()) {

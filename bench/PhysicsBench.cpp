@@ -2,7 +2,10 @@
 //   BM_Step*:  200 mixed bodies dropping, colliding and coming to rest on a ground plane; one
 //              iteration is 300 steps from the same start (setup excluded).
 //   BM_Ray*:   10,000 closest-hit ray casts through a city of 2,000 static boxes.
-// Compare each *Ours figure with its *Bullet twin; the ratio is the layer's overhead.
+// Compare each *Ours figure with its *Bullet twin; the ratio is the layer's overhead, printed at the
+// end (from the medians when run with --benchmark_repetitions).
+// The measured loops sit in Run* functions of their own, so that an instruction counter can be
+// pointed at them alone: valgrind --tool=callgrind --toggle-collect='*Run*Steps*' (or '*Run*Rays*').
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +13,11 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -58,6 +64,12 @@ void BuildOurPile() {
     }
 }
 
+[[gnu::noinline]] void RunOurSteps(PhysicsWorld& world) {
+    for (int s = 0; s < kSteps; ++s) {
+        world.Simulate(0.02f);
+    }
+}
+
 void BM_StepOurs(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -66,9 +78,7 @@ void BM_StepOurs(benchmark::State& state) {
         BuildOurPile();
         world.SyncTransforms();
         state.ResumeTiming();
-        for (int s = 0; s < kSteps; ++s) {
-            world.Simulate(0.02f);
-        }
+        RunOurSteps(world);
         state.PauseTiming();
         engine.reset();
         state.ResumeTiming();
@@ -142,23 +152,27 @@ struct BulletPile {
     }
 };
 
+[[gnu::noinline]] void RunBulletSteps(BulletPile& pile, float& sink) {
+    for (int s = 0; s < kSteps; ++s) {
+        pile.world.stepSimulation(0.02f, 0, 0.02f);
+        // What any integration does afterwards: read the poses back and walk the contacts.
+        for (auto& body : pile.bodies) {
+            sink += body->getWorldTransform().getOrigin().y();
+        }
+        const int manifolds = pile.dispatcher.getNumManifolds();
+        for (int m = 0; m < manifolds; ++m) {
+            sink += static_cast<float>(pile.dispatcher.getManifoldByIndexInternal(m)->getNumContacts());
+        }
+    }
+}
+
 void BM_StepBullet(benchmark::State& state) {
     float sink = 0.0f;
     for (auto _ : state) {
         state.PauseTiming();
         auto pile = std::make_unique<BulletPile>();
         state.ResumeTiming();
-        for (int s = 0; s < kSteps; ++s) {
-            pile->world.stepSimulation(0.02f, 0, 0.02f);
-            // What any integration does afterwards: read the poses back and walk the contacts.
-            for (auto& body : pile->bodies) {
-                sink += body->getWorldTransform().getOrigin().y();
-            }
-            const int manifolds = pile->dispatcher.getNumManifolds();
-            for (int m = 0; m < manifolds; ++m) {
-                sink += static_cast<float>(pile->dispatcher.getManifoldByIndexInternal(m)->getNumContacts());
-            }
-        }
+        RunBulletSteps(*pile, sink);
         state.PauseTiming();
         pile.reset();
         state.ResumeTiming();
@@ -202,6 +216,15 @@ std::vector<RaySpec> MakeRays() {
     return rays;
 }
 
+[[gnu::noinline]] int RunOurRays(const PhysicsWorld& world, const std::vector<RaySpec>& rays) {
+    int hits = 0;
+    for (const RaySpec& ray : rays) {
+        RaycastHit hit;
+        hits += world.Raycast(PhysicsRay{ray.origin, ray.direction}, 100.0f, &hit) ? 1 : 0;
+    }
+    return hits;
+}
+
 void BM_RayOurs(benchmark::State& state) {
     Engine engine;
     PhysicsWorld& world = PhysicsWorld::Install(engine);
@@ -217,21 +240,35 @@ void BM_RayOurs(benchmark::State& state) {
     const std::vector<RaySpec> rays = MakeRays();
     int hits = 0;
     for (auto _ : state) {
-        for (const RaySpec& ray : rays) {
-            RaycastHit hit;
-            hits += world.Raycast(PhysicsRay{ray.origin, ray.direction}, 100.0f, &hit) ? 1 : 0;
-        }
+        hits += RunOurRays(world, rays);
     }
     benchmark::DoNotOptimize(hits);
     state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RayOurs)->Unit(benchmark::kMillisecond);
 
+[[gnu::noinline]] int RunBulletRays(const btCollisionWorld& world, const std::vector<RaySpec>& rays) {
+    int hits = 0;
+    for (const RaySpec& ray : rays) {
+        const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
+        const Vector3 end = ray.origin + ray.direction * 100.0f;
+        const btVector3 to(end.x, end.y, end.z);
+        btCollisionWorld::ClosestRayResultCallback callback(from, to);
+        callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        world.rayTest(from, to, callback);
+        hits += callback.hasHit() ? 1 : 0;
+    }
+    return hits;
+}
+
 void BM_RayBullet(benchmark::State& state) {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher(&configuration);
     btDbvtBroadphase broadphase;
     btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    // Set up as our layer sets up static geometry: resting, bounds updated only when moved, so both
+    // sides ray cast through the same broadphase tree.
+    world.setForceUpdateAllAabbs(false);
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     for (const CityBox& box : MakeCity()) {
@@ -239,24 +276,20 @@ void BM_RayBullet(benchmark::State& state) {
         auto object = std::make_unique<btCollisionObject>();
         object->setCollisionShape(shapes.back().get());
         object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(box.center.x, box.center.y, box.center.z)));
+        object->setActivationState(ISLAND_SLEEPING);
         world.addCollisionObject(object.get());
         objects.push_back(std::move(object));
     }
     for (int i = 0; i < 4; ++i) {
         world.performDiscreteCollisionDetection();
     }
+    // Our layer rebuilds the resting tree top-down once a batch of static geometry has settled.
+    broadphase.m_sets[1].optimizeTopDown();
+    broadphase.m_fixedleft = 0;
     const std::vector<RaySpec> rays = MakeRays();
     int hits = 0;
     for (auto _ : state) {
-        for (const RaySpec& ray : rays) {
-            const btVector3 from(ray.origin.x, ray.origin.y, ray.origin.z);
-            const Vector3 end = ray.origin + ray.direction * 100.0f;
-            const btVector3 to(end.x, end.y, end.z);
-            btCollisionWorld::ClosestRayResultCallback callback(from, to);
-            callback.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-            world.rayTest(from, to, callback);
-            hits += callback.hasHit() ? 1 : 0;
-        }
+        hits += RunBulletRays(world, rays);
     }
     for (auto& object : objects) {
         world.removeCollisionObject(object.get());
@@ -266,6 +299,55 @@ void BM_RayBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_RayBullet)->Unit(benchmark::kMillisecond);
 
+// Prints the console report, then each Ours/Bullet pair's ratio of CPU time per iteration (the
+// median when repetitions ran, else the single run).
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median) {
+                continue;
+            }
+            std::string name = run.run_name.function_name;
+            Entry& entry = cpu_[name];
+            if (median || !entry.median) {
+                entry.time = run.GetAdjustedCPUTime();
+                entry.median = median;
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const char* pair : {"BM_Step", "BM_Ray"}) {
+            const auto ours = cpu_.find(std::string(pair) + "Ours");
+            const auto bullet = cpu_.find(std::string(pair) + "Bullet");
+            if (ours == cpu_.end() || bullet == cpu_.end() || bullet->second.time <= 0.0) {
+                continue;
+            }
+            std::printf("%s ratio ours/bullet (cpu%s): %.3f\n", pair, ours->second.median ? ", medians" : "",
+                        ours->second.time / bullet->second.time);
+        }
+    }
+
+private:
+    struct Entry {
+        double time = 0.0;
+        bool median = false;
+    };
+    std::map<std::string, Entry> cpu_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

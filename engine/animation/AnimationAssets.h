@@ -2,6 +2,7 @@
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/assets/Asset.h"
 
 #include <filesystem>
 #include <map>
@@ -13,7 +14,8 @@ namespace engine {
 
 /// Loads animation assets from the content folder and keeps each by its path. References are
 /// "procedural:<Name>" for the built-in humanoid clips or paths relative to the content root;
-/// absolute paths and ".." are refused so that content cannot reach outside its folder.
+/// absolute paths and ".." are refused so that content cannot reach outside its folder. A library
+/// with an empty root reads only built-in clips (every file reference is refused).
 class AnimationAssetLibrary {
 public:
     explicit AnimationAssetLibrary(std::filesystem::path contentRoot);
@@ -27,16 +29,39 @@ public:
     std::shared_ptr<AnimatorOverrideController> OverrideController(std::string_view path);
     /// Either kind of controller, told apart by the asset's "type" (fresh for overrides).
     std::shared_ptr<RuntimeAnimatorController> AnyController(std::string_view path);
+    /// Either kind of controller from JSON text; `name` is used in messages. Throws like Clip.
+    std::shared_ptr<RuntimeAnimatorController> ReadAnyController(std::string_view text, std::string_view name);
 
     const std::filesystem::path& ContentRoot() const { return root_; }
 
 private:
     std::filesystem::path Resolve(std::string_view path) const;
     std::string ReadText(std::string_view path) const;
+    std::shared_ptr<AnimatorOverrideController> ReadOverrideController(std::string_view text, std::string_view name);
 
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
     std::map<std::string, std::shared_ptr<AnimatorController>, std::less<>> controllers_;
 };
+
+/// A controller file as the asset database keeps it, so that scenes and prefabs can name it:
+/// "*.controller.json" (a controller, or an override controller by its "type") and
+/// "*.overrideController.json". Animators copy override controllers, so bodies override their own.
+class AnimatorControllerAsset : public Asset {
+    ENGINE_TYPE(AnimatorControllerAsset, engine::Asset)
+
+public:
+    /// The loaded controller; nullptr for an asset made empty in code.
+    std::shared_ptr<RuntimeAnimatorController> controller;
+};
+
+/// Keeps the animation types that only content files name (engine.Animator, the controller asset)
+/// and teaches every asset database the controller files. Call once at start-up; repeats are harmless.
+void RegisterAnimationTypes();
+
+/// Adds a content folder (of an asset database) whose controller files may name clip files and base
+/// controllers by content-relative path. The application's content folder is always known; without a
+/// known folder a controller file can use only the built-in clips.
+void AddAnimationContentRoot(const std::filesystem::path& contentRoot);
 
 } // namespace engine

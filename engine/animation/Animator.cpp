@@ -1,5 +1,6 @@
 #include "engine/animation/Animator.h"
 
+#include "engine/animation/AnimationAssets.h"
 #include "engine/animation/AnimationSubsystem.h"
 #include "engine/animation/HumanoidRig.h"
 #include "engine/animation/PoseMath.h"
@@ -25,8 +26,11 @@ std::size_t Index(HumanoidBone bone) { return static_cast<std::size_t>(bone); }
 
 } // namespace
 
-// Settings only: controllers and avatars are assets that game code installs.
+// Files name the controller and choose an avatar; controllers and avatars made in code are not saved.
 ENGINE_REFLECT(Animator, "engine.Animator") {
+    t.Property("controller", &Animator::ControllerAsset, &Animator::SetControllerAsset);
+    t.Property("avatar", &Animator::AvatarKind, &Animator::SetAvatarKind);
+    t.Property("avatarPrefix", &Animator::AvatarPrefix, &Animator::SetAvatarPrefix);
     t.Property("updateMode", &Animator::UpdateMode, &Animator::SetUpdateMode);
     t.Property("applyRootMotion", &Animator::ApplyRootMotion, &Animator::SetApplyRootMotion);
     t.Property("speed", &Animator::Speed, &Animator::SetSpeed);
@@ -41,14 +45,22 @@ Animator::~Animator() {
 Animator::Animator(const Animator& other)
     : Component(other),
       avatar_(other.avatar_),
+      controllerAsset_(other.controllerAsset_),
+      avatarKind_(other.avatarKind_),
+      avatarPrefix_(other.avatarPrefix_),
       updateMode_(other.updateMode_),
       applyRootMotion_(other.applyRootMotion_),
       speed_(other.speed_),
       needsBind_(true) {
-    // The controller is shared as the original has it; the copy binds to its own tree in OnCreate.
+    // The controller is shared as the original has it, except that a file's override controller is
+    // copied for each body; the copy binds to its own tree in OnCreate.
     if (other.playback_.HasController()) {
-        parameters_.Reset(other.playback_.Controller()->Data().parameters);
-        playback_.Install(other.playback_.Controller());
+        std::shared_ptr<RuntimeAnimatorController> controller = other.playback_.Controller();
+        if (controllerAsset_ && controller->IsOverride()) {
+            controller = controller->Clone();
+        }
+        parameters_.Reset(controller->Data().parameters);
+        playback_.Install(std::move(controller));
     }
 }
 
@@ -57,6 +69,9 @@ std::unique_ptr<Component> Animator::Clone() const {
 }
 
 void Animator::OnCreate() {
+    if (avatarKind_ == AnimatorAvatarKind::ProceduralRig) {
+        BuildProceduralRigIfMissing();
+    }
     if (needsBind_) {
         needsBind_ = false;
         Rebind();
@@ -77,6 +92,7 @@ void Animator::OnDisable() {
 }
 
 void Animator::SetRuntimeController(std::shared_ptr<RuntimeAnimatorController> controller) {
+    controllerAsset_.Reset();
     matching_ = false;
     if (controller != nullptr) {
         parameters_.Reset(controller->Data().parameters);
@@ -97,9 +113,66 @@ AnimatorOverrideController* Animator::OverrideController() const {
     return dynamic_cast<AnimatorOverrideController*>(playback_.Controller().get());
 }
 
+void Animator::SetControllerAsset(const AssetRef<AnimatorControllerAsset>& asset) {
+    const std::shared_ptr<RuntimeAnimatorController> controller = asset ? asset->controller : nullptr;
+    if (controller == nullptr) {
+        SetRuntimeController(nullptr);
+    } else {
+        SetRuntimeController(controller->IsOverride() ? controller->Clone() : controller);
+    }
+    controllerAsset_ = asset;
+    // Read from a file before the animator is attached: bind once it is created.
+    needsBind_ = needsBind_ || GetTransform() == nullptr;
+}
+
 void Animator::SetAvatar(std::shared_ptr<const HumanoidAvatar> avatar) {
+    avatarKind_ = AnimatorAvatarKind::None;
+    avatarPrefix_.clear();
     avatar_ = std::move(avatar);
     Rebind();
+}
+
+void Animator::SetAvatarKind(AnimatorAvatarKind kind) {
+    avatarKind_ = kind;
+    ApplyAvatarChoice();
+}
+
+void Animator::SetAvatarPrefix(const std::string& prefix) {
+    avatarPrefix_ = prefix;
+    ApplyAvatarChoice();
+}
+
+void Animator::ApplyAvatarChoice() {
+    switch (avatarKind_) {
+    case AnimatorAvatarKind::None:
+        avatar_ = nullptr;
+        break;
+    case AnimatorAvatarKind::Humanoid:
+        avatar_ = avatarPrefix_.empty() ? HumanoidAvatar::Default()
+                                        : std::make_shared<const HumanoidAvatar>("Humanoid", avatarPrefix_);
+        break;
+    case AnimatorAvatarKind::ProceduralRig:
+        // The built rig carries the plain bone names.
+        avatar_ = HumanoidAvatar::Default();
+        break;
+    }
+    if (GetTransform() == nullptr) {
+        needsBind_ = true;
+        return;
+    }
+    if (avatarKind_ == AnimatorAvatarKind::ProceduralRig) {
+        BuildProceduralRigIfMissing();
+    }
+    Rebind();
+}
+
+void Animator::BuildProceduralRigIfMissing() {
+    Transform* self = GetTransform();
+    SceneObject* object = GetSceneObject();
+    if (self == nullptr || object == nullptr || FindDescendant(*self, HumanoidBoneName(HumanoidBone::Hips)) != nullptr) {
+        return;
+    }
+    CreateHumanoidModel(*object, "Model");
 }
 
 void Animator::Rebind() {

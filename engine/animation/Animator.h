@@ -6,6 +6,7 @@
 #include "engine/animation/AnimatorPlayback.h"
 #include "engine/animation/HumanoidAvatar.h"
 #include "engine/animation/HumanoidSkeleton.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/TypeRegistry.h"
@@ -16,6 +17,7 @@
 #include <bitset>
 #include <limits>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,7 @@ namespace engine {
 
 class Animator;
 class AnimationSubsystem;
+class AnimatorControllerAsset;
 class Transform;
 
 /// Which clock drives an animator; the numbers are the asset format's values.
@@ -33,6 +36,13 @@ enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand =
 enum class AvatarIKHint { LeftKnee = 0, RightKnee = 1, LeftElbow = 2, RightElbow = 3 };
 ENGINE_ENUM(AnimatorUpdateMode, "engine.AnimatorUpdateMode", {"Normal", AnimatorUpdateMode::Normal},
             {"AnimatePhysics", AnimatorUpdateMode::AnimatePhysics}, {"UnscaledTime", AnimatorUpdateMode::UnscaledTime})
+
+/// The avatar a scene or prefab file gives an animator. Humanoid finds the procedural rig's bone names
+/// (with the animator's avatarPrefix) among its own child transforms; ProceduralRig builds that rig
+/// below the object first when the object has none. Without an avatar, clips drive child transforms by path only.
+enum class AnimatorAvatarKind { None = 0, Humanoid = 1, ProceduralRig = 2 };
+ENGINE_ENUM(AnimatorAvatarKind, "engine.AnimatorAvatarKind", {"None", AnimatorAvatarKind::None},
+            {"Humanoid", AnimatorAvatarKind::Humanoid}, {"ProceduralRig", AnimatorAvatarKind::ProceduralRig})
 
 /// Body parts that target matching can place.
 enum class AvatarTarget { Root = 0, Body = 1, LeftFoot = 2, RightFoot = 3, LeftHand = 4, RightHand = 5 };
@@ -101,8 +111,13 @@ public:
     /// The controller running now (nullptr when none).
     const std::shared_ptr<RuntimeAnimatorController>& RuntimeController() const { return playback_.Controller(); }
     /// Installs a controller as it is (share it only if the bodies may share overrides); resets
-    /// parameters, states and layer weights. nullptr stops the animator.
+    /// parameters, states and layer weights and forgets the controller asset. nullptr stops the animator.
     void SetRuntimeController(std::shared_ptr<RuntimeAnimatorController> controller);
+    /// The controller file the animator was given (file field "controller"); empty when the controller came from code.
+    const AssetRef<AnimatorControllerAsset>& ControllerAsset() const { return controllerAsset_; }
+    /// Installs a controller file's controller (a copy of an override controller, so that the body overrides
+    /// its own clips); an empty reference stops the animator.
+    void SetControllerAsset(const AssetRef<AnimatorControllerAsset>& asset);
     /// Installs a fresh copy of controller (per-body overrides); returns the copy.
     std::shared_ptr<RuntimeAnimatorController> SetRuntimeControllerCopy(const RuntimeAnimatorController& controller);
     /// The running controller as an override controller, or nullptr when it is not one.
@@ -113,8 +128,15 @@ public:
     /// The avatar (nullptr when none).
     const std::shared_ptr<const HumanoidAvatar>& Avatar() const { return avatar_; }
     /// Sets the avatar and binds its bones among the transforms below this object (nullptr clears
-    /// and releases the model).
+    /// and releases the model). The file's avatar choice becomes None.
     void SetAvatar(std::shared_ptr<const HumanoidAvatar> avatar);
+    /// The avatar chosen by the file (file field "avatar"); None when the avatar came from code.
+    AnimatorAvatarKind AvatarKind() const { return avatarKind_; }
+    /// Chooses the procedural rig's avatar (or none) and binds it when the animator is attached.
+    void SetAvatarKind(AnimatorAvatarKind kind);
+    /// Prefix of the bone transforms' names for the Humanoid choice ("mixamo:" gives "mixamo:Hips").
+    const std::string& AvatarPrefix() const { return avatarPrefix_; }
+    void SetAvatarPrefix(const std::string& prefix);
     /// Finds the bound transforms again (after re-parenting a model) and restarts the states.
     void Rebind();
     /// True when the avatar found at least the hips.
@@ -262,6 +284,9 @@ private:
     };
 
     TwoBoneIKGoal& Goal(AvatarIKGoal goal) { return ikGoals_[static_cast<std::size_t>(goal)]; }
+    void InstallControllerAsset();
+    void ApplyAvatarChoice();
+    void BuildProceduralRigIfMissing();
     TwoBoneIKGoal& HintGoal(AvatarIKHint hint);
     void BindHumanoid();
     void BindGeneric();
@@ -281,6 +306,9 @@ private:
     AnimatorParameterSet parameters_;
     AnimatorPlayback playback_;
     std::shared_ptr<const HumanoidAvatar> avatar_;
+    AssetRef<AnimatorControllerAsset> controllerAsset_;
+    AnimatorAvatarKind avatarKind_ = AnimatorAvatarKind::None;
+    std::string avatarPrefix_;
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
     bool applyRootMotion_ = false;
     float speed_ = 1.0f;

@@ -226,6 +226,16 @@ AnimatorConditionMode ParseMode(const Reader& r, const std::string& text, const 
     r.Fail(field, "unknown condition mode '" + text + "' (if, ifNot, greater, less, equals, notEqual)");
 }
 
+AnimatorInterruptionSource ParseInterruptionSource(const Reader& r, const std::string& text, const std::string& field) {
+    if (text.empty() || text == "none") return AnimatorInterruptionSource::None;
+    if (text == "source") return AnimatorInterruptionSource::Source;
+    if (text == "destination") return AnimatorInterruptionSource::Destination;
+    if (text == "sourceThenDestination") return AnimatorInterruptionSource::SourceThenDestination;
+    if (text == "destinationThenSource") return AnimatorInterruptionSource::DestinationThenSource;
+    r.Fail(field + ".interruptionSource",
+           "unknown interruption source '" + text + "' (none, source, destination, sourceThenDestination, destinationThenSource)");
+}
+
 AnimatorTransitionDesc ParseTransition(const Reader& r, const json& t, const std::string& field,
                                        const AnimatorControllerData& data) {
     if (!t.is_object()) r.Fail(field, "expected an object");
@@ -238,6 +248,8 @@ AnimatorTransitionDesc ParseTransition(const Reader& r, const json& t, const std
     transition.hasFixedDuration = r.Flag(t, "fixedDuration", field, true);
     transition.offset = r.Number(t, "offset", field, 0.0f);
     transition.canTransitionToSelf = r.Flag(t, "canTransitionToSelf", field, false);
+    transition.interruptionSource = ParseInterruptionSource(r, r.String(t, "interruptionSource", field, false), field);
+    transition.orderedInterruption = r.Flag(t, "orderedInterruption", field, true);
     const json& conditions = r.Array(t, "conditions", field);
     for (std::size_t i = 0; i < conditions.size(); ++i) {
         const std::string cf = field + ".conditions[" + std::to_string(i) + "]";
@@ -361,7 +373,12 @@ std::shared_ptr<AnimatorController> LoadAnimatorControllerJson(std::string_view 
         const std::string source = r.String(c, "source", field, false);
         std::shared_ptr<AnimationClip> clip;
         if (!source.empty()) {
-            std::shared_ptr<const AnimationClip> found = resolveClip ? resolveClip(source) : nullptr;
+            std::shared_ptr<const AnimationClip> found;
+            try {
+                found = resolveClip ? resolveClip(source) : nullptr;
+            } catch (const std::runtime_error& error) {
+                r.Fail(field + ".source", error.what()); // the clip file's own fault, under this field
+            }
             if (found == nullptr) r.Fail(field + ".source", "no clip '" + source + "'");
             clip = std::make_shared<AnimationClip>(*found);
         } else {

@@ -25,9 +25,15 @@ struct AnimatorConditionDesc {
     float threshold = 0.0f;
 };
 
+/// Which transitions may cut a running transition short: those of its source state, of its
+/// destination state, or both in the order named. The numbers are the asset format's values.
+enum class AnimatorInterruptionSource { None = 0, Source = 1, Destination = 2, SourceThenDestination = 3, DestinationThenSource = 4 };
+
 /// A transition out of a state (or out of any state). Exit time is in normalised time of the source
 /// state: below 1 it is checked on every cycle, from 1 on once. Duration is seconds, or a share of
-/// the source state's length when hasFixedDuration is false.
+/// the source state's length when hasFixedDuration is false. While it runs, transitions of the
+/// states interruptionSource names (and any-state transitions, unless it is None) may replace it;
+/// with orderedInterruption only the source state's transitions listed before it may.
 struct AnimatorTransitionDesc {
     std::string destination;
     int destinationState = -1;
@@ -37,6 +43,8 @@ struct AnimatorTransitionDesc {
     float duration = 0.0f;
     float offset = 0.0f;             // normalised start time of the destination
     bool canTransitionToSelf = false; // any-state transitions only
+    AnimatorInterruptionSource interruptionSource = AnimatorInterruptionSource::None;
+    bool orderedInterruption = true;
     std::vector<AnimatorConditionDesc> conditions;
 };
 

@@ -331,6 +331,8 @@ void AnimatorPlayback::ApplyRequest(int layer, LayerRun& run) {
         run.current.state = request.state;
         run.current.time = run.current.previous = time;
         run.inTransition = false;
+        run.transition = nullptr;
+        run.frozen = false;
         return;
     }
     // A cross-fade from the state the layer shows most.
@@ -342,6 +344,8 @@ void AnimatorPlayback::ApplyRequest(int layer, LayerRun& run) {
     run.next.state = request.state;
     run.next.time = run.next.previous = request.time;
     run.inTransition = true;
+    run.transition = nullptr;
+    run.frozen = false;
     run.transitionElapsed = 0.0f;
     run.transitionDuration =
         request.fixed ? request.duration
@@ -403,15 +407,89 @@ void AnimatorPlayback::StartTransition(int layer, LayerRun& run, const AnimatorT
     next.state = transition.destinationState;
     next.time = next.previous = transition.offset;
     next.anyState = anyState;
+    run.frozen = false;
     if (duration <= 0.0f) {
         run.current = next;
         run.inTransition = false;
+        run.transition = nullptr;
         return;
     }
     run.next = next;
     run.inTransition = true;
     run.transitionElapsed = 0.0f;
     run.transitionDuration = duration;
+    run.transition = &transition;
+}
+
+bool AnimatorPlayback::TryInterrupt(int layer, LayerRun& run, AnimatorParameterSet& parameters) {
+    const AnimatorTransitionDesc* running = run.transition;
+    if (running == nullptr || running->interruptionSource == AnimatorInterruptionSource::None) {
+        return false;
+    }
+    for (const AnimatorTransitionDesc& transition : LayerDesc(layer).anyStateTransitions) {
+        if (&transition == running || transition.destinationState == run.next.state ||
+            (!transition.canTransitionToSelf && transition.destinationState == run.current.state)) {
+            continue;
+        }
+        if (ConditionsHold(transition, parameters)) {
+            Interrupt(layer, run, transition, true, false, parameters);
+            return true;
+        }
+    }
+    switch (running->interruptionSource) {
+    case AnimatorInterruptionSource::Source: return TryInterruptFrom(layer, run, false, parameters);
+    case AnimatorInterruptionSource::Destination: return TryInterruptFrom(layer, run, true, parameters);
+    case AnimatorInterruptionSource::SourceThenDestination:
+        return TryInterruptFrom(layer, run, false, parameters) || TryInterruptFrom(layer, run, true, parameters);
+    case AnimatorInterruptionSource::DestinationThenSource:
+        return TryInterruptFrom(layer, run, true, parameters) || TryInterruptFrom(layer, run, false, parameters);
+    case AnimatorInterruptionSource::None: break;
+    }
+    return false;
+}
+
+bool AnimatorPlayback::TryInterruptFrom(int layer, LayerRun& run, bool destination, AnimatorParameterSet& parameters) {
+    const StateRun& side = destination ? run.next : run.current;
+    const AnimatorStateDesc* state = StateDesc(layer, side.state);
+    if (state == nullptr) {
+        return false;
+    }
+    const AnimatorTransitionDesc* running = run.transition;
+    std::size_t end = state->transitions.size();
+    if (!destination && running->orderedInterruption) {
+        // Only the source's transitions listed before the running one (all, for an any-state one).
+        for (std::size_t i = 0; i < state->transitions.size(); ++i) {
+            if (&state->transitions[i] == running) {
+                end = i;
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < end; ++i) {
+        const AnimatorTransitionDesc& transition = state->transitions[i];
+        if (&transition == running || transition.destinationState == run.next.state) {
+            continue;
+        }
+        if (ExitTimeReached(transition, side) && ConditionsHold(transition, parameters)) {
+            Interrupt(layer, run, transition, false, destination, parameters);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AnimatorPlayback::Interrupt(int layer, LayerRun& run, const AnimatorTransitionDesc& transition, bool anyState,
+                                 bool fromDestination, AnimatorParameterSet& parameters) {
+    const bool freeze = run.sampled;
+    if (freeze) {
+        run.frozenPose = run.lastPose;
+        std::copy(run.lastGeneric.begin(), run.lastGeneric.end(), run.frozenGeneric.begin());
+    }
+    if (fromDestination) {
+        run.current = run.next;
+    }
+    StartTransition(layer, run, transition, anyState, parameters);
+    run.frozen = freeze && run.inTransition;
 }
 
 void AnimatorPlayback::CollectEvents(int layer, int slot, float fromNormalized, float toNormalized) {
@@ -479,10 +557,31 @@ void AnimatorPlayback::Advance(int layer, StateRun& run, float deltaTime, const 
             rotation = MirrorRotation(rotation);
         }
         const float w = rootWeight * motion.weight;
-        deltaPosition_ = deltaPosition_ + position * w;
+        layerDeltaPosition_ = layerDeltaPosition_ + position * w;
         rootWeightSum_ += w;
-        deltaRotation_ = pose_math::NLerp(deltaRotation_, rotation, w / rootWeightSum_);
+        layerDeltaRotation_ = pose_math::NLerp(layerDeltaRotation_, rotation, w / rootWeightSum_);
     }
+}
+
+void AnimatorPlayback::AccumulateRootMotion(int layer, float layerWeight) {
+    if (rootWeightSum_ <= 0.0f) {
+        return; // nothing of this layer carries root motion
+    }
+    if (layer == 0) {
+        deltaPosition_ = layerDeltaPosition_;
+        deltaRotation_ = layerDeltaRotation_;
+        return;
+    }
+    if (LayerDesc(layer).blending == AnimatorLayerBlending::Additive) {
+        deltaPosition_ = deltaPosition_ + layerDeltaPosition_ * layerWeight;
+        deltaRotation_ = pose_math::Normalize(deltaRotation_ * pose_math::NLerp(Quaternion::Identity(), layerDeltaRotation_, layerWeight));
+        return;
+    }
+    // The layer's motions with root motion replace the motion below by their share of the layer's weight;
+    // the layer's position sum already carries those shares.
+    const float share = std::min(layerWeight * rootWeightSum_, 1.0f);
+    deltaPosition_ = deltaPosition_ * (1.0f - share) + layerDeltaPosition_ * layerWeight;
+    deltaRotation_ = pose_math::NLerp(deltaRotation_, layerDeltaRotation_, share);
 }
 
 void AnimatorPlayback::Update(float deltaTime, AnimatorParameterSet& parameters) {
@@ -508,18 +607,26 @@ void AnimatorPlayback::Update(float deltaTime, AnimatorParameterSet& parameters)
         const float blend = run.inTransition && run.transitionDuration > 0.0f
                                 ? std::clamp(run.transitionElapsed / run.transitionDuration, 0.0f, 1.0f)
                                 : 0.0f;
-        const bool root = layer == 0;
-        Advance(layer, run.current, deltaTime, parameters, root ? (run.inTransition ? 1.0f - blend : 1.0f) : 0.0f);
+        const float layerWeight = layer == 0 ? 1.0f : run.weight;
+        const bool moves = layerWeight > 0.0f && (!LayerDesc(layer).masked || LayerDesc(layer).mask.test(static_cast<std::size_t>(HumanoidBone::Hips)));
+        layerDeltaPosition_ = Vector3::Zero();
+        layerDeltaRotation_ = Quaternion::Identity();
+        rootWeightSum_ = 0.0f;
+        Advance(layer, run.current, deltaTime, parameters, moves ? (run.inTransition ? 1.0f - blend : 1.0f) : 0.0f);
         if (run.inTransition) {
-            Advance(layer, run.next, deltaTime, parameters, root ? blend : 0.0f);
+            Advance(layer, run.next, deltaTime, parameters, moves ? blend : 0.0f);
+        }
+        AccumulateRootMotion(layer, layerWeight);
+        if (run.inTransition) {
             run.transitionElapsed += deltaTime;
             if (run.transitionElapsed >= run.transitionDuration) {
                 run.current = run.next;
                 run.inTransition = false;
+                run.transition = nullptr;
+                run.frozen = false;
                 continue; // the new state's transitions are looked at from the next update on
             }
-        }
-        if (run.inTransition) {
+            TryInterrupt(layer, run, parameters);
             continue;
         }
         const AnimatorLayerDesc& desc = LayerDesc(layer);
@@ -580,6 +687,10 @@ void AnimatorPlayback::RefreshBindings() {
     layerGeneric_.resize(genericPaths_.size());
     runGeneric_.resize(genericPaths_.size());
     nextGeneric_.resize(genericPaths_.size());
+    for (LayerRun& run : layers_) {
+        run.lastGeneric.resize(genericPaths_.size());
+        run.frozenGeneric.resize(genericPaths_.size());
+    }
     bindingsChanged_ = true;
 }
 
@@ -705,8 +816,9 @@ void AnimatorPlayback::Sample(const HumanoidPose& restPose, HumanoidPose& pose,
     const std::span<BoneLocalPose> nextGeneric(nextGeneric_.data(), genericCount);
     const std::span<BoneLocalPose> outGeneric(generic.data(), genericCount);
     for (int layer = 0; layer < LayerCount(); ++layer) {
-        const LayerRun& run = layers_[static_cast<std::size_t>(layer)];
+        LayerRun& run = layers_[static_cast<std::size_t>(layer)];
         if (run.current.state < 0 || (layer > 0 && run.weight <= 0.0f)) {
+            run.sampled = false;
             continue;
         }
         const AnimatorLayerDesc& desc = LayerDesc(layer);
@@ -714,7 +826,12 @@ void AnimatorPlayback::Sample(const HumanoidPose& restPose, HumanoidPose& pose,
         const HumanoidPose& base = additive ? restPose : pose;
         runPose_ = base;
         std::copy(outGeneric.begin(), outGeneric.end(), runGeneric.begin());
-        SampleRun(layer, run.current, runPose_, runGeneric);
+        if (run.inTransition && run.frozen) {
+            runPose_ = run.frozenPose;
+            std::copy_n(run.frozenGeneric.begin(), std::min(genericCount, run.frozenGeneric.size()), runGeneric.begin());
+        } else {
+            SampleRun(layer, run.current, runPose_, runGeneric);
+        }
         if (run.inTransition) {
             nextPose_ = base;
             std::copy(outGeneric.begin(), outGeneric.end(), nextGeneric.begin());
@@ -724,6 +841,13 @@ void AnimatorPlayback::Sample(const HumanoidPose& restPose, HumanoidPose& pose,
                                     : 1.0f;
             BlendInto(runPose_, nextPose_, blend, nullptr);
             BlendInto(runGeneric, nextGeneric, blend);
+        }
+        // Kept only while an interruptible transition runs: that is when an interruption freezes it.
+        run.sampled = run.inTransition && run.transition != nullptr &&
+                      run.transition->interruptionSource != AnimatorInterruptionSource::None;
+        if (run.sampled) {
+            run.lastPose = runPose_;
+            std::copy_n(runGeneric.begin(), std::min(genericCount, run.lastGeneric.size()), run.lastGeneric.begin());
         }
         const float weight = layer == 0 ? 1.0f : run.weight;
         if (additive) {

@@ -92,7 +92,9 @@ public:
 
     /// Events passed during the last update, in layer and time order.
     std::span<const AnimatorFiredEvent> FiredEvents() const { return events_; }
-    /// Root motion of the first layer during the last update, in the body's space at its start.
+    /// Root motion of the last update, in the body's space at its start: the first layer's, then each
+    /// weighted layer's over it (an override layer replaces by its weight, an additive one adds); layers
+    /// whose clips carry no root motion, and masked layers without the hips, leave it as it is.
     const Vector3& DeltaPosition() const { return deltaPosition_; }
     const Quaternion& DeltaRotation() const { return deltaRotation_; }
 
@@ -129,6 +131,14 @@ private:
         float transitionDuration = 0.0f;
         float weight = 0.0f;
         Request request;
+        const AnimatorTransitionDesc* transition = nullptr; // the running transition; nullptr for cross-fades
+        // An interrupted transition blends on from the pose it showed, frozen, instead of jumping.
+        bool frozen = false;
+        bool sampled = false; // lastPose holds the layer's pose of the last Sample (interruptible transitions only)
+        HumanoidPose frozenPose;
+        HumanoidPose lastPose;
+        std::vector<BoneLocalPose> frozenGeneric;
+        std::vector<BoneLocalPose> lastGeneric;
     };
     struct Weighted {
         int clip = -1;
@@ -151,6 +161,11 @@ private:
     bool ExitTimeReached(const AnimatorTransitionDesc& transition, const StateRun& run) const;
     void StartTransition(int layer, LayerRun& run, const AnimatorTransitionDesc& transition, bool anyState,
                          AnimatorParameterSet& parameters);
+    bool TryInterrupt(int layer, LayerRun& run, AnimatorParameterSet& parameters);
+    bool TryInterruptFrom(int layer, LayerRun& run, bool destination, AnimatorParameterSet& parameters);
+    void Interrupt(int layer, LayerRun& run, const AnimatorTransitionDesc& transition, bool anyState, bool fromDestination,
+                   AnimatorParameterSet& parameters);
+    void AccumulateRootMotion(int layer, float layerWeight);
     void RefreshBindings();
     void SampleRun(int layer, const StateRun& run, HumanoidPose& pose, std::span<BoneLocalPose> generic);
     void SampleClip(int slot, float normalizedTime, bool mirror, float weight, HumanoidPose& pose,
@@ -162,7 +177,9 @@ private:
     std::vector<AnimatorFiredEvent> events_;
     Vector3 deltaPosition_;
     Quaternion deltaRotation_ = Quaternion::Identity();
-    float rootWeightSum_ = 0.0f;
+    float rootWeightSum_ = 0.0f; // of the layer being advanced
+    Vector3 layerDeltaPosition_;
+    Quaternion layerDeltaRotation_ = Quaternion::Identity();
     const AnimatorParameterSet* lastParameters_ = nullptr; // for blend weights while sampling
 
     std::vector<std::string> genericPaths_;

@@ -219,7 +219,7 @@ std::unique_ptr<btCollisionShape> BoxCollider::BuildShape(const Vector3& scale) 
                          std::max(std::fabs(size_.z) * scale.z * 0.5f, kMinDimension));
     auto box = std::make_unique<btBoxShape>(half);
     // Keep the collision margin inside small boxes.
-    box->setMargin(std::min(0.04f, half.minAxis() > 0 ? half[half.minAxis()] * 0.2f : 0.0f));
+    box->setMargin(std::min(0.04f, half[half.minAxis()] * 0.2f));
     return box;
 }
 

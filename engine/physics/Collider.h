@@ -122,6 +122,11 @@ private:
     Vector3 childPosition_;
     Quaternion childRotation_;
     uint64_t seenVersion_ = ~uint64_t{0};
+    // Whether its object or its body's object has collision / trigger handlers, as found in the
+    // world's delivery pass heardPass_ (0: never looked up).
+    mutable uint32_t heardPass_ = 0;
+    mutable bool heardCollision_ = false;
+    mutable bool heardTrigger_ = false;
 };
 
 /// An oriented box: Center and Size in local space, scaled by the object's scale.

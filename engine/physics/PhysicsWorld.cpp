@@ -254,6 +254,7 @@ void PhysicsWorld::RegisterCollider(Collider& collider) {
     }
     collider.world_ = this;
     collider.id_ = nextColliderId_++;
+    collider.heardPass_ = 0;
     collider.registryIndex_ = static_cast<int>(colliders_.size());
     collider.attachDirty_ = true;
     collider.shapeDirty_ = true;
@@ -493,6 +494,8 @@ void PhysicsWorld::AddStandalone(Collider& collider) {
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
         object.setActivationState(ISLAND_SLEEPING);
+        ++staticsSinceRebuild_;
+        staticTreeStep_ = stepCount_ + kStaticSettleSteps;
     }
     object.setCollisionFlags(flags);
     ApplyMaterialMode(object, collider.Material() != nullptr);
@@ -915,6 +918,7 @@ void PhysicsWorld::PostStep() {
     // Parents first, so that a child body's pose is not moved again by its parent's.
     thread_local std::vector<std::pair<int, Rigidbody*>> order;
     order.clear();
+    bool nested = false;  // only bodies below other objects need the parents-first order
     for (Rigidbody* body : bodies_) {
         if (!body->body_) {
             continue;
@@ -935,10 +939,14 @@ void PhysicsWorld::PostStep() {
         for (const Transform* t = body->GetTransform()->Parent(); t != nullptr; t = t->Parent()) {
             ++depth;
         }
+        nested = nested || depth > 0;
         order.emplace_back(depth, body);
     }
-    std::sort(order.begin(), order.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first || (a.first == b.first && a.second < b.second); });
+    if (nested) {
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+            return a.first < b.first || (a.first == b.first && a.second < b.second);
+        });
+    }
     for (const auto& [depth, body] : order) {
         const btTransform& frame = body->body_->getWorldTransform();
         const Quaternion rotation = FromBt(frame.getRotation());
@@ -965,6 +973,9 @@ void PhysicsWorld::Simulate(float step) {
     world_->stepSimulation(step, 0, step);
     simulating_ = false;
     ++stepCount_;
+    if (staticsSinceRebuild_ > 0 && stepCount_ >= staticTreeStep_) {
+        RebuildStaticTree();
+    }
     PostStep();
     for (Rigidbody* body : bodies_) {
         for (Collider* trigger : body->triggers_) {
@@ -975,19 +986,38 @@ void PhysicsWorld::Simulate(float step) {
     DeliverEvents();
 }
 
+void PhysicsWorld::RebuildStaticTree() {
+    // Bullet grows its tree of resting objects one insertion at a time, which leaves a city of
+    // boxes about three times as costly to ray cast as a tree built top-down over all of them.
+    // Rebuild once a batch of static geometry has settled in (a level load, a streamed block),
+    // and stop Bullet's own incremental passes, which would re-insert leaf by leaf again.
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*broadphase_);
+    btDbvt& resting = broadphase.m_sets[1];
+    if (staticsSinceRebuild_ >= kStaticRebuildMin && staticsSinceRebuild_ * 10 >= static_cast<uint32_t>(resting.m_leaves)) {
+        resting.optimizeTopDown();
+        broadphase.m_fixedleft = 0;
+    }
+    staticsSinceRebuild_ = 0;
+}
+
 bool PhysicsWorld::HasHandlers(const Collider& collider, bool trigger) {
-    const SceneObject* own = collider.GetSceneObject();
-    const SceneObject* bodyObject = collider.attached_ ? collider.attached_->GetSceneObject() : nullptr;
-    for (const SceneObject* object : {own, bodyObject}) {
-        if (object == nullptr) {
-            continue;
-        }
-        const HandlerSlot slot = HandlersOf(*object);
-        if (trigger ? slot.triggerEnd > slot.triggerBegin : slot.collisionEnd > slot.collisionBegin) {
-            return true;
+    // Asked for every contact pair; a collider touching many (the ground) is looked up once a pass.
+    if (collider.heardPass_ != deliveryPass_) {
+        collider.heardPass_ = deliveryPass_;
+        collider.heardCollision_ = false;
+        collider.heardTrigger_ = false;
+        const SceneObject* own = collider.GetSceneObject();
+        const SceneObject* bodyObject = collider.attached_ ? collider.attached_->GetSceneObject() : nullptr;
+        for (const SceneObject* object : {own, bodyObject == own ? nullptr : bodyObject}) {
+            if (object == nullptr) {
+                continue;
+            }
+            const HandlerSlot& slot = HandlersOf(*object);
+            collider.heardCollision_ = collider.heardCollision_ || slot.collisionEnd > slot.collisionBegin;
+            collider.heardTrigger_ = collider.heardTrigger_ || slot.triggerEnd > slot.triggerBegin;
         }
     }
-    return false;
+    return trigger ? collider.heardTrigger_ : collider.heardCollision_;
 }
 
 void PhysicsWorld::GatherContacts() {
@@ -1182,19 +1212,50 @@ const PhysicsWorld::HandlerSlot& PhysicsWorld::HandlersOf(const SceneObject& obj
     const int count = object.ComponentCount();
     for (int i = 0; i < count; ++i) {
         Component* component = object.GetComponentAt(i);
-        if (component == nullptr || component->IsPendingDestroy()) {
+        if (component == nullptr) {
             continue;
         }
-        if (auto* handler = dynamic_cast<ICollisionHandler*>(component)) {
-            collisionHandlers_.push_back(handler);
+        const HandlerType kind = KindOf(*component);
+        if ((!kind.collision && !kind.trigger) || component->IsPendingDestroy()) {
+            continue;
         }
-        if (auto* handler = dynamic_cast<ITriggerHandler*>(component)) {
-            triggerHandlers_.push_back(handler);
+        if (kind.collision) {
+            collisionHandlers_.push_back(dynamic_cast<ICollisionHandler*>(component));
+        }
+        if (kind.trigger) {
+            triggerHandlers_.push_back(dynamic_cast<ITriggerHandler*>(component));
         }
     }
     slot->collisionEnd = static_cast<uint32_t>(collisionHandlers_.size());
     slot->triggerEnd = static_cast<uint32_t>(triggerHandlers_.size());
     return *slot;
+}
+
+PhysicsWorld::HandlerType PhysicsWorld::KindOf(const Component& component) {
+    constexpr size_t kSlots = 256;  // power of two; a game has far fewer component types
+    constexpr int kProbes = 16;
+    if (handlerTypes_.size() != kSlots) {
+        handlerTypes_.assign(kSlots, HandlerType{});
+    }
+    const std::type_info* type = &typeid(component);
+    const size_t hash = static_cast<size_t>((reinterpret_cast<uintptr_t>(type) >> 3) * 0x9E3779B97F4A7C15ull >> 40);
+    HandlerType* empty = nullptr;
+    for (int probe = 0; probe < kProbes; ++probe) {
+        HandlerType& slot = handlerTypes_[(hash + static_cast<size_t>(probe)) & (kSlots - 1)];
+        if (slot.type == type) {
+            return slot;
+        }
+        if (slot.type == nullptr) {
+            empty = &slot;
+            break;
+        }
+    }
+    const HandlerType kind{type, dynamic_cast<const ICollisionHandler*>(&component) != nullptr,
+                           dynamic_cast<const ITriggerHandler*>(&component) != nullptr};
+    if (empty != nullptr) {
+        *empty = kind;
+    }
+    return kind;
 }
 
 void PhysicsWorld::DeliverEvents() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,7 @@ class btCollisionShape;
 namespace engine {
 
 class Collider;
+class Component;
 class Engine;
 class Joint;
 class Rigidbody;
@@ -189,6 +191,8 @@ private:
     void PostStep();
     void GatherContacts();
     void DeliverEvents();
+    /// Rebuilds Bullet's tree of resting objects top-down when much static geometry came in.
+    void RebuildStaticTree();
     /// Brings pending changes and moved bodies in before a query.
     void PrepareQuery() const;
     template <class Visit>
@@ -208,6 +212,12 @@ private:
     uint32_t layerMatrix_[32];
     uint64_t stepCount_ = 0;
     uint32_t nextColliderId_ = 1;
+    // Static objects reach Bullet's resting tree within two steps of being added.
+    static constexpr uint64_t kStaticSettleSteps = 2;
+    // Fewer new statics than this (or than a tenth of the tree) keep the tree as it is.
+    static constexpr uint32_t kStaticRebuildMin = 32;
+    uint32_t staticsSinceRebuild_ = 0;
+    uint64_t staticTreeStep_ = 0;
     Engine* engine_ = nullptr;
 
     std::unique_ptr<btCollisionConfiguration> configuration_;
@@ -242,6 +252,15 @@ private:
         uint32_t triggerEnd = 0;
     };
     const HandlerSlot& HandlersOf(const SceneObject& object);
+    // Whether a component's dynamic type is a collision or trigger handler, remembered per type so
+    // that the per-step scan of an object's components runs no dynamic_cast on the others.
+    struct HandlerType {
+        const std::type_info* type = nullptr;
+        bool collision = false;
+        bool trigger = false;
+    };
+    HandlerType KindOf(const Component& component);
+    std::vector<HandlerType> handlerTypes_;
     bool HasHandlers(const Collider& collider, bool trigger);
     std::vector<HandlerSlot> handlerSlots_;
     HandlerSlot uncachedSlot_;

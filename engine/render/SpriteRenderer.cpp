@@ -1,22 +1,30 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace engine {
 
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, const Rect& rect, const Vector2& pivot,
                                        float pixelsPerUnit)
 {
-    if (!texture || rect.width <= 0 || rect.height <= 0 || pixelsPerUnit <= 0)
+    if (texture == nullptr || rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
+        rect.XMax() > static_cast<float>(texture->Width()) || rect.YMax() > static_cast<float>(texture->Height())) {
         return nullptr;
+    }
     auto sprite = std::make_shared<Sprite>();
     sprite->texture_ = std::move(texture);
     sprite->rect_ = rect;
     sprite->pivot_ = pivot;
-    sprite->pixelsPerUnit_ = pixelsPerUnit;
-    const float w = rect.width / pixelsPerUnit, h = rect.height / pixelsPerUnit;
+    sprite->pixelsPerUnit_ = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
+    sprite->name_ = sprite->texture_->Name();
+    const float w = rect.width / sprite->pixelsPerUnit_, h = rect.height / sprite->pixelsPerUnit_;
     const float x0 = -pivot.x * w, y0 = -pivot.y * h;
-    const Rect uv = sprite->UVRect();
+    const Rect uv = sprite->UvRect();
     sprite->mesh_.SetVertices({{x0, y0, 0}, {x0, y0 + h, 0}, {x0 + w, y0 + h, 0}, {x0 + w, y0, 0}});
     sprite->mesh_.SetNormals({Vector3::Back(), Vector3::Back(), Vector3::Back(), Vector3::Back()});
     sprite->mesh_.SetUV({{uv.x, uv.y}, {uv.x, uv.y + uv.height}, {uv.x + uv.width, uv.y + uv.height},
@@ -25,13 +33,31 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture> texture, const R
     return sprite;
 }
 
+std::shared_ptr<Sprite> Sprite::LoadPng(const std::string& path, float pixelsPerUnit)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("Sprite: cannot read '" + path + "'");
+        return nullptr;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::shared_ptr<Texture2D> texture = Texture2D::Decode(bytes, false);
+    if (texture == nullptr) {
+        Log::Error("Sprite: '" + path + "' is not a picture");
+        return nullptr;
+    }
+    texture->SetName(path);
+    const Rect whole(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
+    return Create(std::move(texture), whole, Vector2(0.5f, 0.5f), pixelsPerUnit);
+}
+
 Bounds Sprite::LocalBounds() const
 {
     const float w = rect_.width / pixelsPerUnit_, h = rect_.height / pixelsPerUnit_;
     return Bounds(Vector3((0.5f - pivot_.x) * w, (0.5f - pivot_.y) * h, 0), Vector3(w, h, 0));
 }
 
-Rect Sprite::UVRect() const
+Rect Sprite::UvRect() const
 {
     const float tw = static_cast<float>(texture_->Width()), th = static_cast<float>(texture_->Height());
     return Rect(rect_.x / tw, rect_.y / th, rect_.width / tw, rect_.height / th);

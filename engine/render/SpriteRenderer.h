@@ -6,33 +6,49 @@
 #include "engine/render/Texture.h"
 
 #include <memory>
+#include <string>
 
 namespace engine {
 
-/// A rectangle of a texture with a pivot and a scale in pixels per world unit.
+/// A picture cut from a texture: a pixel rectangle (origin bottom left), a pivot (0..1 of the rectangle) and the
+/// pixels that make one world unit. Sprite renderers and the UI's images share it.
 class Sprite {
 public:
-    /// A sprite of a texture's pixel rectangle; pivot is normalised (0.5, 0.5 is the centre). Null for a null
-    /// texture or an empty rectangle.
+    /// A sprite over `rect` of `texture`; null when the texture is missing or the rectangle is empty or outside it.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture> texture, const Rect& rect,
                                           const Vector2& pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
+    /// A sprite over the whole of a PNG file's picture; null (and logs) when the file cannot be read or decoded.
+    static std::shared_ptr<Sprite> LoadPng(const std::string& path, float pixelsPerUnit = 100.0f);
 
     const std::shared_ptr<Texture>& GetTexture() const { return texture_; }
-    const Rect& PixelRect() const { return rect_; }
+    /// The pixel rectangle on the texture.
+    const Rect& TextureRect() const { return rect_; }
+    /// The pivot, normalised in the rectangle.
     const Vector2& Pivot() const { return pivot_; }
     float PixelsPerUnit() const { return pixelsPerUnit_; }
     /// Local bounds in world units (flat in z).
     Bounds LocalBounds() const;
     /// The quad mesh of the sprite (pivot at the origin, facing -z).
     const Mesh& QuadMesh() const { return mesh_; }
-    /// The texture rectangle in 0..1 uv.
-    Rect UVRect() const;
+    /// The rectangle in texture coordinates (0..1, v = 0 at the bottom).
+    Rect UvRect() const;
+    /// Size in pixels.
+    Vector2 PixelSize() const { return rect_.Size(); }
+    /// Size in world units.
+    Vector2 WorldSize() const { return rect_.Size() / pixelsPerUnit_; }
+    /// Nine-slice border in pixels: x left, y bottom, z right, w top (sliced images keep these edges unstretched).
+    const Vector4& Border() const { return border_; }
+    void SetBorder(const Vector4& border) { border_ = border; }
+    const std::string& Name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
 
 private:
     std::shared_ptr<Texture> texture_;
     Rect rect_;
     Vector2 pivot_;
     float pixelsPerUnit_ = 100.0f;
+    Vector4 border_;
+    std::string name_;
     Mesh mesh_{"Sprite"};
 };
 

@@ -1,3 +1,6 @@
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
 #include <array>
 
 #include "engine/physics/Joint.h"
@@ -84,6 +87,23 @@ TEST_F(BodyTest, ScalingAnObjectResizesItsShapes) {
     EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
     ASSERT_TRUE(world.Raycast(PhysicsRay{Vector3(5, 0, 0), Vector3::Forward()}, 20.0f, &hit));
     EXPECT_NEAR(hit.distance, 8.0f, 1e-3f);
+}
+
+TEST_F(BodyTest, BoxesKeepACollisionMarginWhicheverAxisIsThinnest) {
+    // Bullet's convex tests need a margin; it stays inside the box (a fifth of the thinnest half).
+    const std::array<Vector3, 5> sizes = {Vector3(0.2f, 2, 2), Vector3(2, 0.2f, 2), Vector3(2, 2, 0.2f),
+                                          Vector3(1, 1, 1), Vector3(0.05f, 3, 3)};
+    for (const Vector3& size : sizes) {
+        SceneObject* wall = SceneObject::Create("Wall");
+        wall->AddComponent<BoxCollider>(size);
+        world.SyncTransforms();
+        const btCollisionObjectArray& objects = world.BulletWorld().getCollisionObjectArray();
+        ASSERT_GT(objects.size(), 0);
+        const float thinnestHalf = std::min({size.x, size.y, size.z}) * 0.5f;
+        EXPECT_NEAR(objects[objects.size() - 1]->getCollisionShape()->getMargin(), std::min(0.04f, thinnestHalf * 0.2f),
+                    1e-6f)
+            << "size " << size.x << " " << size.y << " " << size.z;
+    }
 }
 
 TEST_F(BodyTest, BodiesAddedAndRemovedWithinOneFrame) {

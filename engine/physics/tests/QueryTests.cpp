@@ -1,9 +1,13 @@
 #include <array>
+#include <vector>
 
 #include "engine/physics/tests/PhysicsTestUtil.h"
 
 namespace engine::test {
 namespace {
+
+// "B3" and the like (appending keeps g++ 12 -O3 from a false -Wrestrict on "B" + string).
+std::string Numbered(char prefix, int i) { return std::string(1, prefix).append(std::to_string(i)); }
 
 class QueryTest : public PhysicsTest {
 protected:
@@ -92,16 +96,52 @@ TEST_F(QueryTest, TriggerPolicyPerQueryAndGlobalDefault) {
 
 TEST_F(QueryTest, RaycastAllGivesEachColliderOnceNearestFirstAndDropsExtras) {
     for (int i = 5; i >= 1; --i) {
-        Box("B" + std::to_string(i), Vector3(0, 0, static_cast<float>(i) * 3.0f));
+        Box(Numbered('B', i), Vector3(0, 0, static_cast<float>(i) * 3.0f));
     }
     std::array<RaycastHit, 10> hits;
     ASSERT_EQ(world.RaycastAll(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 100.0f, hits), 5);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(NameOf(hits[i]), "B" + std::to_string(i + 1));
+        EXPECT_EQ(NameOf(hits[i]), Numbered('B', i + 1));
     }
     std::array<RaycastHit, 2> few;
     EXPECT_EQ(world.RaycastAll(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 100.0f, few), 2);
     EXPECT_EQ(world.RaycastAll(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 100.0f, std::span<RaycastHit>()), 0);
+}
+
+TEST_F(QueryTest, StaticCityStaysQueryableWhenItsTreeIsRebuilt) {
+    // Enough static boxes for the world to rebuild its resting tree once they settle in.
+    constexpr int kSide = 10;
+    std::vector<SceneObject*> city;
+    for (int i = 0; i < kSide * kSide; ++i) {
+        city.push_back(Box(Numbered('C', i), Vector3(static_cast<float>(i % kSide) * 3.0f, 0, static_cast<float>(i / kSide) * 3.0f)));
+    }
+    auto above = [](int i) { return Vector3(static_cast<float>(i % kSide) * 3.0f, 10, static_cast<float>(i / kSide) * 3.0f); };
+    auto expectCity = [&](const char* when) {
+        for (int i = 0; i < kSide * kSide; ++i) {
+            RaycastHit hit;
+            ASSERT_TRUE(world.Raycast(PhysicsRay{above(i), Vector3::Down()}, 20.0f, &hit)) << when << " cell " << i;
+            EXPECT_EQ(NameOf(hit), city[i]->Name()) << when;
+            EXPECT_NEAR(hit.distance, 9.5f, 1e-3f) << when;
+        }
+    };
+    expectCity("before any step");
+    Steps(4);
+    expectCity("after the rebuild");
+    // Changes after the rebuild: a box moved, one switched off, one added.
+    city[5]->GetTransform()->SetPosition(above(5) + Vector3(0, -5, 0));
+    city[17]->SetActive(false);
+    SceneObject* extra = Box("Extra", Vector3(1.5f, 0, 1.5f));
+    Steps(4);
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(PhysicsRay{above(5), Vector3::Down()}, 20.0f, &hit));
+    EXPECT_EQ(NameOf(hit), city[5]->Name());
+    EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+    EXPECT_FALSE(world.Raycast(PhysicsRay{above(17), Vector3::Down()}, 20.0f, &hit));
+    ASSERT_TRUE(world.Raycast(PhysicsRay{Vector3(1.5f, 10, 1.5f), Vector3::Down()}, 20.0f, &hit));
+    EXPECT_EQ(hit.collider->GetSceneObject(), extra);
+    city[17]->SetActive(true);
+    city[5]->GetTransform()->SetPosition(above(5) + Vector3(0, -10, 0));
+    expectCity("after the changes are undone");
 }
 
 TEST_F(QueryTest, LinecastStopsAtTheEnd) {
@@ -151,7 +191,7 @@ TEST_F(QueryTest, MultiHitSweepsReportStartOverlapsAtDistanceZero) {
 
 TEST_F(QueryTest, OverlapsAndChecksHonourMasksAndBuffers) {
     for (int i = 0; i < 6; ++i) {
-        Box("B" + std::to_string(i), Vector3(static_cast<float>(i) * 2.0f, 0, 0), i % 2 == 0 ? 0 : 6);
+        Box(Numbered('B', i), Vector3(static_cast<float>(i) * 2.0f, 0, 0), i % 2 == 0 ? 0 : 6);
     }
     std::array<Collider*, 10> found{};
     EXPECT_EQ(world.OverlapSphere(Vector3(5, 0, 0), 50.0f, found), 6);
