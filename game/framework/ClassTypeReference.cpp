@@ -7,7 +7,7 @@ using Zumbra::Velk::Common::ClassTypeReference::ClassTypeReference;
 ENGINE_REFLECT(ClassTypeReference, "Zumbra.Velk.Common.ClassTypeReference.ClassTypeReference")
 {
     ENGINE_FIELD(classRef);
-    t.AfterLoad(&ClassTypeReference::Resolve);
+    t.AfterLoad(&ClassTypeReference::ResolveAfterLoad);
 }
 
 namespace Zumbra::Velk::Common::ClassTypeReference {
@@ -43,15 +43,14 @@ ClassTypeReference& ClassTypeReference::operator=(const ClassTypeReference& othe
         constraint_ = other.constraint_;
     }
     type_ = other.type_;
-    if (constraint_ != other.constraint_) {
-        Resolve();
-    }
+    resolved_ = other.resolved_ && constraint_ == other.constraint_;
     return *this;
 }
 
 std::string ClassTypeReference::ToString() const
 {
-    return type_ != nullptr ? type_->Name() : std::string("(None)");
+    const engine::TypeInfo* type = Type();
+    return type != nullptr ? type->Name() : std::string("(None)");
 }
 
 void ClassTypeReference::SetClassRef(std::string_view name)
@@ -60,9 +59,10 @@ void ClassTypeReference::SetClassRef(std::string_view name)
     Resolve();
 }
 
-void ClassTypeReference::Resolve()
+void ClassTypeReference::Resolve() const
 {
     type_ = nullptr;
+    resolved_ = true;
     if (classRef.empty()) {
         return;
     }

@@ -59,16 +59,22 @@ public:
     /// The stored full class name.
     std::string classRef;
 
-    /// The resolved class; nullptr when empty or unresolved.
-    const engine::TypeInfo* Type() const { return type_; }
-    explicit operator bool() const { return type_ != nullptr; }
+    /// The resolved class; nullptr when empty or unresolved (a copy resolves on first use).
+    const engine::TypeInfo* Type() const
+    {
+        if (!resolved_) {
+            Resolve();
+        }
+        return type_;
+    }
+    explicit operator bool() const { return Type() != nullptr; }
     /// The class's full name, or "(None)" when unresolved.
     std::string ToString() const;
     /// Sets the name and resolves it (logs the warning when it does not resolve).
     void SetClassRef(std::string_view name);
     /// Resolves classRef against the registry and the constraint; logs
     /// "'<name>' was referenced but class type was not found." when a non-empty name fails.
-    void Resolve();
+    void Resolve() const;
     /// The constraint in force; nullptr for none.
     const ClassTypeConstraintAttribute* Constraint() const { return constraint_; }
 
@@ -76,14 +82,18 @@ public:
     template <class T>
     std::unique_ptr<T> CreateInstance() const
     {
-        if (type_ == nullptr) {
+        const engine::TypeInfo* type = Type();
+        if (type == nullptr) {
             return nullptr;
         }
-        return engine::TypeRegistry::Create<T>(type_->Name());
+        return engine::TypeRegistry::Create<T>(type->Name());
     }
 
 private:
-    const engine::TypeInfo* type_ = nullptr;
+    void ResolveAfterLoad() { Resolve(); }
+
+    mutable const engine::TypeInfo* type_ = nullptr;
+    mutable bool resolved_ = false;
     const ClassTypeConstraintAttribute* constraint_ = nullptr;
 };
 

@@ -110,13 +110,23 @@ public:
         }
         return out;
     }
-    /// Every entry that is a T with the given shop category (T's ShopCategory field), in index order.
+    /// The shop category of a record, whether it keeps it as a field or reads it through a method.
+    template <class T>
+    static auto CategoryOf(const T& record)
+    {
+        if constexpr (requires { record.ShopCategory(); }) {
+            return record.ShopCategory();
+        } else {
+            return record.ShopCategory;
+        }
+    }
+    /// Every entry that is a T with the given shop category (T's ShopCategory field or method), in index order.
     template <class T, class Category>
     std::vector<T*> GetAllInfoByShopCategory(Category category) const
     {
         std::vector<T*> out;
         for (T* typed : GetAllInfoByType<T>()) {
-            if (typed->ShopCategory == category) {
+            if (CategoryOf(*typed) == category) {
                 out.push_back(typed);
             }
         }

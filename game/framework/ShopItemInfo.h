@@ -105,7 +105,7 @@ public:
 
     std::string GetName() const override = 0;
     /// The shop icon.
-    virtual const std::shared_ptr<const engine::Sprite>& Icon() const { return icon; }
+    virtual const engine::Sprite* Icon() const { return icon.get(); }
     void SetIcon(std::shared_ptr<const engine::Sprite> sprite) { icon = std::move(sprite); }
     const std::shared_ptr<const engine::Sprite>& Background() const { return background; }
     void SetBackground(std::shared_ptr<const engine::Sprite> sprite) { background = std::move(sprite); }

@@ -1,0 +1,17 @@
+#pragma once
+
+// The police as the framework's developer panel uses it; the NPC subsystem implements and extends it.
+
+#include "game/framework/Corvane.h"
+
+namespace Zumbra::Velk::Mission::Police {
+
+class IPoliceManager : public virtual Corvane::Core::IBean {
+public:
+    ENGINE_INTERFACE(IPoliceManager, "Zumbra.Velk.Mission.Police.IPoliceManager", Corvane::Core::IBean)
+
+    /// Clears the wanted level and announces the new star count.
+    virtual void ResetCriminalPoints() {}
+};
+
+} // namespace Zumbra::Velk::Mission::Police

@@ -1,0 +1,22 @@
+#pragma once
+
+// The quest manager as the framework's developer panel uses it; the quest subsystem implements and
+// extends it. Each operation does nothing while no quest is current.
+
+#include "game/framework/Corvane.h"
+
+namespace Zumbra::Velk::Mission::Quests {
+
+class IQuestManager : public virtual Corvane::Core::IBean {
+public:
+    ENGINE_INTERFACE(IQuestManager, "Zumbra.Velk.Mission.Quests.IQuestManager", Corvane::Core::IBean)
+
+    /// Finishes the current quest as succeeded.
+    virtual void CompleteCurrentQuest() {}
+    /// Finishes the current quest's current task.
+    virtual void CompleteCurrentQuestTask() {}
+    /// Fails the current quest.
+    virtual void FailCurrentQuest() {}
+};
+
+} // namespace Zumbra::Velk::Mission::Quests

@@ -1,0 +1,33 @@
+#include "game/services/EngineStore.h"
+
+#include <memory>
+
+namespace Zumbra::Velk::Global {
+
+namespace {
+engine::KeyValueStore* overrideStore = nullptr;
+std::unique_ptr<engine::KeyValueStore>& DefaultStore()
+{
+    static std::unique_ptr<engine::KeyValueStore> store;
+    return store;
+}
+} // namespace
+
+engine::KeyValueStore* EngineStore::Get()
+{
+    if (overrideStore != nullptr) {
+        return overrideStore;
+    }
+    auto& store = DefaultStore();
+    if (store == nullptr) {
+        store = engine::KeyValueStore::OpenDefault();
+    }
+    return store.get();
+}
+
+void EngineStore::Override(engine::KeyValueStore* store)
+{
+    overrideStore = store;
+}
+
+} // namespace Zumbra::Velk::Global

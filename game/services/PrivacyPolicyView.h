@@ -1,0 +1,61 @@
+#pragma once
+
+// The privacy consent popup of the first start: read the policy, accept (stored at once, then play
+// starts behind the loading view) or leave the game.
+
+#include "game/framework/Views.h"
+#include "game/services/CanvasManager.h"
+#include "game/services/IAdsManager.h"
+#include "game/services/ILoadingView.h"
+#include "game/services/IPreferenceManager.h"
+#include "game/services/TimeServices.h"
+
+#include <functional>
+#include <string>
+
+namespace Zumbra::Velk::Global::Privacy {
+
+class IPrivacyPolicyView : public virtual Common::PanelManager::UI::IView {
+public:
+    ENGINE_INTERFACE(IPrivacyPolicyView, "Zumbra.Velk.Global.Privacy.IPrivacyPolicyView", Common::PanelManager::UI::IView)
+};
+
+class PrivacyPolicyView final : public Common::PanelManager::UI::BaseView, public IPrivacyPolicyView {
+    ENGINE_COMPONENT(PrivacyPolicyView, Common::PanelManager::UI::BaseView)
+
+public:
+    static constexpr const char* AcceptedKey = "PrivacyPolicyAcceptedKey";
+    static constexpr float LoadingTime = 4.0f;
+    static constexpr float PlayDelay = 0.1f;
+
+    /// The policy page (http or https only).
+    std::string policyLink;
+    /// The browser to open it with; empty writes the address to the log instead.
+    std::string browserProgram;
+
+    Preferences::IPreferenceManager* preferenceManager = nullptr;
+    Canvas::ICanvasSwitch* canvasManager = nullptr;
+    Loading::ILoadingView* loadingView = nullptr;
+    Ads::IAdsManager* adsManager = nullptr;
+    Time::IOn0TimeScaleHandler* on0TimeScaleHandler = nullptr;
+
+    Common::PanelManager::UI::ViewType GetViewType() const override { return Common::PanelManager::UI::ViewType::PopUp; }
+    Common::PanelManager::UI::IUIController* GetCurrentController() const override { return nullptr; }
+    using BaseView::Open;
+    /// Opens the popup unless consent is stored; then runs the callback at once.
+    void Open(std::function<void()> onAcceptCallback);
+
+    /// Stores the consent at once, shows the banner, covers the screen for 4 s, then enters play.
+    void AcceptButtonClicked();
+    /// Leaves the game.
+    void CloseButtonClicked();
+    /// Opens the policy page in the browser.
+    void ShowPrivatePolicyClicked();
+    bool PolicyAccepted() const { return policyAccepted; }
+
+private:
+    bool policyAccepted = false;
+    std::function<void()> onAcceptAction;
+};
+
+} // namespace Zumbra::Velk::Global::Privacy

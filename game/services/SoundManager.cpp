@@ -1,0 +1,391 @@
+#include "game/services/SoundManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
+#include "engine/math/Random.h"
+
+#include <algorithm>
+#include <cmath>
+
+ENGINE_REFLECT(Zumbra::Velk::Global::Sound::SoundManager, "Zumbra.Velk.Global.Sound.SoundManager")
+{
+    using namespace Zumbra::Velk::Global::Sound;
+    t.Implements<ISoundManager, IRadioManager, Zumbra::IUpdater>();
+    t.Mark<Zumbra::Velk::Global::Preferences::IPreferenceManager>(engine::TypeMark::PostResolveDependency);
+    t.Mark<Zumbra::Velk::Global::Scenes::ILoadSceneManager>(engine::TypeMark::PostResolveDependency);
+    ENGINE_INJECT(preferenceManager);
+    ENGINE_INJECT(context);
+    ENGINE_INJECT(loadSceneManager);
+    ENGINE_INJECT(databaseManager);
+}
+ENGINE_REFLECT(Zumbra::Velk::Global::Sound::SoundInfo, "Zumbra.Velk.Global.Sound.SoundInfo")
+{
+    t.Implements<Zumbra::Velk::Common::Database::IInfo>();
+    ENGINE_FIELD(soundType);
+}
+ENGINE_REFLECT(Zumbra::Velk::Global::Sound::ButtonClickSound, "Zumbra.Velk.Global.Sound.ButtonClickSound")
+{
+    ENGINE_FIELD(sound);
+}
+ENGINE_REFLECT(Zumbra::Velk::Global::Sound::OnSliderValueChangeSound, "Zumbra.Velk.Global.Sound.OnSliderValueChangeSound")
+{
+    ENGINE_FIELD(Sound);
+}
+ENGINE_REFLECT(Zumbra::Velk::Global::Sound::PointerDownSound, "Zumbra.Velk.Global.Sound.PointerDownSound")
+{
+    ENGINE_FIELD(Sound);
+}
+
+namespace Zumbra::Velk::Global::Sound {
+
+using Common::EventController::EventContextType;
+using Common::EventController::Listener;
+
+int SoundManager::playbackIdCounter = 0;
+
+namespace {
+bool IsRefused(std::string_view type) { return type.empty() || type == "None"; }
+} // namespace
+
+RuntimeSoundInfo SoundInfo::GetRuntimeSoundInfo() const
+{
+    RuntimeSoundInfo info;
+    info.SourceTemplate = &sourceTemplate;
+    if (!clips.empty()) {
+        info.Clip = &clips[static_cast<std::size_t>(engine::GlobalRandom().Range(0, static_cast<int>(clips.size())))];
+    }
+    return info;
+}
+
+SoundManager::~SoundManager() = default;
+
+float SoundManager::VolumeNormalizeToDecibel(float v)
+{
+    if (engine::Mathf::Approximately(v, 0.0f) || v <= 0.0f) {
+        return MinDecibelLevel;
+    }
+    return 20.0f * std::log10(v);
+}
+
+void SoundManager::PostResolved()
+{
+    if (loadSceneManager != nullptr) {
+        loadSceneManager->AddListener<Scenes::UnloadSceneEvent>(
+            Listener<Scenes::SceneEventParametrs>::Bind(this, &SoundManager::OnSceneUnload), EventContextType::Global);
+    }
+    if (Mixer != nullptr) {
+        normalSnapshot = Mixer->FindSnapshot(mainSnapshotName);
+        pausedSnapshot = Mixer->FindSnapshot(pauseSnapshotName);
+    }
+    radioController = std::make_unique<RadioController>(poolManager, context, radioSourceTemplate, stations);
+    LoadVolumes();
+    isPostResolved = true;
+}
+
+void SoundManager::OnStart()
+{
+    if (isPostResolved) {
+        LoadVolumes();
+    }
+}
+
+void SoundManager::LoadVolumes()
+{
+    if (preferenceManager == nullptr) {
+        return;
+    }
+    SetMusicVolume(preferenceManager->LoadValue<float>("MusicVolume", 0.5f));
+    SetSoundVolume(preferenceManager->LoadValue<float>("SoundVolume", 0.5f));
+    SetEffectVolume(preferenceManager->LoadValue<float>("EffectVolume", 0.5f));
+    SetVoicesVolume(preferenceManager->LoadValue<float>("VoicesVolume", 0.5f));
+    SetRadioVolume(preferenceManager->LoadValue<float>("RadioVolume", 0.5f));
+    SetEnableSoundsStatus(preferenceManager->LoadValue<int>("IsSoundEnable", 1) == 1);
+}
+
+void SoundManager::ApplyVolume(const char* parameter, std::string_view key, float value, float& field)
+{
+    field = value;
+    if (Mixer != nullptr) {
+        Mixer->SetFloat(parameter, VolumeNormalizeToDecibel(value));
+    }
+    if (preferenceManager != nullptr) {
+        preferenceManager->SaveValue<float>(key, value);
+    }
+}
+
+void SoundManager::SetMusicVolume(float value) { ApplyVolume(MusicVolumeKey, "MusicVolume", value, curMusicVolume); }
+void SoundManager::SetSoundVolume(float value) { ApplyVolume(SoundVolumeKey, "SoundVolume", value, curSoundVolume); }
+void SoundManager::SetEffectVolume(float value) { ApplyVolume(EffectVolumeKey, "EffectVolume", value, curEffectVolume); }
+void SoundManager::SetVoicesVolume(float value) { ApplyVolume(VoicesVolumeKey, "VoicesVolume", value, curVoicesVolume); }
+void SoundManager::SetRadioVolume(float value) { ApplyVolume(RadioVolumeKey, "RadioVolume", value, curRadioVolume); }
+
+void SoundManager::SetEnableSoundsStatus(bool status)
+{
+    enableStatus = status;
+    if (Mixer != nullptr) {
+        Mixer->SetFloat(MasterVolumeKey, VolumeNormalizeToDecibel(status ? 1.0f : 0.0f));
+    }
+    if (preferenceManager != nullptr) {
+        preferenceManager->SaveValue<float>("IsSoundEnable", status ? 1.0f : 0.0f);
+    }
+}
+
+void SoundManager::SetPause(bool isPaused)
+{
+    if (Mixer != nullptr) {
+        Mixer->TransitionTo(isPaused ? pausedSnapshot : normalSnapshot, SnapshotTransitionTime);
+    }
+}
+
+int SoundManager::Play(std::string_view type, float volumeScale) { return PlayInternal(type, volumeScale, nullptr, nullptr); }
+
+int SoundManager::Play(std::string_view type, const engine::Vector3& position, float volumeScale)
+{
+    return PlayInternal(type, volumeScale, &position, nullptr);
+}
+
+int SoundManager::Play(std::string_view type, engine::Transform* targetTransform, float volumeScale)
+{
+    return PlayInternal(type, volumeScale, nullptr, targetTransform);
+}
+
+int SoundManager::PlayInternal(std::string_view type, float volumeScale, const engine::Vector3* position,
+                               engine::Transform* target)
+{
+    if (IsRefused(type)) {
+        return -1;
+    }
+    if (databaseManager == nullptr || poolManager == nullptr) {
+        engine::Log::Error("SoundManager: played before it was resolved");
+        return -1;
+    }
+    // Looked up before an id is taken, so an unknown type registers nothing.
+    const SoundInfo& info = databaseManager->GetInfo<SoundInfo>(type);
+    const int id = ++playbackIdCounter;
+    Playback* playback = CreatePlayback(info, volumeScale);
+    playback->Id = id;
+    if (position != nullptr) {
+        playback->sourceInstance->SetPosition(*position);
+    }
+    if (target != nullptr) {
+        playback->targetTransform = target;
+        playback->hasTarget = true;
+        playback->sourceInstance->SetPosition(target->Position());
+    }
+    activePlaybackMap[id].reset(playback);
+    playbackQueue.push_back(id);
+    return id;
+}
+
+SoundManager::Playback* SoundManager::CreatePlayback(const SoundInfo& info, float volumeScale)
+{
+    const RuntimeSoundInfo runtime = info.GetRuntimeSoundInfo();
+    auto playback = std::make_unique<Playback>();
+    playback->pool = poolManager;
+    ISoundSource& source = poolManager->Take(*runtime.SourceTemplate);
+    playback->sourceInstance = &source;
+    playback->defaultPitch = source.Pitch();
+    playback->defaultVolume = source.Volume();
+    playback->expireTime = engine::Time::UnscaledTime() + (runtime.Clip != nullptr ? runtime.Clip->Length : 0.0f);
+    source.SetPosition(engine::Vector3::Zero());
+    source.SetClip(runtime.Clip);
+    source.SetVolume(source.Volume() * std::clamp(volumeScale, 0.0f, 1.0f));
+    source.Play();
+    return playback.release();
+}
+
+int SoundManager::CrossfadeTo(int playbackId, std::string_view type, float time)
+{
+    if (type == "None" || activePlaybackMap.count(playbackId) == 0) {
+        return -1;
+    }
+    const int id = Play(type, 0.0f);
+    if (id < 0) {
+        return -1;
+    }
+    crossfadeQueue.push_back(Crossfade{0.0f, time, playbackId, id});
+    return id;
+}
+
+void SoundManager::Stop(int playbackId)
+{
+    if (activePlaybackMap.count(playbackId) != 0) {
+        deletePlaybackIdSet.insert(playbackId);
+    }
+}
+
+ISoundSource* SoundManager::SourceOf(int playbackId) const
+{
+    const auto found = activePlaybackMap.find(playbackId);
+    return found == activePlaybackMap.end() ? nullptr : found->second->sourceInstance;
+}
+
+void SoundManager::SetPitch(int playbackId, float pitch)
+{
+    if (ISoundSource* source = SourceOf(playbackId); source != nullptr && source->Exists()) {
+        source->SetPitch(pitch);
+    }
+}
+
+void SoundManager::SetVolume(int playbackId, float volume)
+{
+    if (ISoundSource* source = SourceOf(playbackId); source != nullptr && source->Exists()) {
+        source->SetVolume(volume);
+    }
+}
+
+bool SoundManager::IsExpired(const Playback& playback) const
+{
+    const ISoundSource* source = playback.sourceInstance;
+    if (source == nullptr || !source->Exists()) {
+        return true;
+    }
+    return !source->Loop() && engine::Time::UnscaledTime() >= playback.expireTime;
+}
+
+void SoundManager::DeletePlayback(int id)
+{
+    deletePlaybackIdSet.erase(id);
+    const auto found = activePlaybackMap.find(id);
+    if (found == activePlaybackMap.end()) {
+        return;
+    }
+    std::unique_ptr<Playback> playback = std::move(found->second);
+    activePlaybackMap.erase(found);
+    ISoundSource* source = playback->sourceInstance;
+    if (source != nullptr && source->Exists()) {
+        if (source->IsPlaying()) {
+            source->Stop();
+        }
+        source->SetPitch(playback->defaultPitch);
+        source->SetVolume(playback->defaultVolume);
+        source->SetClip(nullptr);
+        if (playback->pool != nullptr) {
+            playback->pool->Return(*source);
+        }
+    }
+}
+
+void SoundManager::MUpdate()
+{
+    const std::size_t playbacks = std::min<std::size_t>(MaxSoundHandlesPerUpdate, playbackQueue.size());
+    for (std::size_t i = 0; i < playbacks; ++i) {
+        const int id = playbackQueue.front();
+        playbackQueue.pop_front();
+        const auto found = activePlaybackMap.find(id);
+        if (found == activePlaybackMap.end()) {
+            continue;
+        }
+        Playback& playback = *found->second;
+        if (IsExpired(playback) || deletePlaybackIdSet.count(id) != 0) {
+            DeletePlayback(id);
+            continue;
+        }
+        if (playback.hasTarget) {
+            if (engine::Transform* target = playback.targetTransform.Get()) {
+                playback.sourceInstance->SetPosition(target->Position());
+            }
+        }
+        playbackQueue.push_back(id);
+    }
+
+    if (radioController != nullptr) {
+        radioController->UpdateRadio();
+    }
+
+    const std::size_t fades = std::min<std::size_t>(MaxCrossfadeHandlesPerUpdate, crossfadeQueue.size());
+    for (std::size_t i = 0; i < fades; ++i) {
+        Crossfade fade = crossfadeQueue.front();
+        crossfadeQueue.pop_front();
+        // A fade of no length completes at once instead of dividing by zero.
+        const float p =
+            fade.Time > 0.0f ? (fade.Progress * fade.Time + engine::Time::UnscaledDeltaTime()) / fade.Time : 1.0f;
+        auto live = [this](int id) -> Playback* {
+            const auto found = activePlaybackMap.find(id);
+            if (found == activePlaybackMap.end() || IsExpired(*found->second)) {
+                return nullptr;
+            }
+            return found->second.get();
+        };
+        if (Playback* from = live(fade.From)) {
+            from->sourceInstance->SetVolume(1.0f - p);
+        }
+        if (Playback* to = live(fade.To)) {
+            to->sourceInstance->SetVolume(p);
+        }
+        fade.Progress = p;
+        if (p >= 1.0f) {
+            DeletePlayback(fade.From);
+            if (Playback* to = live(fade.To)) {
+                to->sourceInstance->SetVolume(1.0f);
+            }
+        } else {
+            crossfadeQueue.push_back(fade);
+        }
+    }
+}
+
+void SoundManager::OnSceneUnload(const Scenes::SceneEventParametrs& sceneEvent)
+{
+    if (sceneEvent.SceneContainer.SceneType != Scenes::SceneType::Mission) {
+        return;
+    }
+    std::vector<int> ids;
+    ids.reserve(activePlaybackMap.size());
+    for (const auto& [id, playback] : activePlaybackMap) {
+        ids.push_back(id);
+    }
+    for (const int id : ids) {
+        DeletePlayback(id);
+    }
+    activePlaybackMap.clear();
+    playbackQueue.clear();
+    crossfadeQueue.clear();
+    deletePlaybackIdSet.clear();
+    SetActiveRadio(false);
+}
+
+void SoundManager::SetActiveRadio(bool status)
+{
+    if (radioController != nullptr) {
+        radioController->SetActiveRadio(status);
+    }
+}
+
+void SoundManager::SwitchStation(bool nextStation)
+{
+    if (radioController != nullptr) {
+        radioController->SwitchStation(nextStation);
+    }
+}
+
+void SoundManager::FillContentForRadioView(const engine::Sprite*& radioIcon, std::string& radioName)
+{
+    if (radioController != nullptr) {
+        radioController->FillContentForRadioView(radioIcon, radioName);
+    }
+}
+
+void ButtonClickSound::PlaySound()
+{
+    if (soundManager != nullptr) {
+        soundManager->Play(sound, 1.0f);
+    }
+}
+
+void OnSliderValueChangeSound::OnValueChanged(float)
+{
+    if (soundManager != nullptr && Enabled()) {
+        soundManager->Play(Sound, 1.0f);
+    }
+}
+
+void PointerDownSound::OnPointerDown()
+{
+    if (soundManager != nullptr) {
+        soundManager->Play(Sound, 1.0f);
+    }
+}
+
+} // namespace Zumbra::Velk::Global::Sound

@@ -1,0 +1,136 @@
+#include "game/services/AmbientManager.h"
+
+#include "engine/core/Engine.h"
+#include "game/services/tests/ServiceDoubles.h"
+
+#include <gtest/gtest.h>
+
+using namespace services2_test;
+using namespace Zumbra::Velk::Global::Ambient;
+using Zumbra::Velk::Global::Sound::SoundInfo;
+using Zumbra::Velk::Global::Sound::SoundManager;
+
+namespace {
+
+TEST(AmbientManager, ChoosingTheSound)
+{
+    const std::vector<BoundSound> boxes{{"Park", {0, 0, 0}, {10, 10, 10}}, {"Lake", {5, 0, 5}, {20, 10, 20}}};
+    const std::vector<PointSound> points{{{100, 0, 0}, "Sea"}, {{-100, 0, 0}, "City"}};
+    struct Case {
+        engine::Vector3 position;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{1, 1, 1}, "Park"},
+        {{6, 1, 6}, "Park"},    // in both boxes: the first listed decides
+        {{15, 1, 15}, "Lake"},
+        {{0, 1, 1}, "City"},    // on a face: not inside; both points equally far, the later wins
+        {{60, 20, 0}, "Sea"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AmbientManager::ChooseSound(boxes, points, c.position).value_or("-"), c.expected)
+            << c.position.x << "," << c.position.y << "," << c.position.z;
+    }
+    EXPECT_FALSE(AmbientManager::ChooseSound({}, {}, {}).has_value());
+}
+
+struct AmbientWorld {
+    engine::Engine engine;
+    FakePreferences prefs;
+    FakeDatabases databases;
+    FakeSceneManager scenes;
+    FakeSourcePool pool;
+    SoundManager sound;
+    AmbientManager ambient;
+    engine::Vector3 player{1, 1, 1};
+
+    AmbientWorld()
+    {
+        for (const char* type : {"Park", "Sea", "City"}) {
+            auto info = std::make_unique<SoundInfo>();
+            info->soundType = type;
+            info->sourceTemplate.Loop = true;
+            info->clips.push_back({type, 20.0f});
+            databases.Add(std::move(info));
+        }
+        auto location = std::make_unique<LocationAmbient>();
+        location->LocationName = "Location/City";
+        location->BoundSoundList = {{"Park", {0, 0, 0}, {10, 10, 10}}};
+        location->PointSoundList = {{{100, 0, 0}, "Sea"}, {{-100, 0, 0}, "City"}};
+        databases.Add(std::move(location));
+        scenes.location = "Location/City";
+        sound.poolManager = &pool;
+        sound.preferenceManager = &prefs;
+        sound.databaseManager = &databases;
+        sound.PostResolved();
+        ambient.soundManager = &sound;
+        ambient.databaseManager = &databases;
+        ambient.loadSceneManager = &scenes;
+        ambient.playerPosition = [this] { return player; };
+        ambient.PostResolved();
+    }
+    void Frames(int n, float dt = 0.25f)
+    {
+        for (int i = 0; i < n; ++i) {
+            engine.Step(dt);
+            ambient.OnUpdate();
+            sound.MUpdate();
+        }
+    }
+};
+
+TEST(AmbientManager, FirstChoicePlaysThenChangesCrossfadeAndPauseHoldsChoices)
+{
+    AmbientWorld w;
+    w.Frames(3);
+    EXPECT_EQ(w.ambient.CurrentAmbientId(), -1) << "inactive until the location loads";
+    w.scenes.Raise<Zumbra::Velk::Global::Scenes::LoadSceneEvent>(Scenes::SceneType::Location);
+    w.Frames(1);
+    EXPECT_EQ(w.ambient.CurrentAmbient(), "Park");
+    const int first = w.ambient.CurrentAmbientId();
+    EXPECT_TRUE(w.sound.IsActive(first));
+    w.Frames(10); // staying in the box changes nothing
+    EXPECT_EQ(w.ambient.CurrentAmbientId(), first);
+
+    w.player = {90, 0, 0};
+    w.engine.Clock().SetTimeScale(0.0f);
+    w.Frames(20);
+    EXPECT_EQ(w.ambient.CurrentAmbient(), "Park") << "no choice while paused";
+    w.engine.Clock().SetTimeScale(1.0f);
+    w.Frames(6);
+    EXPECT_EQ(w.ambient.CurrentAmbient(), "Park");
+    w.Frames(1); // 4 s of game time after the last choice
+    EXPECT_EQ(w.ambient.CurrentAmbient(), "Sea");
+    EXPECT_TRUE(w.sound.IsActive(first)) << "fading out, not cut";
+    w.Frames(10);
+    EXPECT_FALSE(w.sound.IsActive(first)) << "the crossfade ended the old ambience";
+}
+
+TEST(AmbientManager, WhenTheOldAmbienceEndedTheNewOnePlaysDirectly)
+{
+    AmbientWorld w;
+    w.scenes.Raise<Zumbra::Velk::Global::Scenes::LoadSceneEvent>(Scenes::SceneType::Location);
+    w.Frames(1);
+    const int park = w.ambient.CurrentAmbientId();
+    w.sound.Stop(park);
+    w.Frames(1);
+    ASSERT_FALSE(w.sound.IsActive(park));
+    w.player = {-90, 0, 0};
+    w.Frames(16);
+    EXPECT_EQ(w.ambient.CurrentAmbient(), "City");
+    EXPECT_TRUE(w.sound.IsActive(w.ambient.CurrentAmbientId()));
+    EXPECT_EQ(w.sound.CrossfadeCount(), 0u);
+}
+
+TEST(AmbientManager, LocationWithoutEntryFailsAtLoad)
+{
+    AmbientWorld w;
+    w.scenes.location = "Location/Nowhere";
+    engine::ScopedLogCapture log; // the event bus logs the listener's failure
+    w.scenes.Raise<Zumbra::Velk::Global::Scenes::LoadSceneEvent>(Scenes::SceneType::Location);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Location/Nowhere"));
+    w.Frames(2);
+    EXPECT_EQ(w.ambient.CurrentAmbientId(), -1);
+}
+
+} // namespace

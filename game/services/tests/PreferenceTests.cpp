@@ -1,0 +1,382 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "game/services/JSONSerializer.h"
+#include "game/services/PreferenceManager.h"
+#include "game/services/tests/ServicesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace prefs_test {
+enum class Mood : int { Calm = 0, Angry = 100 };
+ENGINE_ENUM(Mood, "Test.Prefs.Mood", {"Calm", Mood::Calm}, {"Angry", Mood::Angry})
+} // namespace prefs_test
+
+namespace {
+
+using namespace Zumbra::Velk::Global;
+using namespace Zumbra::Velk::Global::Preferences;
+using services_test::ManualMainThread;
+using services_test::SetInjected;
+using services_test::TempStore;
+using prefs_test::Mood;
+
+/// One preference store over a temporary engine store; Restart drops it and starts a new one.
+struct PrefRig {
+    TempStore disk;
+    engine::Engine engine;
+    ManualMainThread mainThread;
+    engine::SceneObject* object = nullptr;
+    JSONSerializer* json = nullptr;
+    SerializationKeyBuilder* keys = nullptr;
+    PreferenceManager* prefs = nullptr;
+
+    PrefRig() { Start(); }
+    ~PrefRig()
+    {
+        if (object != nullptr) {
+            engine.DestroyImmediate(object);
+        }
+    }
+
+    void Start()
+    {
+        object = engine.CreateObject("Prefs");
+        json = object->AddComponent<JSONSerializer>();
+        keys = object->AddComponent<SerializationKeyBuilder>();
+        keys->Prefix = "P_";
+        keys->Postfix = "AllKeys";
+        prefs = object->AddComponent<PreferenceManager>();
+        SetInjected(*prefs, "serializer", static_cast<IJSONSerializer*>(json));
+        SetInjected(*prefs, "mainThreadExecutor", static_cast<MainThread::IMainThreadExecutor*>(&mainThread));
+        SetInjected(*prefs, "serializationKeyBuilder", static_cast<ISerializationKeyBuilder*>(keys));
+        prefs->PostResolved();
+    }
+    void Restart()
+    {
+        prefs->WaitForWorker();
+        engine.DestroyImmediate(object);
+        mainThread.Drain();
+        object = nullptr;
+        disk.Reopen();
+        Start();
+    }
+    /// Runs frames of game time, the store's update after each, finishing what the worker hands back.
+    void Run(float seconds, float frame = 0.1f)
+    {
+        for (float t = 0.0f; t < seconds - 1e-4f; t += frame) {
+            engine.Step(frame);
+            prefs->MUpdate();
+        }
+        Finish();
+    }
+    void Finish()
+    {
+        prefs->WaitForWorker();
+        mainThread.Drain();
+    }
+    std::string Stored(const std::string& key) const { return disk.store->GetString("P_" + key); }
+};
+
+TEST(PreferenceSerializer, WritesTheStoredFormOfEachValueKind)
+{
+    auto set = std::make_shared<StringSetValue>();
+    set->Items = {"Cloth/A", "Cloth/B"};
+    auto array = std::make_shared<StringArrayValue>();
+    array->Items = {"Ability/Kick", "", ""};
+    auto dict = std::make_shared<StringIntDictionaryValue>();
+    dict->Items = {{"Currency/Money", 5}};
+    const auto utc = *DateTime::FromParts(2026, 12, 26, 11, 5, 9, 1234567, DateTimeKind::Utc);
+    const auto local = *DateTime::FromParts(2026, 1, 2, 3, 4, 5, 0, DateTimeKind::Local, 180);
+
+    const struct {
+        const char* name;
+        PreferenceValue value;
+        const char* json;
+    } cases[] = {
+        {"int", std::int32_t{5}, R"({"$content":5,"$type":"System.Int32"})"},
+        {"long", std::int64_t{1} << 40, R"({"$content":1099511627776,"$type":"System.Int64"})"},
+        {"half", 0.5f, R"({"$content":0.5,"$type":"System.Single"})"},
+        {"whole float", 1.0f, R"({"$content":1.0,"$type":"System.Single"})"},
+        {"seven digits", 0.1f, R"({"$content":0.1,"$type":"System.Single"})"},
+        {"bool", true, R"({"$content":true,"$type":"System.Boolean"})"},
+        {"text", std::string("a\"b"), R"({"$content":"a\"b","$type":"System.String"})"},
+        {"utc date", utc, R"({"$content":"2026-12-26T11:05:09.1234567Z","$type":"System.DateTime"})"},
+        {"local date", local, R"({"$content":"2026-01-02T03:04:05.0000000+03:00","$type":"System.DateTime"})"},
+        {"enum", PreferenceTraits<Mood>::ToValue(Mood::Angry), R"({"$content":"Angry","$type":"Test.Prefs.Mood"})"},
+        {"set", std::shared_ptr<IPreferenceObject>(set),
+         R"({"$content":["Cloth/A","Cloth/B"],"$type":"System.Collections.Generic.HashSet`1[System.String]"})"},
+        {"array", std::shared_ptr<IPreferenceObject>(array),
+         R"({"$content":["Ability/Kick","",""],"$type":"System.String[]"})"},
+        {"dictionary", std::shared_ptr<IPreferenceObject>(dict),
+         R"({"Currency/Money":5,"$type":"System.Collections.Generic.Dictionary`2[System.String,System.Int32]"})"},
+        {"empty", std::monostate{}, "null"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = JSONSerializer::SerializeValue(c.value);
+        EXPECT_EQ(text, c.json) << c.name;
+        const PreferenceValue back = JSONSerializer::DeserializeValue(text);
+        if (std::holds_alternative<std::shared_ptr<IPreferenceObject>>(c.value)) {
+            ASSERT_TRUE(std::holds_alternative<std::shared_ptr<IPreferenceObject>>(back)) << c.name;
+            EXPECT_EQ(JSONSerializer::SerializeValue(back), text) << c.name;
+        } else {
+            EXPECT_TRUE(back == c.value) << c.name;
+        }
+    }
+}
+
+TEST(PreferenceSerializer, RefusesEmptyTextBadJsonAndTypesTheGameDoesNotStore)
+{
+    const char* refused[] = {
+        "",
+        "{not json",
+        R"({"$content":5})",
+        R"({"$content":5,"$type":"System.Diagnostics.Process"})",
+        R"({"$content":"Furious","$type":"Test.Prefs.Mood"})",
+        R"({"$content":"x","$type":"System.Int32"})",
+    };
+    (void)PreferenceTypes::EnumOf<Mood>();
+    for (const char* text : refused) {
+        EXPECT_THROW(JSONSerializer::DeserializeValue(text), JsonSerializationException) << text;
+    }
+}
+
+TEST(PreferenceConversions, LoadValueConvertsPlainValuesByTheLibraryRules)
+{
+    EXPECT_EQ(PreferenceTraits<std::int32_t>::FromValue(2.5f), 2);
+    EXPECT_EQ(PreferenceTraits<std::int32_t>::FromValue(3.5f), 4);
+    EXPECT_EQ(PreferenceTraits<std::int32_t>::FromValue(-2.5f), -2);
+    EXPECT_EQ(PreferenceTraits<float>::FromValue(std::int32_t{7}), 7.0f);
+    EXPECT_TRUE(PreferenceTraits<bool>::FromValue(std::int32_t{3}));
+    EXPECT_FALSE(PreferenceTraits<bool>::FromValue(0.0f));
+    EXPECT_EQ(PreferenceTraits<std::int32_t>::FromValue(std::string(" 42 ")), 42);
+    EXPECT_EQ(PreferenceTraits<std::string>::FromValue(2.5f), "2.5");
+
+    EXPECT_THROW(PreferenceTraits<std::int32_t>::FromValue(1e20f), OverflowException);
+    EXPECT_THROW(PreferenceTraits<std::int32_t>::FromValue(std::int64_t{1} << 40), OverflowException);
+    EXPECT_THROW(PreferenceTraits<std::int32_t>::FromValue(std::string("abc")), FormatException);
+    EXPECT_THROW(PreferenceTraits<Mood>::FromValue(std::int32_t{100}), InvalidCastException);
+    EXPECT_THROW(PreferenceTraits<DateTime>::FromValue(1.0f), InvalidCastException);
+    EXPECT_THROW(PreferenceTraits<std::shared_ptr<StringSetValue>>::FromValue(std::int32_t{1}), InvalidCastException);
+    EXPECT_THROW(PreferenceTraits<std::shared_ptr<StringSetValue>>::FromValue(
+                     std::shared_ptr<IPreferenceObject>(std::make_shared<StringArrayValue>())),
+                 InvalidCastException);
+}
+
+TEST(PreferenceStore, FirstStartStoresDefaultsAndWritesThemAtThePush)
+{
+    PrefRig rig;
+    EXPECT_EQ(rig.prefs->LoadValue<std::int32_t>("Coins", 5), 5);
+    EXPECT_EQ(rig.prefs->LoadValue<Mood>("Mood", Mood::Calm), Mood::Calm);
+
+    rig.Run(2.8f);
+    EXPECT_EQ(rig.Stored("Coins"), "") << "nothing before 3 s";
+    rig.Run(0.3f);
+    EXPECT_EQ(rig.Stored("Coins"), R"({"$content":5,"$type":"System.Int32"})");
+    EXPECT_EQ(rig.Stored("AllKeys"), R"({"$content":["Coins","Mood"],"$type":"System.Collections.Generic.List`1[System.String]"})");
+    EXPECT_EQ(rig.prefs->PendingChangeCount(), 0u);
+}
+
+TEST(PreferenceStore, ValuesSurviveARestartAndKeepTheirTypes)
+{
+    PrefRig rig;
+    auto clothes = std::make_shared<StringSetValue>();
+    clothes->Items = {"Cloth/Hat"};
+    rig.prefs->SaveValue("EquippedClothes", clothes);
+    rig.prefs->SaveValue("MusicVolume", 0.25f);
+    rig.prefs->SaveValue("Mood", Mood::Angry);
+    rig.prefs->SaveValue("Name", std::string("first"));
+    rig.prefs->SaveValue("Name", std::string("second"));
+    rig.Run(3.1f);
+    EXPECT_EQ(rig.Stored("Name"), R"({"$content":"second","$type":"System.String"})") << "the later save wins";
+
+    rig.Restart();
+    const auto loaded = rig.prefs->LoadValue<std::shared_ptr<StringSetValue>>("EquippedClothes", nullptr);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Items, clothes->Items);
+    EXPECT_EQ(rig.prefs->LoadValue<float>("MusicVolume", 1.0f), 0.25f);
+    EXPECT_EQ(rig.prefs->LoadValue<Mood>("Mood", Mood::Calm), Mood::Angry);
+    EXPECT_EQ(rig.prefs->LoadValue<std::int32_t>("MusicVolume", 9), 0) << "a float read as an integer rounds";
+    EXPECT_EQ(rig.prefs->PendingChangeCount(), 0u) << "reading stored values changes nothing";
+}
+
+TEST(PreferenceStore, NullOrEmptyEntriesAndBrokenEntriesActAsMissing)
+{
+    PrefRig rig;
+    rig.prefs->SaveValue("A", 1);
+    rig.prefs->SaveValue("B", 1);
+    rig.prefs->SaveValue("C", 1);
+    rig.Run(3.1f);
+    rig.disk.store->SetString("P_A", "null");
+    rig.disk.store->SetString("P_B", "");
+    rig.disk.store->SetString("P_C", R"({"$content":1,"$type":"Evil.Type"})");
+    rig.disk.store->Flush();
+
+    engine::ScopedLogCapture log;
+    rig.Restart();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "PreferenceManager: Can't load value with key P_C"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "PreferenceManager throws: "));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "key P_A"));
+    for (const char* key : {"A", "B", "C"}) {
+        EXPECT_EQ(rig.prefs->LoadValue<std::int32_t>(key, 7), 7) << key;
+    }
+    rig.Run(3.1f);
+    EXPECT_EQ(rig.Stored("C"), R"({"$content":7,"$type":"System.Int32"})") << "the default replaces the broken text";
+}
+
+TEST(PreferenceStore, NothingIsWrittenWhileTheTimeScaleIsZero)
+{
+    PrefRig rig;
+    rig.prefs->SaveValue("A", 1);
+    engine::Time::SetTimeScale(0.0f);
+    rig.Run(10.0f);
+    EXPECT_EQ(rig.Stored("A"), "");
+    rig.prefs->EmergencySave();
+    EXPECT_EQ(rig.Stored("A"), R"({"$content":1,"$type":"System.Int32"})");
+    EXPECT_EQ(rig.prefs->PendingChangeCount(), 0u);
+}
+
+// The push copies values on the main thread; a change made after the hand-over, even to the same
+// collection object in place, is written by the following push.
+TEST(PreferenceStore, ChangeAfterHandOverIsWrittenAtTheNextPush)
+{
+    PrefRig rig;
+    auto items = std::make_shared<StringIntDictionaryValue>();
+    items->Items["Currency/Money"] = 1;
+    rig.prefs->SaveValue("BoughtItems", items);
+    rig.Run(2.9f);
+    rig.engine.Step(0.2f);
+    rig.prefs->MUpdate(); // handed over now
+    items->Items["Currency/Money"] = 2;
+    rig.prefs->SaveValue("BoughtItems", items);
+    rig.Finish();
+    EXPECT_NE(rig.Stored("BoughtItems").find("\"Currency/Money\":1"), std::string::npos)
+        << "the push wrote the value as it was at hand-over";
+    EXPECT_EQ(rig.prefs->PendingChangeCount(), 1u);
+    rig.Run(3.1f);
+    EXPECT_NE(rig.Stored("BoughtItems").find("\"Currency/Money\":2"), std::string::npos);
+    EXPECT_EQ(rig.prefs->PendingChangeCount(), 0u);
+}
+
+TEST(PreferenceStore, AnOlderPushFinishingAfterAnEmergencySaveDoesNotOverwriteIt)
+{
+    PrefRig rig;
+    rig.prefs->SaveValue("Level", 1);
+    rig.Run(2.9f);
+    rig.engine.Step(0.2f);
+    rig.prefs->MUpdate(); // push with Level 1 handed over
+    rig.prefs->WaitForWorker(); // its write-back waits in the main-thread queue
+    rig.prefs->SaveValue("Level", 2);
+    rig.prefs->SaveValue("Late", true);
+    rig.prefs->EmergencySave();
+    rig.mainThread.Drain(); // the older write-back runs now
+    EXPECT_EQ(rig.Stored("Level"), R"({"$content":2,"$type":"System.Int32"})");
+    EXPECT_NE(rig.Stored("AllKeys").find("Late"), std::string::npos);
+}
+
+TEST(PreferenceStore, EmergencySaveWithNoChangesRewritesTheKeyList)
+{
+    PrefRig rig;
+    rig.prefs->SaveValue("A", 1);
+    rig.Run(3.1f);
+    rig.disk.store->DeleteKey("P_AllKeys");
+    rig.disk.store->Flush();
+    rig.prefs->EmergencySave();
+    EXPECT_EQ(rig.Stored("AllKeys"),
+              R"({"$content":["A"],"$type":"System.Collections.Generic.List`1[System.String]"})");
+}
+
+TEST(PreferenceStore, KeysNotReadInARunKeepTheirStoredTexts)
+{
+    PrefRig rig;
+    rig.prefs->SaveValue("Old", 3);
+    rig.Run(3.1f);
+    rig.Restart();
+    rig.prefs->SaveValue("New", 4);
+    rig.Run(3.1f);
+    rig.Restart();
+    EXPECT_EQ(rig.prefs->LoadValue<std::int32_t>("Old", 0), 3);
+    EXPECT_EQ(rig.prefs->LoadValue<std::int32_t>("New", 0), 4);
+}
+
+// The game process is killed between an emergency save and the next push: a restart reads back
+// everything the emergency save wrote.
+TEST(PreferenceStore, KilledProcessKeepsWhatTheEmergencySaveWrote)
+{
+    services_test::TempFolder folder;
+    const auto file = folder.path / "prefs.sqlite";
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        auto store = engine::KeyValueStore::Open(file);
+        EngineStore::Override(store.get());
+        {
+            engine::Engine engine;
+            ManualMainThread mainThread;
+            auto* object = engine.CreateObject("Prefs");
+            auto* json = object->AddComponent<JSONSerializer>();
+            auto* keys = object->AddComponent<SerializationKeyBuilder>();
+            keys->Postfix = "AllKeys";
+            auto* prefs = object->AddComponent<PreferenceManager>();
+            SetInjected(*prefs, "serializer", static_cast<IJSONSerializer*>(json));
+            SetInjected(*prefs, "mainThreadExecutor", static_cast<MainThread::IMainThreadExecutor*>(&mainThread));
+            SetInjected(*prefs, "serializationKeyBuilder", static_cast<ISerializationKeyBuilder*>(keys));
+            prefs->PostResolved();
+            auto owned = std::make_shared<StringIntDictionaryValue>();
+            owned->Items = {{"Currency/Money", 250}, {"Weapon/Pistol", 1}};
+            prefs->SaveValue("BoughtItems", owned);
+            prefs->SaveValue("PrivacyPolicyAcceptedKey", true);
+            prefs->EmergencySave();
+            prefs->SaveValue("AfterSave", 1); // never pushed
+            raise(SIGKILL);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    auto store = engine::KeyValueStore::Open(file);
+    EngineStore::Override(store.get());
+    {
+        engine::Engine engine;
+        ManualMainThread mainThread;
+        auto* object = engine.CreateObject("Prefs");
+        auto* json = object->AddComponent<JSONSerializer>();
+        auto* keys = object->AddComponent<SerializationKeyBuilder>();
+        keys->Postfix = "AllKeys";
+        auto* prefs = object->AddComponent<PreferenceManager>();
+        SetInjected(*prefs, "serializer", static_cast<IJSONSerializer*>(json));
+        SetInjected(*prefs, "mainThreadExecutor", static_cast<MainThread::IMainThreadExecutor*>(&mainThread));
+        SetInjected(*prefs, "serializationKeyBuilder", static_cast<ISerializationKeyBuilder*>(keys));
+        prefs->PostResolved();
+        const auto owned = prefs->LoadValue<std::shared_ptr<StringIntDictionaryValue>>("BoughtItems", nullptr);
+        ASSERT_NE(owned, nullptr);
+        EXPECT_EQ(owned->Items.at("Currency/Money"), 250);
+        EXPECT_EQ(owned->Items.at("Weapon/Pistol"), 1);
+        EXPECT_TRUE(prefs->LoadValue<bool>("PrivacyPolicyAcceptedKey", false));
+        EXPECT_EQ(prefs->LoadValue<std::int32_t>("AfterSave", 0), 0);
+        engine.DestroyImmediate(object);
+    }
+    EngineStore::Override(nullptr);
+}
+
+TEST(PreferenceWorker, RefusesAnEmptyAction)
+{
+    ManualMainThread mainThread;
+    PreferenceManager::WorkingThreadExecuter worker(&mainThread);
+    engine::ScopedLogCapture log;
+    worker.Run(nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ExternalThreadExecutor: cannot run null action"));
+    worker.Run([] { throw std::runtime_error("boom"); });
+    worker.WaitIdle();
+    mainThread.Drain();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "boom")) << "worker failures reach the main thread's log";
+}
+
+} // namespace

@@ -1,0 +1,306 @@
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "game/services/GameModeManager.h"
+#include "game/services/LoadSceneManager.h"
+#include "game/services/tests/ServicesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Zumbra::Velk::Global;
+using namespace Zumbra::Velk::Global::Scenes;
+using Zumbra::Velk::Common::EventController::EventContextType;
+using Zumbra::Velk::Common::EventController::Listener;
+using services_test::FakeLoadingView;
+using services_test::FakePreferences;
+using services_test::SetInjected;
+
+ScenesDatabase GameScenes()
+{
+    ScenesDatabase db;
+    db.scenes = {{"Menu", SceneType::Menu, ""},
+                 {"Shop", SceneType::Shop, ""},
+                 {"TutorialMission", SceneType::Mission, ""},
+                 {"Mission0", SceneType::Mission, ""},
+                 {"MainLocation", SceneType::Location, ""},
+                 {"SecondLocation", SceneType::Location, ""},
+                 {"Broken", SceneType::Mission, ""},
+                 {"Remote", SceneType::Location, "remote_bundle"}};
+    db.sceneLinks = {{"Tutorial", "TutorialMission", "MainLocation"},
+                     {"GlobalGame", "Mission0", "MainLocation"},
+                     {"Mission/Assault", "Mission0", "SecondLocation"}};
+    return db;
+}
+
+/// The engine with the game's scenes, the scene manager and the game-mode manager on a persistent object.
+struct SceneRig {
+    engine::Engine engine;
+    FakeLoadingView loadingView;
+    FakePreferences prefs;
+    LoadSceneManager* scenes = nullptr;
+    GameMode::GameModeManager* modes = nullptr;
+    std::vector<std::string> events;
+
+    SceneRig()
+    {
+        for (const char* name : {"Menu", "Shop", "TutorialMission", "Mission0", "MainLocation", "SecondLocation"}) {
+            engine.Scenes().RegisterScene(name, [](engine::Scene&) {});
+        }
+        engine.Scenes().RegisterScene("Broken", [](engine::Scene&) { throw std::runtime_error("corrupt scene"); });
+        engine.Scenes().LoadScene("Menu");
+        engine::SceneObject* object = engine.CreateObject("Services");
+        engine.Scenes().DontDestroyOnLoad(object);
+        scenes = object->AddComponent<LoadSceneManager>();
+        scenes->scenesDatabase = GameScenes();
+        SetInjected(*scenes, "loadingView", static_cast<Loading::ILoadingView*>(&loadingView));
+        scenes->PostResolved();
+        modes = object->AddComponent<GameMode::GameModeManager>();
+        modes->scenesDatabase = GameScenes();
+        SetInjected(*modes, "loadSceneManager", static_cast<ILoadSceneManager*>(scenes));
+        SetInjected(*modes, "preferenceManager", static_cast<Preferences::IPreferenceManager*>(&prefs));
+        modes->PostResolved();
+        Record<BeforeLoadSceneEvent>("Before:", 1);
+        Record<LoadSceneEvent>("Load:", 2);
+        Record<UnloadSceneEvent>("Unload:", 3);
+    }
+    template <class E>
+    void Record(const char* prefix, std::uintptr_t tag)
+    {
+        scenes->AddListener<E>(Listener<SceneEventParametrs>::FromFunction(
+                                   this, tag,
+                                   [this, prefix](const SceneEventParametrs& p) {
+                                       events.push_back(prefix + p.SceneContainer.SceneName);
+                                   }),
+                               EventContextType::Global);
+    }
+    void Frames(int count = 10) { engine.RunFrames(count, 0.02f); }
+    std::string Active() { return engine.Scenes().GetActiveScene()->Name(); }
+    bool Loaded(const char* name) const { return engine.Scenes().IsLoaded(name); }
+};
+
+TEST(GameModes, ContinueRunsTheTutorialOnceWithTheEventsInOrder)
+{
+    SceneRig rig;
+    rig.modes->ContinueGame();
+    EXPECT_EQ(rig.modes->CurrentGameMode(), "Tutorial");
+    EXPECT_TRUE(rig.prefs.LoadValue<bool>("TutorialIsPassedKey", false)) << "set as soon as the tutorial starts";
+    EXPECT_EQ(rig.loadingView.opens, 1);
+    rig.Frames();
+    // The recorder hears each event after the game-mode manager (listeners run newest first), so
+    // compare the order of the raises that matter.
+    auto at = [&](const char* e) { return std::find(rig.events.begin(), rig.events.end(), e) - rig.events.begin(); };
+    ASSERT_EQ(rig.events.size(), 5u);
+    EXPECT_EQ(rig.events.front(), "Before:TutorialMission");
+    EXPECT_LT(at("Unload:Menu"), at("Load:TutorialMission")) << "the menu is dropped before the mission arrives";
+    EXPECT_LT(at("Unload:Menu"), at("Before:MainLocation"));
+    EXPECT_LT(at("Load:TutorialMission"), at("Load:MainLocation"));
+    EXPECT_LT(at("Before:MainLocation"), at("Load:MainLocation"));
+    EXPECT_EQ(rig.Active(), "MainLocation");
+    EXPECT_TRUE(rig.scenes->IsAnyMissionSceneLoaded());
+    EXPECT_EQ(rig.scenes->GetCurrentLocationName(), "MainLocation");
+
+    rig.events.clear();
+    rig.modes->ContinueGame();
+    rig.Frames();
+    EXPECT_TRUE(rig.events.empty()) << "entering play again resumes the running mode";
+}
+
+TEST(GameModes, LaterRunsStartTheGlobalGameAndSwitchingReloadsBothScenes)
+{
+    SceneRig rig;
+    rig.prefs.SaveValue("TutorialIsPassedKey", true);
+    rig.modes->ContinueGame();
+    rig.Frames();
+    EXPECT_EQ(rig.modes->CurrentGameMode(), "GlobalGame");
+    EXPECT_TRUE(rig.Loaded("Mission0") && rig.Loaded("MainLocation"));
+
+    rig.events.clear();
+    rig.modes->RunGameMode("GlobalGame");
+    EXPECT_TRUE(rig.events.empty()) << "the current mode is not started again";
+
+    rig.modes->RunGameMode("Mission/Assault");
+    EXPECT_EQ(rig.modes->CurrentGameMode(), "Mission/Assault");
+    rig.Frames();
+    EXPECT_EQ(rig.events.front(), "Before:Mission0");
+    EXPECT_TRUE(rig.Loaded("SecondLocation")) << "a mode sharing the loaded mission still gets its location";
+    EXPECT_FALSE(rig.Loaded("MainLocation")) << "the old location was replaced";
+    EXPECT_EQ(rig.scenes->GetCurrentLocationName(), "SecondLocation");
+
+    EXPECT_THROW(
+        {
+            try {
+                rig.modes->RunGameMode("NoSuchMode");
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "Not found scenes for game mode 'NoSuchMode'.");
+                throw;
+            }
+        },
+        std::runtime_error);
+    EXPECT_EQ(rig.modes->CurrentGameMode(), "Mission/Assault");
+}
+
+TEST(GameModes, OtherScenesLoadingDoNotTriggerTheLocation)
+{
+    SceneRig rig;
+    rig.modes->RunGameMode("GlobalGame");
+    rig.scenes->LoadScene("SecondLocation", engine::LoadSceneMode::Additive, false);
+    rig.Frames();
+    EXPECT_TRUE(rig.Loaded("MainLocation"));
+    const auto locationLoads = std::count(rig.events.begin(), rig.events.end(), "Load:MainLocation");
+    EXPECT_EQ(locationLoads, 1);
+}
+
+TEST(SceneLoading, RefusesUnknownAndNotDownloadedScenesBeforeAnyEvent)
+{
+    SceneRig rig;
+    const struct {
+        const char* scene;
+        const char* message;
+    } cases[] = {
+        {"Nowhere", "Not found scene with name: 'Nowhere' in database!"},
+        {"Remote", "Try load not downloaded scene"},
+    };
+    for (const auto& c : cases) {
+        try {
+            rig.scenes->LoadScene(c.scene, engine::LoadSceneMode::Additive, false);
+            ADD_FAILURE() << c.scene << " loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    EXPECT_TRUE(rig.events.empty());
+    EXPECT_EQ(rig.loadingView.opens, 0);
+}
+
+class FakeBundles final : public ISceneBundleSource {
+public:
+    ENGINE_TYPE_INLINE(FakeBundles, void, "Test.FakeSceneBundles") { t.Implements<ISceneBundleSource>(); }
+    FakeBundles() = default;
+    FakeBundles(const FakeBundles&) : FakeBundles() {}
+    bool GetSceneBundleDownloadedStatus(std::string_view bundleName, bool autoStartDownload) override
+    {
+        asked.push_back(std::string(bundleName) + (autoStartDownload ? "+download" : ""));
+        return downloaded;
+    }
+    std::string GetSceneFromBundle(std::string_view) override { return "SecondLocation"; }
+    bool downloaded = false;
+    std::vector<std::string> asked;
+};
+
+TEST(SceneLoading, BundleScenesLoadOnlyOnceDownloadedUnderTheBundlesName)
+{
+    SceneRig rig;
+    FakeBundles bundles;
+    rig.scenes->SetNetworkResourcesManager(&bundles);
+    EXPECT_FALSE(rig.scenes->IsSceneReady("Remote"));
+    EXPECT_EQ(bundles.asked, (std::vector<std::string>{"remote_bundle+download"})) << "asking starts the download";
+    EXPECT_THROW(rig.scenes->LoadScene("Remote", engine::LoadSceneMode::Additive, false), std::runtime_error);
+    bundles.downloaded = true;
+    rig.scenes->LoadScene("Remote", engine::LoadSceneMode::Additive, false);
+    rig.Frames();
+    EXPECT_TRUE(rig.Loaded("SecondLocation"));
+    EXPECT_EQ(rig.scenes->GetCurrentLocationName(), "Remote") << "tracked by its database name";
+}
+
+TEST(SceneLoading, CurrentMissionAgainRaisesOnlyBeforeLoad)
+{
+    SceneRig rig;
+    rig.scenes->LoadScene("Mission0", engine::LoadSceneMode::Single, false);
+    rig.Frames();
+    rig.events.clear();
+    rig.scenes->LoadScene("Mission0", engine::LoadSceneMode::Single, false);
+    rig.Frames();
+    EXPECT_EQ(rig.events, (std::vector<std::string>{"Before:Mission0"}));
+    EXPECT_EQ(rig.loadingView.opens, 1);
+}
+
+TEST(SceneLoading, MenuScenesAreNotTrackedAndUnloadsClearTheTrackedNames)
+{
+    SceneRig rig;
+    rig.scenes->LoadScene("Mission0", engine::LoadSceneMode::Single, false);
+    rig.Frames();
+    rig.scenes->LoadScene("MainLocation", engine::LoadSceneMode::Additive, true);
+    rig.Frames();
+    rig.scenes->LoadScene("Shop", engine::LoadSceneMode::Additive, false);
+    rig.Frames();
+    std::string mission;
+    EXPECT_TRUE(rig.scenes->IsAnyMissionSceneLoaded(mission));
+    EXPECT_EQ(mission, "Mission0");
+    EXPECT_EQ(rig.scenes->GetCurrentLocationName(), "MainLocation");
+
+    rig.scenes->LoadScene("SecondLocation", engine::LoadSceneMode::Additive, false);
+    rig.Frames();
+    EXPECT_FALSE(rig.Loaded("MainLocation")) << "a second location replaces the first";
+    EXPECT_EQ(rig.scenes->GetCurrentLocationName(), "SecondLocation");
+
+    rig.scenes->LoadScene("Menu", engine::LoadSceneMode::Single, false);
+    rig.Frames();
+    EXPECT_FALSE(rig.scenes->IsAnyMissionSceneLoaded(mission));
+    EXPECT_EQ(mission, "");
+    EXPECT_EQ(rig.scenes->GetCurrentLocationName(), "");
+}
+
+// A load the engine cannot finish must not leave the game behind the loading view.
+TEST(SceneLoading, FailedLoadIsReportedAndClosesTheLoadingView)
+{
+    SceneRig rig;
+    engine::ScopedLogCapture log;
+    rig.scenes->LoadScene("Broken", engine::LoadSceneMode::Single, false);
+    rig.Frames();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "loading scene 'Broken' failed"));
+    EXPECT_EQ(rig.loadingView.closes, 1);
+    EXPECT_FALSE(rig.loadingView.open);
+    EXPECT_EQ(rig.scenes->RunningLoads(), 0u);
+    EXPECT_FALSE(rig.scenes->IsAnyMissionSceneLoaded()) << "a mission that never loaded is not tracked";
+}
+
+TEST(GameModes, AGameStartedInAMissionSceneAddsItsLocation)
+{
+    engine::Engine engine;
+    for (const char* name : {"Mission0", "MainLocation"}) {
+        engine.Scenes().RegisterScene(name, [](engine::Scene&) {});
+    }
+    engine.Scenes().LoadScene("Mission0");
+    FakeLoadingView loadingView;
+    FakePreferences prefs;
+    engine::SceneObject* object = engine.CreateObject("Services");
+    engine.Scenes().DontDestroyOnLoad(object);
+    auto* scenes = object->AddComponent<LoadSceneManager>();
+    scenes->scenesDatabase = GameScenes();
+    SetInjected(*scenes, "loadingView", static_cast<Loading::ILoadingView*>(&loadingView));
+    scenes->PostResolved();
+    auto* modes = object->AddComponent<GameMode::GameModeManager>();
+    modes->scenesDatabase = GameScenes();
+    SetInjected(*modes, "loadSceneManager", static_cast<ILoadSceneManager*>(scenes));
+    SetInjected(*modes, "preferenceManager", static_cast<Preferences::IPreferenceManager*>(&prefs));
+    modes->PostResolved();
+    EXPECT_EQ(modes->CurrentGameMode(), "GlobalGame");
+    engine.RunFrames(5, 0.02f);
+    EXPECT_TRUE(engine.Scenes().IsLoaded("MainLocation"));
+    EXPECT_EQ(scenes->GetCurrentLocationName(), "MainLocation");
+    modes->ContinueGame();
+    EXPECT_FALSE(prefs.Has("TutorialIsPassedKey")) << "the running mode is resumed";
+}
+
+TEST(ScenesDatabase, ReadsItsJsonForm)
+{
+    ScenesDatabase db;
+    ASSERT_TRUE(db.LoadFromJson(R"({"scenes":[{"SceneName":"Mission0","SceneType":20}],
+        "sceneLinks":[{"GameMode":"GlobalGame","MissionScene":"Mission0","LocationScene":"MainLocation"}]})"));
+    EXPECT_EQ(db.GetSceneContainerByName("Mission0")->SceneType, SceneType::Mission);
+    EXPECT_EQ(db.GetGameModeForMissionScene("Mission0"), "GlobalGame");
+    EXPECT_THROW(db.GetGameModeForMissionScene("Menu"), std::runtime_error);
+    std::string error;
+    EXPECT_FALSE(db.LoadFromJson(R"({"scenes":[{"SceneName":"X","SceneType":5}]})", &error));
+    EXPECT_NE(error.find("unknown SceneType"), std::string::npos);
+}
+
+} // namespace
