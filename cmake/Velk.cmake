@@ -2,6 +2,10 @@
 # its tests/ folder goes into one GoogleTest executable registered with CTest.
 
 set(VELK_WARNINGS -Wall -Wextra -Werror)
+# g++ 12 at -O3 reports false overlaps and overflows inside libstdc++'s string and vector code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND VELK_WARNINGS -Wno-restrict -Wno-stringop-overflow)
+endif()
 
 # velk_module(<target> [DEPS <targets/libs>...] [PRIVATE_DEPS ...] [INCLUDES <dirs>...])
 function(velk_module name)

@@ -1,6 +1,7 @@
 #include "game/services/AdsManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Device.h"
 
@@ -23,6 +24,13 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Ads::AdsManager, "Zumbra.Velk.Global.Ads.Ad
 ENGINE_REFLECT(Zumbra::Velk::Global::Ads::DisabledAdsManager, "Zumbra.Velk.Global.Ads.DisabledAdsManager")
 {
     t.Implements<Zumbra::Velk::Global::Ads::IAdsManager, Zumbra::Corvane::Core::IPostResolved>();
+}
+
+ENGINE_REFLECT(Zumbra::Velk::Global::Ads::BannerAdView, "Zumbra.Velk.Global.Ads.BannerAdView")
+{
+    t.Implements<Zumbra::Corvane::Core::IPostResolved>();
+    ENGINE_INJECT(adsManager);
+    ENGINE_INJECT(remoteConfigManager);
 }
 
 namespace Zumbra::Velk::Global::Ads {
@@ -390,6 +398,37 @@ void AdsManager::MakeAdsNoFree()
     }
     if (wasUp) {
         ShowBanner(true);
+    }
+}
+
+void BannerAdView::PostResolved()
+{
+    Refresh({});
+    if (remoteConfigManager != nullptr) {
+        remoteConfigManager->AddListener<Common::EventController::OnLoadRemoteConfigEvent>(
+            Common::EventController::Listener<Common::EventController::OnLoadRemoteConfigEventParametrs>::Bind(
+                this, &BannerAdView::Refresh),
+            EventContextType::Global);
+    }
+}
+
+void BannerAdView::OnDestroy()
+{
+    if (remoteConfigManager != nullptr) {
+        remoteConfigManager->RemoveListener<Common::EventController::OnLoadRemoteConfigEvent>(
+            Common::EventController::Listener<Common::EventController::OnLoadRemoteConfigEventParametrs>::Bind(
+                this, &BannerAdView::Refresh),
+            EventContextType::Global);
+    }
+}
+
+void BannerAdView::Refresh(const Common::EventController::OnLoadRemoteConfigEventParametrs&)
+{
+    const bool onPlay = remoteConfigManager == nullptr ||
+                        remoteConfigManager->GetBoolValue(RemoteConfigParameterName::BannerAdOnPlay);
+    const bool active = onPlay && adsManager != nullptr && adsManager->IsShowAds();
+    if (engine::SceneObject* object = GetSceneObject()) {
+        object->SetActive(active);
     }
 }
 

@@ -118,6 +118,19 @@ private:
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
+/// The banner's placeholder: active exactly when the remote switch BannerAdOnPlay is on and ads are shown.
+class BannerAdView final : public engine::Component, public Corvane::Core::IPostResolved {
+    ENGINE_COMPONENT(BannerAdView, engine::Component)
+public:
+    IAdsManager* adsManager = nullptr;
+    RemoteConfig::IRemoteConfigManager* remoteConfigManager = nullptr;
+    void PostResolved() override;
+    void OnDestroy() override;
+
+private:
+    void Refresh(const Common::EventController::OnLoadRemoteConfigEventParametrs&);
+};
+
 /// Where no advertisement may appear: nothing is shown and a rewarded ad fails at once.
 class DisabledAdsManager final : public engine::Component, public IAdsManager, public Corvane::Core::IPostResolved {
     ENGINE_COMPONENT(DisabledAdsManager, engine::Component)

@@ -380,6 +380,45 @@ TEST(AdsManager, BannerAppearsAfterOneSecondAndMovesToTheOtherNetworkOnRefresh)
     EXPECT_EQ(w.handler.queued.size(), relayouts + 1) << "the canvas is laid out again a second later";
 }
 
+TEST(BannerAdView, ActiveOnlyWhenAdsShowAndTheRemoteSwitchIsOn)
+{
+    class Switch final : public RC::IRemoteConfigManager {
+    public:
+        bool bannerOnPlay = true;
+        Ev::EventController<Ev::OnLoadRemoteConfigEvent, Ev::OnLoadRemoteConfigEventParametrs> controller;
+        bool GetBoolValue(RC::RemoteConfigParameterName n) const override
+        {
+            return n == RC::RemoteConfigParameterName::BannerAdOnPlay && bannerOnPlay;
+        }
+        void AddListenerOf(std::type_index e, const Ev::Listener<Ev::OnLoadRemoteConfigEventParametrs>& l,
+                           Ev::EventContextType c) override
+        {
+            controller.AddListenerOf(e, l, c);
+        }
+        void RemoveListenerOf(std::type_index e, const Ev::Listener<Ev::OnLoadRemoteConfigEventParametrs>& l,
+                              Ev::EventContextType c) override
+        {
+            controller.RemoveListenerOf(e, l, c);
+        }
+    };
+    AdsWorld w(false, false);
+    w.Start();
+    Switch remote;
+    engine::SceneObject* object = w.engine.CreateObject("Banner");
+    auto* view = object->AddComponent<BannerAdView>();
+    view->adsManager = &w.manager;
+    view->remoteConfigManager = &remote;
+    view->PostResolved();
+    EXPECT_TRUE(object->ActiveSelf());
+    remote.bannerOnPlay = false;
+    remote.controller.RaiseEvent<Ev::OnLoadRemoteConfigEvent>({});
+    EXPECT_FALSE(object->ActiveSelf());
+    remote.bannerOnPlay = true;
+    w.manager.MakeAdsFree();
+    remote.controller.RaiseEvent<Ev::OnLoadRemoteConfigEvent>({});
+    EXPECT_FALSE(object->ActiveSelf()) << "ads-free";
+}
+
 TEST(AdsManager, WithoutNetworksNothingIsReady)
 {
     AdsWorld w(false, false);

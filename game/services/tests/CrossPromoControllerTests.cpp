@@ -207,6 +207,28 @@ TEST(CrossPromoController, DisableAdsHoldsForLaterRuns)
     EXPECT_FALSE(called);
 }
 
+TEST(CrossPromoController, TheAccessTokenOfTheRemoteValuesIsNeverLogged)
+{
+    PromoWorld w;
+    const std::string token = "secret-token-0123456789";
+    w.http->Set("http://127.0.0.1/descriptor",
+                {200, Descriptor(1, {"com.a.one"}, R"({"FirebaseAccessToken": ")" + token + R"("})"), {}, {}});
+    engine::ScopedLogCapture log;
+    auto c = w.Controller();
+    c->logOn = true;
+    c->Start();
+    c->OnUpdate();
+    w.http->Set("http://127.0.0.1/descriptor", {200, "{broken " + token, {}, {}});
+    auto broken = w.Controller();
+    broken->logOn = true;
+    broken->Start();
+    broken->OnUpdate();
+    ASSERT_FALSE(log.Lines().empty());
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
+    }
+}
+
 TEST(SelfCrossPromoUtils, PackageNames)
 {
     for (const char* ok : {"com.maker.app", "a", "A_b.c9"}) {
