@@ -1,0 +1,79 @@
+#pragma once
+
+// Shared helpers of the content checks: the shipped content folder, its JSON files and the
+// database manager built from the shipped index.
+
+#include "engine/assets/AssetDatabase.h"
+#include "game/framework/Databases.h"
+#include "game/framework/ShopItemInfo.h"
+#include "game/framework/WeaponInfo.h"
+#include "game/services/AchievementManager.h"
+#include "game/services/AmbientManager.h"
+#include "game/services/RadioController.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace content_test {
+
+/// The repository's content folder.
+inline std::filesystem::path ContentRoot()
+{
+    return std::filesystem::path(VELK_SOURCE_DIR) / "content";
+}
+
+/// The text of a content-relative file; throws std::runtime_error when it cannot be read.
+inline std::string ReadText(const std::string& relative)
+{
+    std::ifstream in(ContentRoot() / relative, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("cannot read " + relative);
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+/// A content-relative JSON file; throws on a missing file or bad JSON.
+inline nlohmann::json ReadJson(const std::string& relative)
+{
+    return nlohmann::json::parse(ReadText(relative));
+}
+
+/// One member of a content-relative JSON file, by value (safe to iterate directly); throws when it is missing.
+inline nlohmann::json ReadJsonMember(const std::string& relative, const std::string& member)
+{
+    return ReadJson(relative).at(member);
+}
+
+inline constexpr const char* DatabaseIndexPath = "Velk/Databases/DatabaseManager.json";
+inline constexpr const char* SoundDatabasePath = "Velk/Databases/SoundDatabase.asset.json";
+
+/// A database manager with the shipped index read into it (not yet indexed: call PostResolved).
+struct ShippedDatabases {
+    engine::AssetDatabase assets{ContentRoot()};
+    std::unique_ptr<Zumbra::Velk::Common::Database::DatabaseManager> manager =
+        engine::MakeComponent<Zumbra::Velk::Common::Database::DatabaseManager>();
+    std::string error;
+
+    /// Reads the index; false with `error` set when it does not load.
+    bool Read()
+    {
+        // Types register when first named; the files name them only by string.
+        (void)engine::TypeOf<Zumbra::Velk::Global::Sound::RadioStationDatabase>();
+        (void)engine::TypeOf<Zumbra::Velk::Global::Ambient::AmbientDatabase>();
+        (void)engine::TypeOf<Zumbra::Velk::Global::Achievements::AchievementDatabase>();
+        (void)engine::TypeOf<Zumbra::Velk::Common::Database::WeaponDatabase>();
+        (void)engine::TypeOf<Zumbra::Velk::Common::Database::StatTypeDatabase>();
+        return assets.ReadFields(ReadJson(DatabaseIndexPath), engine::ObjectView::From(manager.get()), DatabaseIndexPath,
+                                 &error);
+    }
+};
+
+} // namespace content_test
