@@ -58,6 +58,23 @@ void SpriteBatch::DrawQuad(const Vector2 corners[4], const Color& color, const T
         runs_.push_back({tex, first, 6});
 }
 
+GpuPassDesc ScreenPixelPass(GpuTargetId target, int width, int height)
+{
+    GpuPassDesc pass;
+    pass.target = target;
+    pass.viewportWidth = width;
+    pass.viewportHeight = height;
+    pass.clearColor = false;
+    pass.clearDepth = false;
+    // Pixels to clip space; the view stays identity.
+    pass.projection.m[0] = 2.0f / static_cast<float>(width);
+    pass.projection.m[5] = 2.0f / static_cast<float>(height);
+    pass.projection.m[10] = -1.0f;
+    pass.projection.m[12] = -1.0f;
+    pass.projection.m[13] = -1.0f;
+    return pass;
+}
+
 void SpriteBatch::End()
 {
     if (!active_)
@@ -72,19 +89,7 @@ void SpriteBatch::End()
         mesh_ = device->CreateMesh(vertices_, indices_);
         meshEpoch_ = GpuContext::Epoch();
     }
-    GpuPassDesc pass;
-    pass.target = target_;
-    pass.viewportWidth = width_;
-    pass.viewportHeight = height_;
-    pass.clearColor = false;
-    pass.clearDepth = false;
-    // Pixels to clip space: x 0..width, y 0..height; the view stays identity.
-    pass.projection.m[0] = 2.0f / static_cast<float>(width_);
-    pass.projection.m[5] = 2.0f / static_cast<float>(height_);
-    pass.projection.m[10] = -1.0f;
-    pass.projection.m[12] = -1.0f;
-    pass.projection.m[13] = -1.0f;
-    device->BeginPass(pass);
+    device->BeginPass(ScreenPixelPass(target_, width_, height_));
     for (const Run& run : runs_) {
         GpuDrawItem item;
         item.mesh = mesh_;

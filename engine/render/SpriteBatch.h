@@ -12,6 +12,9 @@ namespace engine {
 
 /// Draws 2D quads in pixel space (origin bottom left) in as few draw calls as the textures allow. The UI draws
 /// through it; quads are drawn in the order given, unlit and alpha blended.
+/// A pass that draws on top of what the target holds, in pixels: x 0..width, y 0..height, no depth.
+GpuPassDesc ScreenPixelPass(GpuTargetId target, int width, int height);
+
 class SpriteBatch {
 public:
     SpriteBatch();

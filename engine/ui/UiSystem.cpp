@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/render/SpriteBatch.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -381,19 +383,7 @@ void UiSystem::Submit(GpuTargetId target, int width, int height)
         mesh_ = device->CreateMesh(vertices_, indices_);
         meshEpoch_ = GpuContext::Epoch();
     }
-    GpuPassDesc pass;
-    pass.target = target;
-    pass.viewportWidth = width;
-    pass.viewportHeight = height;
-    pass.clearColor = false;
-    pass.clearDepth = false;
-    // Pixels to clip space, as the sprite batch does.
-    pass.projection.m[0] = 2.0f / static_cast<float>(width);
-    pass.projection.m[5] = 2.0f / static_cast<float>(height);
-    pass.projection.m[10] = -1.0f;
-    pass.projection.m[12] = -1.0f;
-    pass.projection.m[13] = -1.0f;
-    device->BeginPass(pass);
+    device->BeginPass(ScreenPixelPass(target, width, height));
     for (const Run& run : runs_) {
         GpuDrawItem item;
         item.mesh = mesh_;
