@@ -1,28 +1,25 @@
-// The game executable: a window where a display is available, the headless runner otherwise.
+// The game executable: boots from the splash in a window where a display is available; headless, the same
+// boot runs in simulated time with a scripted consent and Play, printing each step.
 
-#include "engine/animation/AnimationAssets.h"
-#include "engine/assets/AssetDatabase.h"
+#include "app/GameBoot.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
-#include "engine/input/InputSubsystem.h"
-#include "engine/navigation/NavigationSystem.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/render/ImageCodec.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/RenderTypes.h"
-#include "engine/ui/UiSystem.h"
-#include "engine/ui/UiTypes.h"
-#include "game/world/FreeCamera.h"
 
 #include <charconv>
-#include <filesystem>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,13 +29,19 @@ struct Options {
     double seconds = 10.0;
     std::int64_t frames = 0;
     bool secondsGiven = false;
-    std::string scene = "MainLocation";
+    /// Empty: the boot from the splash.
+    std::string scene;
+    /// Where --screenshots writes menu.png and city.png; empty: no pictures.
+    std::filesystem::path screenshots;
 };
 
 void PrintUsage()
 {
     std::cout << "usage: velk [--headless] [--seconds N] [--frames N] [--scene NAME]\n"
-                 "            [--content-dir DIR] [--data-dir DIR]\n";
+                 "            [--screenshots DIR] [--content-dir DIR] [--data-dir DIR]\n"
+                 "  no --scene: the game boots from the splash (headless: consent and Play are pressed for you)\n"
+                 "  --scene NAME: opens one scene alone (MainLocation: the city with the free camera)\n"
+                 "  --screenshots DIR: boots in a window, writes DIR/menu.png and DIR/city.png, then quits\n";
 }
 
 template <class T>
@@ -82,6 +85,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args)
                 return std::nullopt;
             }
             options.scene = std::string(v);
+        } else if (arg == "--screenshots") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            options.screenshots = std::filesystem::path(std::string(v));
         } else if (arg == "--data-dir" || arg == "--content-dir") {
             ++i; // Application reads these.
         } else if (arg.starts_with("--data-dir=") || arg.starts_with("--content-dir=")) {
@@ -94,7 +102,47 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args)
             return std::nullopt;
         }
     }
+    if (!options.screenshots.empty() && options.headless) {
+        std::cerr << "velk: --screenshots needs a window, not --headless\n";
+        return std::nullopt;
+    }
     return options;
+}
+
+/// The boot on the manual clock with the scripted presses; prints each step. Returns the exit code.
+int RunScriptedBootAndReport(engine::Engine& engine, const Options& options,
+                             std::function<void(engine::Engine&, const Zumbra::Velk::App::BootMonitor&)> afterFrame)
+{
+    Zumbra::Velk::App::ScriptedBootSettings boot;
+    boot.out = &std::cout;
+    if (options.secondsGiven) {
+        boot.maxSeconds = options.seconds;
+    }
+    boot.afterFrame = std::move(afterFrame);
+    const Zumbra::Velk::App::ScriptedBootResult result = Zumbra::Velk::App::RunScriptedBoot(engine, boot);
+    if (!result.ok) {
+        std::cout << "velk: boot failed: " << result.error << "\n";
+        return 1;
+    }
+    std::cout << "velk: boot done in " << result.frames << " frames; location loaded at " << result.locationLoadedAt
+              << " s; game mode " << result.gameMode << "\n";
+    return 0;
+}
+
+/// Writes the window's picture to a PNG file; false (logged) when it cannot be read or written.
+bool SaveScreen(const std::filesystem::path& file)
+{
+    engine::RenderSystem* render = engine::RenderSystem::Current();
+    std::vector<std::uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+    if (render == nullptr || !render->CaptureScreen(rgba, width, height) ||
+        !engine::WritePng(file.string(), width, height, rgba)) {
+        engine::Log::Error("velk: cannot write the screenshot " + file.string());
+        return false;
+    }
+    std::cout << "velk: wrote " << file.string() << " (" << width << "x" << height << ")\n";
+    return true;
 }
 
 } // namespace
@@ -106,55 +154,88 @@ int main(int argc, char** argv)
     if (!options || !engine::Application::ApplyCommandLine(args)) {
         return 2;
     }
-    engine::Application::EnsureDataFolder();
-    engine::RegisterRenderTypes();
-    engine::RegisterParticleTypes();
-    engine::RegisterUiTypes();
-    engine::RegisterAnimationTypes();
-    Zumbra::Velk::Mission::World::RegisterWorldTypes();
+    const bool scripted = options->headless || !options->screenshots.empty();
 
     engine::EngineSettings settings;
-    settings.realClock = !options->headless;
-    engine::Engine engine(settings);
-
-    const std::filesystem::path content = engine::Application::ContentFolder();
-    if (!std::filesystem::is_directory(content)) {
-        engine::Log::Error("velk: no content folder at " + content.string());
+    settings.realClock = !scripted;
+    Zumbra::Velk::App::GameSetupSettings setup;
+    setup.headless = options->headless;
+    setup.contentFolder = engine::Application::ContentFolder();
+    setup.dataFolder = engine::Application::DataFolder();
+    Zumbra::Velk::App::GameSession session(setup, settings);
+    if (!session.Ok()) {
+        engine::Log::Error("velk: " + session.Error());
         return 1;
     }
-    const std::shared_ptr<engine::AssetDatabase> assets = engine::MountContent(engine, content);
-    engine::NavigationSystem::Ensure(engine).SetContentRoot(content.string());
+    engine::Engine& engine = session.Engine();
 
-    if (options->headless) {
-        engine::RenderSystemSettings renderSettings;
-        renderSettings.headless = true;
-        engine.AddSubsystem(std::make_unique<engine::RenderSystem>(renderSettings));
-        engine.AddSubsystem(std::make_unique<engine::InputSubsystem>());
-        engine::UiSystem::Ensure(engine);
-
-        engine::HeadlessRunSettings run;
-        run.scene = options->scene;
-        run.frames = options->frames;
-        run.seconds = options->seconds;
-        run.out = &std::cout;
-        const engine::HeadlessRunSummary summary = engine::RunHeadless(engine, run);
-        return summary.ok ? 0 : 1;
+    if (!options->scene.empty()) {
+        if (options->headless) {
+            engine::HeadlessRunSettings run;
+            run.scene = options->scene;
+            run.frames = options->frames;
+            run.seconds = options->seconds;
+            run.out = &std::cout;
+            return engine::RunHeadless(engine, run).ok ? 0 : 1;
+        }
+        const engine::SceneLoadResult loaded = engine.Scenes().LoadScene(options->scene);
+        if (!loaded.Ok()) {
+            engine::Log::Error("velk: " + loaded.error);
+            return 1;
+        }
+        engine::RunSettings run;
+        run.maxSeconds = options->secondsGiven ? options->seconds : 0.0;
+        run.maxFrames = options->frames;
+        engine.Run(run);
+        return 0;
     }
 
-    engine::RenderSystemSettings renderSettings;
-    renderSettings.headless = false;
-    auto* render = engine.AddSubsystem(std::make_unique<engine::RenderSystem>(renderSettings));
-    engine.AddSubsystem(std::make_unique<engine::InputSubsystem>(render->Window()));
-    engine::UiSystem::Ensure(engine);
+    if (options->headless) {
+        return RunScriptedBootAndReport(engine, *options, nullptr);
+    }
 
-    const engine::SceneLoadResult loaded = engine.Scenes().LoadScene(options->scene);
+    if (!options->screenshots.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options->screenshots, ec);
+        bool menuShot = false;
+        bool shotsOk = true;
+        const int code = RunScriptedBootAndReport(
+            engine, *options, [&](engine::Engine& e, const Zumbra::Velk::App::BootMonitor& monitor) {
+                // The menu with the consent on a first start (before it is accepted), else a moment after it came up.
+                const double menuAt = monitor.TimeOf("scene loaded: Menu");
+                const bool menuUp = menuAt >= 0.0 && !e.Scenes().IsLoaded("MainLocation") &&
+                                    (Zumbra::Velk::App::ConsentViewOpen(e) || monitor.Now() - menuAt >= 0.3);
+                if (!menuShot && menuUp) {
+                    menuShot = true;
+                    shotsOk = SaveScreen(options->screenshots / "menu.png") && shotsOk;
+                }
+            });
+        if (code != 0) {
+            return code;
+        }
+        shotsOk = SaveScreen(options->screenshots / "city.png") && shotsOk && menuShot;
+        return shotsOk ? 0 : 1;
+    }
+
+    // A window: the player plays the boot; its steps are printed as they happen.
+    Zumbra::Velk::App::BootMonitor monitor(engine, &std::cout);
+    const engine::SceneLoadResult loaded = engine.Scenes().LoadScene("Splash");
     if (!loaded.Ok()) {
         engine::Log::Error("velk: " + loaded.error);
         return 1;
     }
-    engine::RunSettings run;
-    run.maxSeconds = options->secondsGiven ? options->seconds : 0.0;
-    run.maxFrames = options->frames;
-    engine.Run(run);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const std::chrono::duration<double> frameLength(1.0 / 60.0);
+    for (std::int64_t frames = 1; !engine::Application::IsQuitRequested(); ++frames) {
+        const Clock::time_point frameStart = Clock::now();
+        engine.Tick();
+        monitor.Poll();
+        if ((options->frames > 0 && frames >= options->frames) ||
+            (options->secondsGiven && Clock::now() - start >= std::chrono::duration<double>(options->seconds))) {
+            break;
+        }
+        std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(frameLength));
+    }
     return 0;
 }

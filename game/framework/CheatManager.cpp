@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Selectable.h"
 #include "game/framework/Contexts.h"
 #include "game/framework/UiLabels.h"
 #include "game/npc/IPoliceManager.h"
@@ -51,6 +52,12 @@ ENGINE_REFLECT(Cheats::CheatView, "Zumbra.Velk.Common.Cheats.CheatView")
     ENGINE_INJECT(mapManager);
     ENGINE_INJECT(loadSceneManager);
     ENGINE_INJECT(canvasManager);
+}
+
+ENGINE_REFLECT(Cheats::CheatViewControl, "Zumbra.Velk.Common.Cheats.CheatViewControl")
+{
+    ENGINE_FIELD(action);
+    ENGINE_FIELD(view);
 }
 
 namespace Zumbra::Velk::Common::Cheats {
@@ -351,6 +358,63 @@ void CheatView::InfinityAmmoValueChanged(bool status)
 {
     if (cheatManager != nullptr) {
         cheatManager->ToggleInfinityAmmo(status);
+    }
+}
+
+CheatView* CheatViewControl::Panel() const
+{
+    if (CheatView* named = view.Get()) {
+        return named;
+    }
+    engine::SceneObject* object = GetSceneObject();
+    return object != nullptr ? object->GetComponentInParent<CheatView>(true) : nullptr;
+}
+
+void CheatViewControl::OnEnable()
+{
+    engine::SceneObject* object = GetSceneObject();
+    if (auto* toggle = object->GetComponent<engine::Toggle>()) {
+        toggle_ = engine::Handle<engine::Toggle>(toggle);
+        listener_ = toggle->onValueChanged.AddListener([this](bool on) { Run(on); });
+    } else if (auto* button = object->GetComponent<engine::Button>()) {
+        button_ = engine::Handle<engine::Button>(button);
+        listener_ = button->onClick.AddListener([this] { Run(true); });
+    }
+}
+
+void CheatViewControl::OnDisable()
+{
+    if (engine::Toggle* toggle = toggle_.Get()) {
+        toggle->onValueChanged.RemoveListener(listener_);
+    }
+    if (engine::Button* button = button_.Get()) {
+        button->onClick.RemoveListener(listener_);
+    }
+    toggle_.Reset();
+    button_.Reset();
+    listener_ = 0;
+}
+
+void CheatViewControl::Run(bool value)
+{
+    CheatView* panel = Panel();
+    if (panel == nullptr) {
+        return;
+    }
+    switch (action) {
+    case CheatViewAction::FreezeHP: panel->FreezeHPValueChanged(value); break;
+    case CheatViewAction::FreezeStamina: panel->FreezeStaminaValueChanged(value); break;
+    case CheatViewAction::InfinityAmmo: panel->InfinityAmmoValueChanged(value); break;
+    case CheatViewAction::GiveMoney: panel->GiveMoneyClicked(); break;
+    case CheatViewAction::GiveGems: panel->GiveGemsClicked(); break;
+    case CheatViewAction::GiveSP: panel->GiveSPClicked(); break;
+    case CheatViewAction::QuestComplete: panel->QuestCompleteClicked(); break;
+    case CheatViewAction::QuestTaskComplete: panel->QuestTaskCompleteClicked(); break;
+    case CheatViewAction::QuestFail: panel->QuestFailClicked(); break;
+    case CheatViewAction::OpenTeleportPanel: panel->OpenTeleportPanelClicked(); break;
+    case CheatViewAction::DoTeleport: panel->DoTeleportClicked(); break;
+    case CheatViewAction::CancelTeleport: panel->CacnelTeleportClicked(); break;
+    case CheatViewAction::ResetCops: panel->ResetCopsClicked(); break;
     }
 }
 

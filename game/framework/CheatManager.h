@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/EngineObject.h"
 #include "engine/core/Handle.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "game/framework/Corvane.h"
@@ -14,6 +15,11 @@
 #include "game/framework/Views.h"
 
 #include <cstdint>
+
+namespace engine {
+class Button;
+class Toggle;
+} // namespace engine
 
 namespace Zumbra::Velk::Global::Scenes {
 class ILoadSceneManager;
@@ -191,6 +197,54 @@ private:
     Mission::Map::IMapManager* mapManager = nullptr;
     Global::Scenes::ILoadSceneManager* loadSceneManager = nullptr;
     Global::Canvas::ICanvasManager* canvasManager = nullptr;
+};
+
+/// The panel handler a control of the cheat panel runs.
+enum class CheatViewAction : int {
+    FreezeHP = 0,
+    FreezeStamina = 1,
+    InfinityAmmo = 2,
+    GiveMoney = 10,
+    GiveGems = 11,
+    GiveSP = 12,
+    QuestComplete = 20,
+    QuestTaskComplete = 21,
+    QuestFail = 22,
+    OpenTeleportPanel = 30,
+    DoTeleport = 31,
+    CancelTeleport = 32,
+    ResetCops = 40
+};
+ENGINE_ENUM(CheatViewAction, "Zumbra.Velk.Common.Cheats.CheatViewAction", {"FreezeHP", CheatViewAction::FreezeHP},
+            {"FreezeStamina", CheatViewAction::FreezeStamina}, {"InfinityAmmo", CheatViewAction::InfinityAmmo},
+            {"GiveMoney", CheatViewAction::GiveMoney}, {"GiveGems", CheatViewAction::GiveGems},
+            {"GiveSP", CheatViewAction::GiveSP}, {"QuestComplete", CheatViewAction::QuestComplete},
+            {"QuestTaskComplete", CheatViewAction::QuestTaskComplete}, {"QuestFail", CheatViewAction::QuestFail},
+            {"OpenTeleportPanel", CheatViewAction::OpenTeleportPanel}, {"DoTeleport", CheatViewAction::DoTeleport},
+            {"CancelTeleport", CheatViewAction::CancelTeleport}, {"ResetCops", CheatViewAction::ResetCops})
+
+/// Binds one engine control of the panel to its handler, so that the panel can be written in a scene
+/// file: a toggle's value goes to the three value handlers, a button's click to the others. Sits on the
+/// control's object; the panel is the nearest CheatView above unless `view` names one. Listens only
+/// while enabled.
+class CheatViewControl final : public engine::Component {
+    ENGINE_COMPONENT(CheatViewControl, engine::Component)
+
+public:
+    CheatViewAction action = CheatViewAction::GiveMoney;
+    engine::Handle<CheatView> view;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    /// Runs the handler with a toggle's value (buttons pass true); nothing without a panel.
+    void Run(bool value);
+
+private:
+    CheatView* Panel() const;
+
+    engine::Handle<engine::Button> button_;
+    engine::Handle<engine::Toggle> toggle_;
+    int listener_ = 0;
 };
 
 } // namespace Zumbra::Velk::Common::Cheats

@@ -72,6 +72,146 @@ public:
     IInfo* InfoAt(std::size_t index) const override { return entities[index].get(); }
 };
 
+// Entries of the subsystems that are not built yet: each carries only its id, so that its database
+// can ship (empty) today and the subsystem that owns the record adds its fields and entries later.
+
+/// A kind of NPC.
+class NPCInfo : public engine::Asset, public IInfo {
+    ENGINE_TYPE(NPCInfo, engine::Asset)
+
+public:
+    std::string npcName;
+    std::string GetName() const override { return npcName; }
+};
+
+/// A model of vehicle.
+class VehicleInfo : public engine::Asset, public IInfo {
+    ENGINE_TYPE(VehicleInfo, engine::Asset)
+
+public:
+    std::string vehicleName;
+    std::string GetName() const override { return vehicleName; }
+};
+
+/// A kind of pickup lying in the world.
+class PickupInfo : public engine::Asset, public IInfo {
+    ENGINE_TYPE(PickupInfo, engine::Asset)
+
+public:
+    std::string pickupName;
+    std::string GetName() const override { return pickupName; }
+};
+
+/// One hit reaction animation.
+class HitAnimationInfo : public engine::Asset, public IInfo {
+    ENGINE_TYPE(HitAnimationInfo, engine::Asset)
+
+public:
+    std::string AnimName = "Animation_";
+    std::string GetName() const override { return AnimName; }
+};
+
+/// An animation the shop's preview model plays.
+class ShopPreviewAnimationInfo : public engine::Asset, public IInfo {
+    ENGINE_TYPE(ShopPreviewAnimationInfo, engine::Asset)
+
+public:
+    std::string animationName;
+    std::string GetName() const override { return animationName; }
+};
+
+/// The idle animations a pedestrian may use.
+class PedestrianAnimationSetInfo : public engine::Asset, public IInfo {
+    ENGINE_TYPE(PedestrianAnimationSetInfo, engine::Asset)
+
+public:
+    std::string animSetName;
+    std::string GetName() const override { return animSetName; }
+};
+
+/// The NPC kinds a spawn of pedestrians draws from.
+class PedestrianSpawnSet : public engine::Asset, public IInfo {
+    ENGINE_TYPE(PedestrianSpawnSet, engine::Asset)
+
+public:
+    std::string PedestrianSpawnSetName;
+    std::vector<std::string> SpawnNPC;
+    std::string GetName() const override { return PedestrianSpawnSetName; }
+};
+
+/// The cars a spawn of traffic draws from.
+class TrafficSpawnSet : public engine::Asset, public IInfo {
+    ENGINE_TYPE(TrafficSpawnSet, engine::Asset)
+
+public:
+    std::string TrafficSpawnSetName;
+    std::string GetName() const override { return TrafficSpawnSetName; }
+};
+
+/// The districts of one location; its id is "District" followed by the location's name.
+class LocationDistricts : public engine::Asset, public IInfo {
+    ENGINE_TYPE(LocationDistricts, engine::Asset)
+
+public:
+    static constexpr const char* DistrictNamePrefix = "District";
+    std::string LocationName;
+    std::string GetName() const override { return DistrictNamePrefix + LocationName; }
+};
+
+/// A mark the interface puts over a target.
+class TargetMarkInfo : public engine::Asset, public IInfo {
+    ENGINE_TYPE(TargetMarkInfo, engine::Asset)
+
+public:
+    std::string TargetMarkName;
+    std::string GetName() const override { return TargetMarkName; }
+};
+
+/// A player ability.
+class AbilityInfo : public engine::Asset, public IInfo {
+    ENGINE_TYPE(AbilityInfo, engine::Asset)
+
+public:
+    std::string abilityName;
+    /// True for the three active places of the equipment, false for the three passive ones.
+    bool isActiveAbility = false;
+    std::string GetName() const override { return abilityName; }
+};
+
+class NPCDatabase final : public Database<NPCInfo> {
+    ENGINE_TYPE(NPCDatabase, Database<NPCInfo>)
+};
+class VehicleDatabase final : public Database<VehicleInfo> {
+    ENGINE_TYPE(VehicleDatabase, Database<VehicleInfo>)
+};
+class PickupDatabase final : public Database<PickupInfo> {
+    ENGINE_TYPE(PickupDatabase, Database<PickupInfo>)
+};
+class HitAnimationDataBase final : public Database<HitAnimationInfo> {
+    ENGINE_TYPE(HitAnimationDataBase, Database<HitAnimationInfo>)
+};
+class ShopPreviewAnimationsDatabase final : public Database<ShopPreviewAnimationInfo> {
+    ENGINE_TYPE(ShopPreviewAnimationsDatabase, Database<ShopPreviewAnimationInfo>)
+};
+class PedestrianAnimationSetDatabase final : public Database<PedestrianAnimationSetInfo> {
+    ENGINE_TYPE(PedestrianAnimationSetDatabase, Database<PedestrianAnimationSetInfo>)
+};
+class PedestrianSpawnSetDatabase final : public Database<PedestrianSpawnSet> {
+    ENGINE_TYPE(PedestrianSpawnSetDatabase, Database<PedestrianSpawnSet>)
+};
+class TrafficSpawnSetDatabase final : public Database<TrafficSpawnSet> {
+    ENGINE_TYPE(TrafficSpawnSetDatabase, Database<TrafficSpawnSet>)
+};
+class DistrictDatabase final : public Database<LocationDistricts> {
+    ENGINE_TYPE(DistrictDatabase, Database<LocationDistricts>)
+};
+class TargetMarkDataBase final : public Database<TargetMarkInfo> {
+    ENGINE_TYPE(TargetMarkDataBase, Database<TargetMarkInfo>)
+};
+class AbilityDatabase final : public Database<AbilityInfo> {
+    ENGINE_TYPE(AbilityDatabase, Database<AbilityInfo>)
+};
+
 /// Every configuration lookup of the game: entries of all databases indexed by id.
 class IDatabaseManager : public virtual Corvane::Core::IBean {
 public:

@@ -121,6 +121,11 @@ enum class DamageType : int {
     Bullet = 700,
     Fall = 800
 };
+// Files may name a damage type or give its number.
+ENGINE_ENUM(DamageType, "Zumbra.Velk.Mission.UniversalDialing.DamageType", {"Simple", DamageType::Simple},
+            {"Blunt", DamageType::Blunt}, {"Slice", DamageType::Slice}, {"Fire", DamageType::Fire},
+            {"Water", DamageType::Water}, {"Collision", DamageType::Collision}, {"Energy", DamageType::Energy},
+            {"Bullet", DamageType::Bullet}, {"Fall", DamageType::Fall})
 
 /// Every manager the dialer can reach.
 class IDialableManager : public virtual Corvane::Core::IBean, public virtual ICheckID {

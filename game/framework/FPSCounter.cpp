@@ -7,6 +7,7 @@
 #include "engine/math/Rect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugText.h"
+#include "game/player/IInputManager.h"
 #include "game/services/IAdsManager.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ ENGINE_REFLECT(FpsNs::FPSView, "Zumbra.Velk.Common.FPS.FPSView")
     ENGINE_FIELD(adsManager);
     ENGINE_FIELD(DebugMode);
 }
+
+ENGINE_REFLECT(FpsNs::TestInputRaiser, "Zumbra.Velk.Common.FPS.TestInputRaiser") { ENGINE_FIELD(RaiseInputs); }
 
 namespace Zumbra::Velk::Common::FPS {
 
@@ -169,6 +172,13 @@ void FPSView::OnLateUpdate()
     labelText_ = std::to_string(static_cast<int>(std::nearbyint(fps_)));
     const engine::Rect rect(0.0f, 0.0f, static_cast<float>(engine::Screen::Width()), static_cast<float>(labelHeight_));
     engine::DebugText::Label(rect, labelText_, 45, engine::Color(0.0f, 1.0f, 0.0f, 1.0f));
+}
+
+void TestInputRaiser::OnUpdate()
+{
+    if (inputManager != nullptr && RaiseInputs) {
+        inputManager->RaiseInputEvent(Input::InputType::Horizontal, RaisedValue);
+    }
 }
 
 } // namespace Zumbra::Velk::Common::FPS

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace Zumbra::Velk::Common::Input {
+class IInputManager;
+}
+
 namespace Zumbra::Velk::Common::FPS {
 
 /// Measures frame times in a ring of FrameRange frames; during a test each full ring becomes one record.
@@ -111,6 +115,22 @@ public:
     static constexpr engine::Vector3 PlayerTestPosition{-97.41547f, 11.04188f, -931.4931f};
     static constexpr engine::Vector3 TankTestPosition{-71.78f, 11.04188f, -931.4931f};
     static constexpr float WaitSeconds = 1.0f;
+};
+
+/// A test aid that pushes the camera-look channel: while it has an input manager and RaiseInputs is
+/// set, it raises Horizontal with 0.12 every frame. Nothing in the game gives it a manager, so it
+/// stays inert there.
+class TestInputRaiser final : public engine::Component {
+    ENGINE_COMPONENT(TestInputRaiser, engine::Component)
+
+public:
+    static constexpr float RaisedValue = 0.12f;
+
+    bool RaiseInputs = false;
+    /// Set from code only (test set-ups); nullptr keeps the component inert.
+    Input::IInputManager* inputManager = nullptr;
+
+    void OnUpdate() override;
 };
 
 } // namespace Zumbra::Velk::Common::FPS

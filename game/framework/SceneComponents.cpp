@@ -87,6 +87,10 @@ void BaseTip::CloseTip()
 
 void BaseTip::OnClick() { GetSceneObject()->SetActive(false); }
 
+void BaseTip::OnEnable() { click_.Bind(GetSceneObject(), [this] { OnClick(); }); }
+
+void BaseTip::OnDisable() { click_.Unbind(); }
+
 void BaseTip::OnUpdate()
 {
     if (shouldActivate) {

@@ -8,6 +8,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Collision.h"
+#include "game/framework/ButtonBinding.h"
 
 #include <cstdint>
 #include <memory>
@@ -52,16 +53,19 @@ public:
     void ActivateAnimationElement();
     /// Hides the highlight; the tip hides itself on the next frame.
     void CloseTip();
-    /// Hides the tip.
+    /// Hides the tip; an engine::Button on the tip's object calls it while the tip is enabled.
     void OnClick();
     const std::string& GetTipName() const { return tipName; }
     bool ShouldActivate() const { return shouldActivate; }
 
     void OnUpdate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void SetNeedAnimate(bool value);
     bool shouldActivate = false;
+    UI::ButtonBinding click_;
 };
 
 } // namespace Zumbra::Velk::Common::GameplayTips

@@ -3,7 +3,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
+#include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -20,9 +22,24 @@ ENGINE_REFLECT(Ss::SelectingScroll, "Zumbra.Velk.Common.SelectingScroll.Selectin
 
 namespace Zumbra::Velk::Common::SelectingScroll {
 
+void SelectingScroll::ReadScaleFactor()
+{
+    if (const engine::Canvas* canvas = rootCanvas.Get()) {
+        scaleFactor = canvas->ScaleFactor();
+    }
+}
+
 void SelectingScroll::OnEnable()
 {
+    engine::Canvas* nearest = engine::Canvas::Of(*this);
+    rootCanvas = engine::Handle<engine::Canvas>(nearest != nullptr ? nearest->RootCanvas() : nullptr);
+    ReadScaleFactor();
     itemDirection = scrollDirection == ScrollDirection::Horizontal ? engine::Vector3(1, 0, 0) : engine::Vector3(0, 1, 0);
+}
+
+SelectingScroll::Entry::Entry(IScrollSelectable* selectable)
+    : item(selectable), handle(selectable), tracked(dynamic_cast<const engine::EngineObject*>(selectable) != nullptr)
+{
 }
 
 void SelectingScroll::SetItems(const std::vector<IScrollSelectable*>& newItems)
@@ -30,8 +47,13 @@ void SelectingScroll::SetItems(const std::vector<IScrollSelectable*>& newItems)
     if (newItems.empty()) {
         throw std::out_of_range("SetItems needs at least one item");
     }
-    items.insert(items.end(), newItems.begin(), newItems.end());
-    currentItem = newItems.front();
+    if (std::find(newItems.begin(), newItems.end(), nullptr) != newItems.end()) {
+        throw std::out_of_range("SetItems was given no item");
+    }
+    for (IScrollSelectable* item : newItems) {
+        items.emplace_back(item);
+    }
+    currentItem = Entry(newItems.front());
     // The sweep waits for the next frame, when the layout has placed the new items.
     needScrollAllItems = true;
 }
@@ -41,10 +63,10 @@ void SelectingScroll::SetSelectedItem(IScrollSelectable* item)
     if (item == nullptr) {
         return;
     }
-    if (currentItem != nullptr) {
-        currentItem->SetSelected(false, false);
+    if (IScrollSelectable* current = currentItem.Get()) {
+        current->SetSelected(false, false);
     }
-    currentItem = item;
+    currentItem = Entry(item);
     item->SetSelected(true, false);
     SetTarget();
 }
@@ -52,7 +74,7 @@ void SelectingScroll::SetSelectedItem(IScrollSelectable* item)
 void SelectingScroll::ClearItems()
 {
     items.clear();
-    currentItem = nullptr;
+    currentItem = Entry();
     needScrollAllItems = false;
     if (engine::Transform* container = itemsPlace.Get()) {
         container->SetLocalPosition(engine::Vector3::Zero());
@@ -63,21 +85,22 @@ void SelectingScroll::SetTarget()
 {
     engine::Transform* container = itemsPlace.Get();
     engine::Transform* mark = centerPlace.Get();
-    if (container == nullptr || mark == nullptr || currentItem == nullptr || currentItem->GetTransform() == nullptr) {
+    IScrollSelectable* current = currentItem.Get();
+    if (container == nullptr || mark == nullptr || current == nullptr || current->GetTransform() == nullptr) {
         return;
     }
-    targetItemDirectionPosition =
-        Axis(container->Position() + mark->Position() - currentItem->GetTransform()->Position());
+    targetItemDirectionPosition = Axis(container->Position() + mark->Position() - current->GetTransform()->Position());
 }
 
 void SelectingScroll::OpeningSweep()
 {
     engine::Transform* container = itemsPlace.Get();
     engine::Transform* mark = centerPlace.Get();
-    if (container == nullptr || mark == nullptr || items.empty() || items.back()->GetTransform() == nullptr) {
+    IScrollSelectable* last = items.empty() ? nullptr : items.back().Get();
+    if (container == nullptr || mark == nullptr || last == nullptr || last->GetTransform() == nullptr) {
         return;
     }
-    const float shift = Axis(mark->Position() - items.back()->GetTransform()->Position());
+    const float shift = Axis(mark->Position() - last->GetTransform()->Position());
     container->SetPosition(container->Position() + itemDirection * shift);
     smoothDampVelocity = 0.0f;
     SetTarget();
@@ -101,6 +124,16 @@ void SelectingScroll::OnUpdate()
 }
 
 void SelectingScroll::OnBeginDrag() { isDragging = true; }
+
+void SelectingScroll::OnBeginDrag(engine::PointerEventData&)
+{
+    ReadScaleFactor(); // the screen may have been resized since the strip was enabled
+    OnBeginDrag();
+}
+
+void SelectingScroll::OnDrag(engine::PointerEventData& data) { OnDrag(data.delta); }
+
+void SelectingScroll::OnEndDrag(engine::PointerEventData&) { OnEndDrag(); }
 
 void SelectingScroll::OnDrag(const engine::Vector2& pointerDelta)
 {
@@ -128,8 +161,9 @@ void SelectingScroll::UpdateSelection()
     }
     IScrollSelectable* closest = nullptr;
     float best = std::numeric_limits<float>::max();
-    for (IScrollSelectable* item : items) {
-        const engine::Transform* transform = item->GetTransform();
+    for (const Entry& entry : items) {
+        IScrollSelectable* item = entry.Get();
+        const engine::Transform* transform = item != nullptr ? item->GetTransform() : nullptr;
         if (transform == nullptr) {
             continue;
         }
@@ -139,14 +173,15 @@ void SelectingScroll::UpdateSelection()
             closest = item;
         }
     }
-    if (closest == nullptr || closest == currentItem) {
+    IScrollSelectable* current = currentItem.Get();
+    if (closest == nullptr || closest == current) {
         return;
     }
-    if (currentItem != nullptr) {
-        currentItem->SetSelected(false, false);
+    if (current != nullptr) {
+        current->SetSelected(false, false);
     }
     closest->SetSelected(true, true);
-    currentItem = closest;
+    currentItem = Entry(closest);
 }
 
 } // namespace Zumbra::Velk::Common::SelectingScroll

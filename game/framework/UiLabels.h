@@ -1,8 +1,8 @@
 #pragma once
 
 // What the framework's screens need of on-screen controls: set a label's text, an image's picture,
-// a control's interactable flag. The UI toolkit's widgets are wrapped behind these until the framework
-// links the toolkit; views keep working (and testable) with any component that implements them.
+// a control's interactable flag. UiAdapters.h implements them over the UI toolkit's widgets; views
+// keep working (and testable) with any component that implements them.
 
 #include <memory>
 #include <string>

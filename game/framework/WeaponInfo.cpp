@@ -12,6 +12,7 @@ namespace Db = Zumbra::Velk::Common::Database;
 ENGINE_REFLECT(WeaponNs::WeaponIKSettings, "Zumbra.Velk.Common.Weapon.WeaponIKSettings")
 {
     ENGINE_FIELD(IKParent);
+    ENGINE_FIELD(RotationLimiter);
     ENGINE_FIELD(IKPointsTemplate);
     ENGINE_FIELD(IKRecoilShift);
     ENGINE_FIELD(ReloadLeftHandIKWeightCurve);
@@ -32,7 +33,10 @@ ENGINE_REFLECT(WeaponNs::WeaponInfo, "Zumbra.Velk.Common.Weapon.WeaponInfo")
     ENGINE_FIELD(canShootUnderwater);
 }
 
-ENGINE_REFLECT(WeaponNs::MeleeWeaponInfo, "Zumbra.Velk.Common.Weapon.MeleeWeaponInfo") {}
+ENGINE_REFLECT(WeaponNs::MeleeWeaponInfo, "Zumbra.Velk.Common.Weapon.MeleeWeaponInfo")
+{
+    ENGINE_FIELD(meleeFightMoveInfos);
+}
 
 ENGINE_REFLECT(WeaponNs::FistWeaponInfo, "Zumbra.Velk.Common.Weapon.FistWeaponInfo")
 {
@@ -109,7 +113,10 @@ ENGINE_REFLECT(WeaponNs::NPCProjectileWeaponInfo, "Zumbra.Velk.Common.Weapon.NPC
     ENGINE_FIELD(projectileTemplate);
 }
 
-ENGINE_REFLECT(WeaponNs::NPCMeleeWeaponInfo, "Zumbra.Velk.Common.Weapon.NPCMeleeWeaponInfo") {}
+ENGINE_REFLECT(WeaponNs::NPCMeleeWeaponInfo, "Zumbra.Velk.Common.Weapon.NPCMeleeWeaponInfo")
+{
+    ENGINE_FIELD(meleeFightMoveInfos);
+}
 
 ENGINE_REFLECT(WeaponNs::WeaponIKPoints, "Zumbra.Velk.Common.Weapon.WeaponIKPoints")
 {

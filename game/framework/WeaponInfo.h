@@ -9,10 +9,13 @@
 #include "engine/core/Handle.h"
 #include "engine/math/AnimationCurve.h"
 #include "game/framework/Dialing.h"
+#include "game/framework/MeleeFightMoveInfo.h"
+#include "game/framework/RotateLimiter.h"
 #include "game/framework/ShopItemInfo.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Sprite;
@@ -50,6 +53,8 @@ struct WeaponIKSettings {
 
     /// The humanoid bone (its index in the animation system's bone list) the IK points follow.
     int IKParent = 0;
+    /// Limits of the aimed rotation.
+    Mission::PlayerShoot::RotateLimiter RotationLimiter;
     /// The hand targets' template, taken from the object pool for the held weapon.
     engine::AssetRef<engine::Prefab> IKPointsTemplate;
     float IKRecoilShift = 0.1f;
@@ -148,9 +153,16 @@ public:
     const engine::Sprite* VehicleShootButtonIcon() const { return vehicleShootButtonIcon.get(); }
 };
 
+/// The moves of a melee weapon: move files by path, or moves written inside the weapon's record.
+using MeleeFightMoveList = std::vector<engine::AssetRef<Mission::NPC::MeleeFightMoveInfo>>;
+
 /// A melee weapon (fists included).
 class MeleeWeaponInfo : public WeaponInfo {
     ENGINE_TYPE(MeleeWeaponInfo, WeaponInfo)
+
+public:
+    MeleeFightMoveList meleeFightMoveInfos;
+    const MeleeFightMoveList& MeleeFightMoveInfos() const { return meleeFightMoveInfos; }
 };
 
 /// The bare hands.
@@ -329,6 +341,10 @@ public:
 /// An NPC melee weapon.
 class NPCMeleeWeaponInfo : public NPCWeaponInfo {
     ENGINE_TYPE(NPCMeleeWeaponInfo, NPCWeaponInfo)
+
+public:
+    MeleeFightMoveList meleeFightMoveInfos;
+    const MeleeFightMoveList& MeleeFightMoveInfos() const { return meleeFightMoveInfos; }
 };
 
 /// The hand targets on a weapon's IK points template.

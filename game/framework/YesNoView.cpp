@@ -86,6 +86,7 @@ void YesNoView::OpenWithStandardConfig(const std::string& message, Action yesAct
 
 void YesNoView::Paint(const YesNoViewConfig& config)
 {
+    BindButtons(); // the button objects may have been set after the popup was enabled
     SpecifyButton(firstButtonStaff, config.FirstButtonConfig);
     SpecifyButton(secondButtonStaff, config.SecondButtonConfig);
     if (auto* image = dynamic_cast<UI::IImageView*>(topImage.Get())) {
@@ -145,6 +146,23 @@ void YesNoView::Click(ButtonStaff& staff)
     if (IsOpened && question == question_) {
         Close();
     }
+}
+
+void YesNoView::BindButtons()
+{
+    if (!IsActiveAndEnabled()) {
+        return; // bound again when enabled
+    }
+    firstClick_.Bind(firstButtonStaff.button.Get(), [this] { FirstButtonClick(); });
+    secondClick_.Bind(secondButtonStaff.button.Get(), [this] { SecondButtonClick(); });
+}
+
+void YesNoView::OnEnable() { BindButtons(); }
+
+void YesNoView::OnDisable()
+{
+    firstClick_.Unbind();
+    secondClick_.Unbind();
 }
 
 void YesNoView::FirstButtonClick() { Click(firstButtonStaff); }

@@ -6,6 +6,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/math/Color.h"
+#include "game/framework/ButtonBinding.h"
 #include "game/framework/Views.h"
 
 #include <functional>
@@ -42,7 +43,7 @@ struct YesNoViewConfig {
 };
 
 /// One button's parts (set in the editor). Images and labels are components implementing
-/// UI::IImageView and UI::ITextLabel.
+/// UI::IImageView and UI::ITextLabel; an engine::Button on `button` is bound to the popup's click.
 struct ButtonStaff {
     ENGINE_TYPE(ButtonStaff, void)
     engine::Handle<engine::SceneObject> button;
@@ -92,6 +93,9 @@ public:
 
     /// Shows a hidden second button once its delay has passed (unscaled clock).
     void OnUpdate() override;
+    /// Listens to the engine buttons on the two button objects while the popup is enabled.
+    void OnEnable() override;
+    void OnDisable() override;
 
     const YesNoViewConfig& DefaultConfig() const { return defaultConfig; }
     float SecondButtonShowDelay() const { return secondBtnShowDelay; }
@@ -101,12 +105,15 @@ private:
     void SpecifyButton(ButtonStaff& staff, const YesNoViewButtonConfig& config);
     void Click(ButtonStaff& staff);
     std::string Translate(const std::string& key) const;
+    void BindButtons();
 
     float secondBtnShowDelay = 0.0f;
     float seconBtnShowTime = 0.0f;
     Global::Localization::ILocalizationManager* localizationManager = nullptr;
     YesNoViewConfig defaultConfig;
     int question_ = 0;
+    UI::ButtonBinding firstClick_;
+    UI::ButtonBinding secondClick_;
 };
 
 } // namespace Zumbra::Velk::Common::YesNo

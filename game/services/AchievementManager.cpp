@@ -6,11 +6,24 @@
 
 #include <utility>
 
+ENGINE_REFLECT(Zumbra::Velk::Global::Achievements::AchievementReward, "Zumbra.Velk.Global.Achievements.AchievementReward")
+{
+    ENGINE_FIELD(RewardName);
+    ENGINE_FIELD(Count);
+}
+ENGINE_REFLECT(Zumbra::Velk::Global::Achievements::AchievementLevel, "Zumbra.Velk.Global.Achievements.AchievementLevel")
+{
+    ENGINE_FIELD(Rate);
+    ENGINE_FIELD(Experience);
+    ENGINE_FIELD(items);
+}
 ENGINE_REFLECT(Zumbra::Velk::Global::Achievements::AchievementInfo, "Zumbra.Velk.Global.Achievements.AchievementInfo")
 {
     t.Implements<Zumbra::Velk::Common::Database::IInfo>();
+    ENGINE_FIELD(type);
     ENGINE_FIELD(achievementName);
     ENGINE_FIELD(descriptionKey);
+    ENGINE_FIELD(levels);
     ENGINE_FIELD(saveInUpdate);
 }
 ENGINE_REFLECT(Zumbra::Velk::Global::Achievements::AchievementDatabase, "Zumbra.Velk.Global.Achievements.AchievementDatabase")

@@ -45,16 +45,28 @@ enum class AchievementType : int {
     UseArmorKit = 601,
     UseRepairKit = 602,
 };
+ENGINE_ENUM(AchievementType, "Zumbra.Velk.Global.Achievements.AchievementType", {"None", AchievementType::None},
+            {"KillPeople", AchievementType::KillPeople}, {"KillPeopleOnVehicle", AchievementType::KillPeopleOnVehicle},
+            {"KillDriverOrPassenger", AchievementType::KillDriverOrPassenger},
+            {"TheftVehicle", AchievementType::TheftVehicle}, {"DestroyVehicles", AchievementType::DestroyVehicles},
+            {"LevelUp", AchievementType::LevelUp}, {"FullSkill", AchievementType::FullSkill},
+            {"ResetPoliceRate", AchievementType::ResetPoliceRate}, {"Walking", AchievementType::Walking},
+            {"Driving", AchievementType::Driving}, {"Swimming", AchievementType::Swimming},
+            {"FreeFall", AchievementType::FreeFall}, {"Jumping", AchievementType::Jumping},
+            {"UseMedKit", AchievementType::UseMedKit}, {"UseArmorKit", AchievementType::UseArmorKit},
+            {"UseRepairKit", AchievementType::UseRepairKit})
 
 /// The member name of a type ("KillPeople"), used in the stored keys.
 std::string ToString(AchievementType type);
 
 struct AchievementReward {
+    ENGINE_TYPE(AchievementReward, void)
     std::string RewardName = "None";
     int Count = 0;
 };
 
 struct AchievementLevel {
+    ENGINE_TYPE(AchievementLevel, void)
     int Rate = 0;
     int Experience = 0;
     std::vector<AchievementReward> items;

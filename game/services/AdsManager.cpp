@@ -12,6 +12,9 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Ads::AdsManager, "Zumbra.Velk.Global.Ads.Ad
 {
     using namespace Zumbra::Velk::Global;
     t.Implements<Ads::IAdsManager, Zumbra::Corvane::Core::IPostResolved, Zumbra::IUpdater, Zumbra::IFixedUpdate>();
+    t.Mark(engine::TypeMark::Singleton);
+    // The stored ads-free state is read at start.
+    t.Mark<Preferences::IPreferenceManager>(engine::TypeMark::PostResolveDependency);
     ENGINE_FIELD(isTesting);
     ENGINE_INJECT(preferenceManager);
     ENGINE_INJECT(mainThreadExecutor);
@@ -24,6 +27,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Ads::AdsManager, "Zumbra.Velk.Global.Ads.Ad
 ENGINE_REFLECT(Zumbra::Velk::Global::Ads::DisabledAdsManager, "Zumbra.Velk.Global.Ads.DisabledAdsManager")
 {
     t.Implements<Zumbra::Velk::Global::Ads::IAdsManager, Zumbra::Corvane::Core::IPostResolved>();
+    t.Mark(engine::TypeMark::Singleton);
 }
 
 ENGINE_REFLECT(Zumbra::Velk::Global::Ads::BannerAdView, "Zumbra.Velk.Global.Ads.BannerAdView")

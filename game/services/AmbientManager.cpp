@@ -1,15 +1,32 @@
 #include "game/services/AmbientManager.h"
 
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
+ENGINE_REFLECT(Zumbra::Velk::Global::Ambient::BoundSound, "Zumbra.Velk.Global.Ambient.BoundSound")
+{
+    ENGINE_FIELD(SoundString);
+    ENGINE_FIELD(Min);
+    ENGINE_FIELD(Max);
+}
+ENGINE_REFLECT(Zumbra::Velk::Global::Ambient::PointSound, "Zumbra.Velk.Global.Ambient.PointSound")
+{
+    ENGINE_FIELD(Position);
+    ENGINE_FIELD(SoundString);
+}
 ENGINE_REFLECT(Zumbra::Velk::Global::Ambient::LocationAmbient, "Zumbra.Velk.Global.Ambient.LocationAmbient")
 {
     t.Implements<Zumbra::Velk::Common::Database::IInfo>();
     ENGINE_FIELD(LocationName);
+    ENGINE_FIELD(BoundSoundList);
+    ENGINE_FIELD(PointSoundList);
 }
 ENGINE_REFLECT(Zumbra::Velk::Global::Ambient::AmbientDatabase, "Zumbra.Velk.Global.Ambient.AmbientDatabase")
 {
     (void)engine::TypeOf<LocationAmbient>();
+    ENGINE_FIELD(ambientSounds);
 }
 ENGINE_REFLECT(Zumbra::Velk::Global::Ambient::AmbientManager, "Zumbra.Velk.Global.Ambient.AmbientManager")
 {
@@ -89,7 +106,7 @@ std::optional<std::string> AmbientManager::ChooseSound(const std::vector<BoundSo
 
 void AmbientManager::Choose()
 {
-    updPlayerPosition = playerPosition ? playerPosition() : engine::Vector3::Zero();
+    updPlayerPosition = playerPosition ? playerPosition() : ListeningPosition();
     // The worker reads only copies: the lists are shared read-only and the current sound is a snapshot.
     std::shared_ptr<const Lists> snapshot = lists;
     const engine::Vector3 position = updPlayerPosition;
@@ -118,6 +135,16 @@ void AmbientManager::Choose()
         ExternalThreadExecuter::ExecuteInfo info;
         search(info);
     }
+}
+
+engine::Vector3 AmbientManager::ListeningPosition() const
+{
+    engine::Engine* engine = GetEngine();
+    if (engine == nullptr) {
+        return engine::Vector3::Zero();
+    }
+    const engine::AudioListener* listener = engine->FindObjectOfType<engine::AudioListener>();
+    return listener != nullptr ? listener->GetTransform()->Position() : engine::Vector3::Zero();
 }
 
 void AmbientManager::ChangeAmbient(const std::string& sound)

@@ -20,12 +20,14 @@
 namespace Zumbra::Velk::Global::Ambient {
 
 struct BoundSound {
+    ENGINE_TYPE(BoundSound, void)
     std::string SoundString;
     engine::Vector3 Min;
     engine::Vector3 Max;
 };
 
 struct PointSound {
+    ENGINE_TYPE(PointSound, void)
     engine::Vector3 Position;
     std::string SoundString;
 };
@@ -67,7 +69,8 @@ public:
     Scenes::ILoadSceneManager* loadSceneManager = nullptr;
     ExternalThreadExecuter::IExternalThreadExecuter* externalThreadExecuter = nullptr;
     MainThread::IMainThreadExecutor* mainThreadExecutor = nullptr;
-    /// The player manager's position (subsystem 3); empty while there is none.
+    /// The player manager's position (subsystem 3); while there is none, where the sound is heard from
+    /// (the engine's audio listener, else the world origin).
     std::function<engine::Vector3()> playerPosition;
 
     /// Subscribes to the location load.
@@ -91,6 +94,7 @@ private:
     void OnSceneLoad(const Scenes::SceneEventParametrs& e);
     void Choose();
     void ChangeAmbient(const std::string& sound);
+    engine::Vector3 ListeningPosition() const;
 
     float updateTimer = 0.0f;
     int curAmbientID = -1;

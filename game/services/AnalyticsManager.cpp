@@ -7,11 +7,30 @@
 #include <cstdint>
 #include <utility>
 
+ENGINE_REFLECT(Zumbra::Velk::Global::Analytics::AnalyticsEvent, "Zumbra.Velk.Global.Analytics.AnalyticsEvent")
+{
+    ENGINE_FIELD(Name);
+    ENGINE_FIELD(Type);
+    ENGINE_FIELD(EventName);
+    ENGINE_FIELD(ValueName);
+    ENGINE_FIELD(Value);
+}
+ENGINE_REFLECT(Zumbra::Velk::Global::Analytics::AnalyticsEvents, "Zumbra.Velk.Global.Analytics.AnalyticsEvents")
+{
+    using Zumbra::Velk::Global::Analytics::AnalyticsEvent;
+    using Zumbra::Velk::Global::Analytics::AnalyticsEvents;
+    // A property, so that a file without "Events" leaves the list absent rather than empty.
+    t.Property(
+        "Events",
+        [](const AnalyticsEvents& asset) { return asset.Events.value_or(std::vector<AnalyticsEvent>{}); },
+        [](AnalyticsEvents& asset, const std::vector<AnalyticsEvent>& events) { asset.Events = events; });
+}
 ENGINE_REFLECT(Zumbra::Velk::Global::Analytics::AnalyticsManager, "Zumbra.Velk.Global.Analytics.AnalyticsManager")
 {
     using namespace Zumbra::Velk::Global;
     t.Implements<Analytics::IAnalyticsManager, RemoteConfig::IRemoteConfigAnalytics>();
     t.Mark<Preferences::IPreferenceManager, Time::ITimeManager>(engine::TypeMark::PostResolveDependency);
+    ENGINE_FIELD(analyticsEvents);
     ENGINE_FIELD(isEnabled);
     ENGINE_INJECT(preferenceManager);
     ENGINE_INJECT(timeManager);
@@ -36,54 +55,6 @@ namespace Zumbra::Velk::Global::Analytics {
 
 namespace {
 
-constexpr std::pair<AnalyticsEventType, const char*> kNames[] = {
-    {AnalyticsEventType::Disabled, "Disabled"},
-    {AnalyticsEventType::Played10Seconds, "Played10Seconds"},
-    {AnalyticsEventType::SessionStart, "SessionStart"},
-    {AnalyticsEventType::RetentionDay0, "RetentionDay0"},
-    {AnalyticsEventType::RetentionDay1, "RetentionDay1"},
-    {AnalyticsEventType::RetentionDay7, "RetentionDay7"},
-    {AnalyticsEventType::RetentionDay30, "RetentionDay30"},
-    {AnalyticsEventType::RetentionUserReturn, "RetentionUserReturn"},
-    {AnalyticsEventType::AdsFSStart, "AdsFSStart"},
-    {AnalyticsEventType::AdsRWStart, "AdsRWStart"},
-    {AnalyticsEventType::AdsRWCallback, "AdsRWCallback"},
-    {AnalyticsEventType::QuestStart, "QuestStart"},
-    {AnalyticsEventType::QuestDone, "QuestDone"},
-    {AnalyticsEventType::TimeInGame20s, "TimeInGame20s"},
-    {AnalyticsEventType::TimeInGame1m, "TimeInGame1m"},
-    {AnalyticsEventType::TimeInGame2m, "TimeInGame2m"},
-    {AnalyticsEventType::TimeInGame3m, "TimeInGame3m"},
-    {AnalyticsEventType::TimeInGame5m, "TimeInGame5m"},
-    {AnalyticsEventType::TimeInGame10m, "TimeInGame10m"},
-    {AnalyticsEventType::TimeInGame15m, "TimeInGame15m"},
-    {AnalyticsEventType::TimeInGame30m, "TimeInGame30m"},
-    {AnalyticsEventType::TimeInGame1h, "TimeInGame1h"},
-    {AnalyticsEventType::TimeInGame2h, "TimeInGame2h"},
-    {AnalyticsEventType::TimeInGame8h, "TimeInGame8h"},
-    {AnalyticsEventType::TimeInGame24h, "TimeInGame24h"},
-    {AnalyticsEventType::TimeInGame48h, "TimeInGame48h"},
-    {AnalyticsEventType::GamePlayStatus, "GamePlayStatus"},
-    {AnalyticsEventType::FNormal020, "FNormal020"},
-    {AnalyticsEventType::FNormal20p, "FNormal20p"},
-    {AnalyticsEventType::FPS, "FPS"},
-    {AnalyticsEventType::AudienceNumber, "AudienceNumber"},
-    {AnalyticsEventType::TutorialSkipped, "TutorialSkipped"},
-    {AnalyticsEventType::ShopOpen, "ShopOpen"},
-    {AnalyticsEventType::TrackingCommon, "TrackingCommon"},
-    {AnalyticsEventType::TrackingCommonTotal, "TrackingCommonTotal"},
-    {AnalyticsEventType::TrackingKill, "TrackingKill"},
-    {AnalyticsEventType::TrackingKillTotal, "TrackingKillTotal"},
-    {AnalyticsEventType::TrackingSpend, "TrackingSpend"},
-    {AnalyticsEventType::TrackingSpendTotal, "TrackingSpendTotal"},
-    {AnalyticsEventType::TrackingAds, "TrackingAds"},
-    {AnalyticsEventType::TrackingAdsTotal, "TrackingAdsTotal"},
-    {AnalyticsEventType::PushMsgClk, "PushMsgClk"},
-    {AnalyticsEventType::PushMsgM, "PushMsgM"},
-    {AnalyticsEventType::PushMsgG, "PushMsgG"},
-    {AnalyticsEventType::PushMsgLnk, "PushMsgLnk"},
-};
-
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool IsKept(char c)
 {
@@ -94,12 +65,9 @@ bool IsKept(char c)
 
 std::string ToString(AnalyticsEventType type)
 {
-    for (const auto& [value, name] : kNames) {
-        if (value == type) {
-            return name;
-        }
-    }
-    return std::to_string(static_cast<int>(type));
+    const engine::EnumInfo& kinds = EngineEnumInfoOf(engine::TypeTag<AnalyticsEventType>{});
+    const std::string_view name = kinds.NameOf(static_cast<std::int64_t>(type));
+    return name.empty() ? std::to_string(static_cast<int>(type)) : std::string(name);
 }
 
 const std::map<int, AnalyticsEventType> AnalyticsManager::retentions = {
@@ -135,7 +103,7 @@ std::string AnalyticsManager::FixValue(std::string_view text, std::size_t maxLen
 
 void AnalyticsManager::PostResolved()
 {
-    if (analyticsEvents == nullptr || !analyticsEvents->Events.has_value()) {
+    if (!analyticsEvents || !analyticsEvents->Events.has_value()) {
         throw FileNotFoundException("AnalyticsEvents configuration asset is missing or .Events are null");
     }
     eventDictionary.clear();

@@ -3,6 +3,8 @@
 // Analytics events by kind: names cleaned once from the events asset, sent to every adapter on the
 // manager's object; retention days at each start.
 
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Component.h"
 #include "game/framework/Corvane.h"
 #include "game/services/IPreferenceManager.h"
@@ -66,6 +68,38 @@ enum class AnalyticsEventType : int {
     PushMsgG = 163,
     PushMsgLnk = 164,
 };
+ENGINE_ENUM(AnalyticsEventType, "Zumbra.Velk.Global.Analytics.AnalyticsEventType",
+            {"Disabled", AnalyticsEventType::Disabled}, {"Played10Seconds", AnalyticsEventType::Played10Seconds},
+            {"SessionStart", AnalyticsEventType::SessionStart}, {"RetentionDay0", AnalyticsEventType::RetentionDay0},
+            {"RetentionDay1", AnalyticsEventType::RetentionDay1},
+            {"RetentionDay7", AnalyticsEventType::RetentionDay7},
+            {"RetentionDay30", AnalyticsEventType::RetentionDay30},
+            {"RetentionUserReturn", AnalyticsEventType::RetentionUserReturn},
+            {"AdsFSStart", AnalyticsEventType::AdsFSStart}, {"AdsRWStart", AnalyticsEventType::AdsRWStart},
+            {"AdsRWCallback", AnalyticsEventType::AdsRWCallback}, {"QuestStart", AnalyticsEventType::QuestStart},
+            {"QuestDone", AnalyticsEventType::QuestDone}, {"TimeInGame20s", AnalyticsEventType::TimeInGame20s},
+            {"TimeInGame1m", AnalyticsEventType::TimeInGame1m}, {"TimeInGame2m", AnalyticsEventType::TimeInGame2m},
+            {"TimeInGame3m", AnalyticsEventType::TimeInGame3m}, {"TimeInGame5m", AnalyticsEventType::TimeInGame5m},
+            {"TimeInGame10m", AnalyticsEventType::TimeInGame10m},
+            {"TimeInGame15m", AnalyticsEventType::TimeInGame15m},
+            {"TimeInGame30m", AnalyticsEventType::TimeInGame30m}, {"TimeInGame1h", AnalyticsEventType::TimeInGame1h},
+            {"TimeInGame2h", AnalyticsEventType::TimeInGame2h}, {"TimeInGame8h", AnalyticsEventType::TimeInGame8h},
+            {"TimeInGame24h", AnalyticsEventType::TimeInGame24h},
+            {"TimeInGame48h", AnalyticsEventType::TimeInGame48h},
+            {"GamePlayStatus", AnalyticsEventType::GamePlayStatus}, {"FNormal020", AnalyticsEventType::FNormal020},
+            {"FNormal20p", AnalyticsEventType::FNormal20p}, {"FPS", AnalyticsEventType::FPS},
+            {"AudienceNumber", AnalyticsEventType::AudienceNumber},
+            {"TutorialSkipped", AnalyticsEventType::TutorialSkipped}, {"ShopOpen", AnalyticsEventType::ShopOpen},
+            {"TrackingCommon", AnalyticsEventType::TrackingCommon},
+            {"TrackingCommonTotal", AnalyticsEventType::TrackingCommonTotal},
+            {"TrackingKill", AnalyticsEventType::TrackingKill},
+            {"TrackingKillTotal", AnalyticsEventType::TrackingKillTotal},
+            {"TrackingSpend", AnalyticsEventType::TrackingSpend},
+            {"TrackingSpendTotal", AnalyticsEventType::TrackingSpendTotal},
+            {"TrackingAds", AnalyticsEventType::TrackingAds},
+            {"TrackingAdsTotal", AnalyticsEventType::TrackingAdsTotal},
+            {"PushMsgClk", AnalyticsEventType::PushMsgClk}, {"PushMsgM", AnalyticsEventType::PushMsgM},
+            {"PushMsgG", AnalyticsEventType::PushMsgG}, {"PushMsgLnk", AnalyticsEventType::PushMsgLnk})
 
 /// The member name of a kind ("SessionStart"); the number as text for a value that has none.
 std::string ToString(AnalyticsEventType type);
@@ -75,6 +109,7 @@ using AnalyticsParameters = std::map<std::string, std::string>;
 
 /// One configured event.
 struct AnalyticsEvent {
+    ENGINE_TYPE(AnalyticsEvent, void)
     std::string Name;
     AnalyticsEventType Type = AnalyticsEventType::Disabled;
     std::string EventName;
@@ -82,8 +117,12 @@ struct AnalyticsEvent {
     std::string Value;
 };
 
-/// The events asset.
-struct AnalyticsEvents {
+/// The events asset: which kinds are sent, under which short names.
+class AnalyticsEvents : public engine::Asset {
+    ENGINE_TYPE(AnalyticsEvents, engine::Asset)
+
+public:
+    /// Empty when the file does not name "Events" (the manager refuses to start then).
     std::optional<std::vector<AnalyticsEvent>> Events;
 };
 
@@ -138,7 +177,8 @@ public:
     {
     }
 
-    std::shared_ptr<AnalyticsEvents> analyticsEvents;
+    /// In files, the content path of the events asset.
+    engine::AssetRef<AnalyticsEvents> analyticsEvents;
     bool isEnabled = true;
     Preferences::IPreferenceManager* preferenceManager = nullptr;
     Time::ITimeManager* timeManager = nullptr;

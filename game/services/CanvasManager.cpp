@@ -12,6 +12,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Canvas::CanvasManager, "Zumbra.Velk.Global.
 {
     using namespace Zumbra::Velk::Global;
     t.Implements<Canvas::ICanvasSwitch, Canvas::ICanvasManager, Zumbra::Corvane::Core::IPostResolved>();
+    t.Mark(engine::TypeMark::Singleton);
     t.Mark<Scenes::ILoadSceneManager, Canvas::IGlobalCanvas>(engine::TypeMark::PostResolveDependency);
     ENGINE_INJECT(loadSceneManager);
     ENGINE_INJECT(globalCanvas);
@@ -27,19 +28,30 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Canvas::GlobalCanvas, "Zumbra.Velk.Global.C
 {
     using namespace Zumbra::Velk::Global;
     t.Implements<Canvas::IGlobalCanvas, Zumbra::Corvane::Core::IPostResolved>();
-    t.Mark<Ads::IAdsManager>(engine::TypeMark::PostResolveDependency);
+    // The stored consent is read at start, so the preference store must be loaded first.
+    t.Mark<Ads::IAdsManager, Preferences::IPreferenceManager>(engine::TypeMark::PostResolveDependency);
     ENGINE_INJECT(panelManager);
+    ENGINE_INJECT(shopView);
+    ENGINE_INJECT(mainUIView);
+    ENGINE_INJECT(menuToolbarView);
     ENGINE_INJECT(preferenceManager);
+    ENGINE_INJECT(privacyPolicyView);
+    ENGINE_INJECT(mapView);
     ENGINE_INJECT(adsManager);
     ENGINE_INJECT(remoteConfigManager);
     ENGINE_INJECT(on0TimeScaleHandler);
+    ENGINE_INJECT(currencyWindowViews);
 }
 ENGINE_REFLECT(Zumbra::Velk::Global::Canvas::SceneCanvas, "Zumbra.Velk.Global.Canvas.SceneCanvas")
 {
     using namespace Zumbra::Velk::Global;
     t.Implements<Canvas::ISceneCanvas, Zumbra::Corvane::Core::IPostResolved>();
+    t.Mark(engine::TypeMark::Singleton);
     ENGINE_INJECT(loadSceneManager);
     ENGINE_INJECT(canvasManager);
+    ENGINE_INJECT(panelManager);
+    ENGINE_INJECT(defaultView);
+    ENGINE_INJECT(commonGameView);
 }
 
 namespace Zumbra::Velk::Global::Canvas {
@@ -252,7 +264,11 @@ void GlobalCanvas::OpenGlobalView(GlobalView type)
     case GlobalView::Menu: view = mainUIView; break;
     case GlobalView::Shop: view = shopView; break;
     case GlobalView::Map: view = mapView; break;
-    case GlobalView::CurrencyWindow: view = currencyWindowView; break;
+    case GlobalView::CurrencyWindow:
+        if (!currencyWindowViews.empty() && currencyWindowViews.front() != nullptr) {
+            currencyWindowViews.front()->Open(CurrencyWindowTab::Credits);
+        }
+        break;
     }
     if (view != nullptr) {
         view->Open();

@@ -25,10 +25,73 @@
 #include <memory>
 #include <vector>
 
+namespace Zumbra::Velk::Global::Privacy {
+
+/// The privacy consent popup of the first start.
+class IPrivacyPolicyView : public virtual Common::PanelManager::UI::IView {
+public:
+    ENGINE_INTERFACE(IPrivacyPolicyView, "Zumbra.Velk.Global.Privacy.IPrivacyPolicyView", Common::PanelManager::UI::IView)
+};
+
+} // namespace Zumbra::Velk::Global::Privacy
+
 namespace Zumbra::Velk::Global::Canvas {
 
 /// The menu view to open.
 enum class GlobalView : int { Menu = 0, Shop = 1, Map = 2, CurrencyWindow = 3 };
+
+// The views the two canvases open. The user interface implements them; until it lands, the stand-in
+// views (StandInViews.h) do.
+
+/// The main menu, a content view of the menu canvas.
+class IMainUIView : public virtual Common::PanelManager::UI::IView {
+public:
+    ENGINE_INTERFACE(IMainUIView, "Zumbra.Velk.Global.Canvas.IMainUIView", Common::PanelManager::UI::IView)
+};
+
+/// The menu toolbar, opened with every menu view and closed on entering play.
+class IMenuToolbarView : public virtual Common::PanelManager::UI::IView {
+public:
+    ENGINE_INTERFACE(IMenuToolbarView, "Zumbra.Velk.Global.Canvas.IMenuToolbarView", Common::PanelManager::UI::IView)
+};
+
+/// The shop.
+class IShopView : public virtual Common::PanelManager::UI::IView {
+public:
+    ENGINE_INTERFACE(IShopView, "Zumbra.Velk.Global.Canvas.IShopView", Common::PanelManager::UI::IView)
+};
+
+/// The full-screen map.
+class IMapView : public virtual Common::PanelManager::UI::IView {
+public:
+    ENGINE_INTERFACE(IMapView, "Zumbra.Velk.Global.Canvas.IMapView", Common::PanelManager::UI::IView)
+};
+
+/// The tabs of the currency window.
+enum class CurrencyWindowTab : int { Credits = 0, Gems = 100 };
+
+/// The currency window with its rewarded-ad tile.
+class ICurrencyWindowView : public virtual Common::PanelManager::UI::IView {
+public:
+    ENGINE_INTERFACE(ICurrencyWindowView, "Zumbra.Velk.Global.Canvas.ICurrencyWindowView", Common::PanelManager::UI::IView)
+    using Common::PanelManager::UI::IView::Open;
+    /// Opens the window on a tab.
+    virtual void Open(CurrencyWindowTab tab) = 0;
+    /// Shows the rewarded-ad tile as usable (true) or unavailable.
+    virtual void SetAdsStatus(bool status) = 0;
+};
+
+/// The on-foot control panel of the gameplay canvas.
+class IDefaultView : public virtual Common::PanelManager::UI::IView {
+public:
+    ENGINE_INTERFACE(IDefaultView, "Zumbra.Velk.Global.Canvas.IDefaultView", Common::PanelManager::UI::IView)
+};
+
+/// The in-mission toolbar (the HUD) of the gameplay canvas.
+class ICommonGameView : public virtual Common::PanelManager::UI::IView {
+public:
+    ENGINE_INTERFACE(ICommonGameView, "Zumbra.Velk.Global.Canvas.ICommonGameView", Common::PanelManager::UI::IView)
+};
 
 /// The menu canvas.
 class IGlobalCanvas : public virtual Corvane::Core::IBean {
@@ -142,12 +205,13 @@ public:
     GlobalCanvas(const GlobalCanvas& other) : engine::Component(other) {}
 
     Common::PanelManager::IPanelManager* panelManager = nullptr;
-    Common::PanelManager::UI::IView* shopView = nullptr;
-    Common::PanelManager::UI::IView* mainUIView = nullptr;
-    Common::PanelManager::UI::IView* menuToolbarView = nullptr;
-    Common::PanelManager::UI::IView* privacyPolicyView = nullptr;
-    Common::PanelManager::UI::IView* mapView = nullptr;
-    Common::PanelManager::UI::IView* currencyWindowView = nullptr;
+    IShopView* shopView = nullptr;
+    IMainUIView* mainUIView = nullptr;
+    IMenuToolbarView* menuToolbarView = nullptr;
+    Privacy::IPrivacyPolicyView* privacyPolicyView = nullptr;
+    IMapView* mapView = nullptr;
+    /// The currency window, when the menu has one (the first is used).
+    std::vector<ICurrencyWindowView*> currencyWindowViews;
     Preferences::IPreferenceManager* preferenceManager = nullptr;
     Ads::IAdsManager* adsManager = nullptr;
     RemoteConfig::IRemoteConfigManager* remoteConfigManager = nullptr;
@@ -184,8 +248,8 @@ public:
     Scenes::ILoadSceneManager* loadSceneManager = nullptr;
     ICanvasSwitch* canvasManager = nullptr;
     Common::PanelManager::IPanelManager* panelManager = nullptr;
-    Common::PanelManager::UI::IView* defaultView = nullptr;
-    Common::PanelManager::UI::IView* commonGameView = nullptr;
+    IDefaultView* defaultView = nullptr;
+    ICommonGameView* commonGameView = nullptr;
     /// The game camera on or off (the camera manager, subsystem 3).
     std::function<void(bool)> setCameraState;
 

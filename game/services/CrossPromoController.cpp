@@ -1,12 +1,21 @@
 #include "game/services/CrossPromoController.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Random.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Files.h"
+#include "engine/render/ImageCodec.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "game/services/EngineStore.h"
 
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 ENGINE_REFLECT(Zumbra::Trevisk::SelfCrossPromo::CrossPromoController, "Trevisk.SelfCrossPromo.CrossPromoController")
@@ -22,6 +31,25 @@ namespace Zumbra::Trevisk::SelfCrossPromo {
 
 // ---- files ----
 
+namespace {
+
+constexpr int kMaxIconSide = 4096;
+
+// The header alone: a small file may claim a picture far too large to decode.
+bool HeaderFits(std::span<const std::uint8_t> bytes, int maxSide)
+{
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    return stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels) != 0 &&
+           width > 0 && height > 0 && width <= maxSide && height <= maxSide;
+}
+
+} // namespace
+
 std::filesystem::path SelfCrossPromoUtils::GetSettingsFilePath()
 {
     return engine::PlatformFiles::PersistentDataPath() / "Trevisk_SelfCrossPromo.json";
@@ -32,6 +60,33 @@ bool SelfCrossPromoUtils::ConfigFileExists() { return engine::PlatformFiles::Exi
 std::filesystem::path SelfCrossPromoUtils::GetImagePath(int index)
 {
     return engine::PlatformFiles::PersistentDataPath() / ("SelfCrossPromo_" + std::to_string(index) + ".png");
+}
+
+std::shared_ptr<engine::Texture2D> SelfCrossPromoUtils::LoadPNG(const std::filesystem::path& filePath)
+{
+    if (!engine::PlatformFiles::Exists(filePath)) {
+        return nullptr;
+    }
+    const auto bytes = engine::PlatformFiles::ReadBytes(filePath);
+    if (!bytes || !HeaderFits(*bytes, kMaxIconSide)) {
+        return nullptr;
+    }
+    return engine::Texture2D::Decode(*bytes, false);
+}
+
+std::shared_ptr<engine::Sprite> SelfCrossPromoUtils::SpriteFromTex2d(const std::shared_ptr<engine::Texture2D>& picture)
+{
+    if (picture == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<engine::Texture2D> copy = picture->CopyWithoutMips();
+    const engine::Rect whole(0, 0, static_cast<float>(copy->Width()), static_cast<float>(copy->Height()));
+    return engine::Sprite::Create(std::move(copy), whole, engine::Vector2(0.5f, 0.5f), 40.0f);
+}
+
+std::shared_ptr<engine::Sprite> SelfCrossPromoUtils::GetSprite(int index)
+{
+    return SpriteFromTex2d(LoadPNG(GetImagePath(index)));
 }
 
 bool SelfCrossPromoUtils::IsPackageName(std::string_view id)
@@ -76,6 +131,17 @@ bool SelfCrossPromoUtils::LooksLikeImage(std::span<const std::uint8_t> b)
     return png || jpeg;
 }
 
+bool SelfCrossPromoUtils::DecodesAsImage(std::span<const std::uint8_t> bytes, int maxSide)
+{
+    if (!HeaderFits(bytes, maxSide)) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    return engine::DecodeImage(bytes, width, height, rgba);
+}
+
 // ---- controller ----
 
 CrossPromoController::~CrossPromoController()
@@ -102,6 +168,21 @@ engine::IHttpClient& CrossPromoController::Client()
     return *httpClient;
 }
 
+CrossPromoController* CrossPromoController::instance()
+{
+    static engine::Handle<CrossPromoController> sInstance;
+    CrossPromoController* found = sInstance.Get();
+    if (found == nullptr) {
+        engine::Engine* engine = engine::Engine::Current();
+        found = engine != nullptr ? engine->FindObjectOfType<CrossPromoController>(true) : nullptr;
+        sInstance = found;
+    }
+    if (found != nullptr && !found->isAwakeDone) {
+        found->Start();
+    }
+    return found;
+}
+
 void CrossPromoController::Start()
 {
     engine::KeyValueStore* store = Velk::Global::EngineStore::Get();
@@ -122,6 +203,17 @@ void CrossPromoController::Start()
         checkForUpdates();
     }
     Log("SelfCrossPromo: data path: " + SelfCrossPromoUtils::GetSettingsFilePath().string());
+}
+
+void CrossPromoController::OnStart()
+{
+    // Kept across scene loads; moved on its first frame, not while its scene is still being built.
+    engine::SceneObject* object = GetSceneObject();
+    engine::Engine* owner = GetEngine();
+    if (owner != nullptr && object != nullptr && object->GetTransform() != nullptr &&
+        object->GetTransform()->Parent() == nullptr) {
+        owner->Scenes().DontDestroyOnLoad(object);
+    }
 }
 
 std::optional<CrossPromoController::CrossPromoDescriptor> CrossPromoController::Parse(std::string_view text, bool cached)
@@ -181,21 +273,45 @@ void CrossPromoController::OnRemoteDataLoaded(std::function<void(bool isCached)>
     remoteListeners.push_back(std::move(callback));
 }
 
-void CrossPromoController::AddPromotionLoadedListener(std::function<void()> listener)
+std::uint64_t CrossPromoController::AddPromotionLoadedListener(std::function<void()> listener)
 {
     const std::lock_guard lock(listenerMutex);
-    promotionListeners.push_back(std::move(listener));
+    const std::uint64_t id = nextListenerId++;
+    promotionListeners.emplace_back(id, std::move(listener));
+    return id;
 }
 
-void CrossPromoController::RegisterTile(engine::Component* tile) { tiles.emplace_back(tile); }
+void CrossPromoController::RemovePromotionLoadedListener(std::uint64_t id)
+{
+    const std::lock_guard lock(listenerMutex);
+    std::erase_if(promotionListeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void CrossPromoController::RegisterTile(engine::Component* tile)
+{
+    std::erase_if(tiles, [](const engine::Handle<engine::Component>& handle) { return handle.Get() == nullptr; });
+    for (const auto& handle : tiles) {
+        if (handle.Get() == tile) {
+            return;
+        }
+    }
+    tiles.emplace_back(tile);
+}
 
 void CrossPromoController::checkForUpdates()
 {
     _updatesChecked = true;
+    descriptorRequest = Client().Get(RequestSettings(configFileUrl, maxDescriptorBytes));
+}
+
+engine::HttpRequestSettings CrossPromoController::RequestSettings(const std::string& url, std::size_t maxBytes) const
+{
     engine::HttpRequestSettings settings;
-    settings.url = configFileUrl;
-    settings.maxBodyBytes = maxDescriptorBytes;
-    descriptorRequest = Client().Get(settings);
+    settings.url = url;
+    settings.maxBodyBytes = maxBytes;
+    settings.timeoutSeconds = requestTimeoutSeconds;
+    settings.connectTimeoutSeconds = std::min(settings.connectTimeoutSeconds, requestTimeoutSeconds);
+    return settings;
 }
 
 void CrossPromoController::HandleResponse(const std::string& text)
@@ -203,6 +319,9 @@ void CrossPromoController::HandleResponse(const std::string& text)
     std::optional<CrossPromoDescriptor> fresh = Parse(text, false);
     if (!fresh) {
         engine::Log::Error("SelfCrossPromo: Error parsing downloaded descriptor file");
+        // A broken download is no download: the remote configuration still gets the cached values or is told
+        // there are none, rather than waiting for the rest of the run.
+        FallBackToCache();
         return;
     }
     bool force = false;
@@ -223,13 +342,50 @@ void CrossPromoController::HandleResponse(const std::string& text)
         engine::Log::Error("SelfCrossPromo: the descriptor could not be cached: " + written.error);
     }
     _currentDesc = std::move(fresh);
+    if (!pendingUI.empty()) {
+        // Tile updates still waiting were queued against the old list: they start over on the new one, the first
+        // of them fetching every icon again.
+        RestartIconQueue();
+        if (showAds) {
+            pendingUI.front().force = pendingUI.front().force || force;
+            return;
+        }
+    }
     updateUI(force, nullptr);
+}
+
+void CrossPromoController::FallBackToCache()
+{
+    if (SelfCrossPromoUtils::ConfigFileExists()) {
+        if (const auto text = engine::PlatformFiles::ReadText(SelfCrossPromoUtils::GetSettingsFilePath())) {
+            _currentDesc = Parse(*text, false);
+        }
+        updateUI(false, nullptr);
+    }
+    // Without a readable cache the remote configuration keeps its defaults, but it is told so.
+    if (!_currentDesc) {
+        NotifyRemote(true);
+    }
+}
+
+void CrossPromoController::RestartIconQueue()
+{
+    if (iconRequest) {
+        iconRequest->Dispose();
+        iconRequest.reset();
+    }
+    iconQueue.clear();
+    for (PendingUI& ui : pendingUI) {
+        ui.iconsQueued = false;
+    }
 }
 
 void CrossPromoController::updateUI(bool forceReplace, TileAction action)
 {
     if (!_currentDesc || !showAds) {
-        Log("SelfCrossPromo: desciptor is NULL");
+        if (logOn) {
+            engine::Log::Error("SelfCrossPromo: desciptor is NULL");
+        }
         return;
     }
     pendingUI.push_back(PendingUI{forceReplace, std::move(action), false});
@@ -241,12 +397,15 @@ void CrossPromoController::FinishUI(PendingUI& ui)
     std::vector<std::function<void()>> listeners;
     {
         const std::lock_guard lock(listenerMutex);
-        listeners = promotionListeners;
+        for (const auto& entry : promotionListeners) {
+            listeners.push_back(entry.second);
+        }
     }
     for (auto& listener : listeners) {
         listener();
     }
-    if (_currentDesc && !_currentDesc->Items.empty() && ui.action) {
+    // Cross-promotion switched off while the icons loaded shows no tile.
+    if (showAds && _currentDesc && !_currentDesc->Items.empty() && ui.action) {
         randomNumberofApps = engine::GlobalRandom().Range(0, static_cast<int>(_currentDesc->Items.size()));
         const AppItem item = _currentDesc->Items[static_cast<std::size_t>(randomNumberofApps)];
         const auto path = SelfCrossPromoUtils::GetImagePath(randomNumberofApps);
@@ -282,33 +441,14 @@ bool CrossPromoController::Step()
         descriptorRequest.reset();
         if (!request->Succeeded()) {
             engine::Log::Error("SelfCrossPromo: WWW error: " + request->Error());
-            if (SelfCrossPromoUtils::ConfigFileExists()) {
-                if (const auto text = engine::PlatformFiles::ReadText(SelfCrossPromoUtils::GetSettingsFilePath())) {
-                    _currentDesc = Parse(*text, false);
-                }
-                updateUI(false, nullptr);
-            } else {
-                NotifyRemote(true);
-            }
+            FallBackToCache();
         } else {
             Log("SelfCrossPromo: Descriptor downloaded");
             HandleResponse(request->Text());
         }
     }
     if (iconRequest && iconRequest->IsDone()) {
-        std::shared_ptr<engine::HttpRequest> request = std::move(iconRequest);
-        iconRequest.reset();
-        const auto path = SelfCrossPromoUtils::GetImagePath(iconIndex);
-        if (!request->Succeeded()) {
-            engine::Log::Error("SelfCrossPromo: WWW error: " + request->Error());
-            engine::Log::Error("SelfCrossPromo: Failded to load image");
-        } else if (!SelfCrossPromoUtils::LooksLikeImage(request->Bytes())) {
-            // A page or a broken file is not an icon: no file, so its tile stays hidden.
-            engine::PlatformFiles::Delete(path);
-            engine::Log::Error("SelfCrossPromo: Failded to load image");
-        } else if (const auto written = engine::PlatformFiles::WriteBytes(path, request->Bytes()); !written.ok) {
-            engine::Log::Error("SelfCrossPromo: Failded to load image");
-        }
+        FinishIconDownload();
     }
     while (!iconRequest && !pendingUI.empty()) {
         PendingUI& ui = pendingUI.front();
@@ -320,20 +460,48 @@ bool CrossPromoController::Step()
                 }
             }
         }
-        if (!iconQueue.empty()) {
-            iconIndex = iconQueue.front();
+        while (!iconQueue.empty()) {
+            const int index = iconQueue.front();
             iconQueue.pop_front();
-            engine::HttpRequestSettings settings;
-            settings.url = _currentDesc->Items[static_cast<std::size_t>(iconIndex)].IconUrl;
-            settings.maxBodyBytes = maxIconBytes;
-            iconRequest = Client().Get(settings);
-            return iconRequest->IsDone();
+            if (_currentDesc && index >= 0 && static_cast<std::size_t>(index) < _currentDesc->Items.size()) {
+                StartIconDownload(index);
+                return iconRequest->IsDone();
+            }
         }
         PendingUI done = std::move(ui);
         pendingUI.pop_front();
         FinishUI(done);
     }
     return descriptorRequest != nullptr && descriptorRequest->IsDone();
+}
+
+void CrossPromoController::StartIconDownload(int index)
+{
+    iconIndex = index;
+    iconRequest = Client().Get(RequestSettings(_currentDesc->Items[static_cast<std::size_t>(index)].IconUrl, maxIconBytes));
+}
+
+void CrossPromoController::FinishIconDownload()
+{
+    std::shared_ptr<engine::HttpRequest> request = std::move(iconRequest);
+    iconRequest.reset();
+    const auto path = SelfCrossPromoUtils::GetImagePath(iconIndex);
+    bool stored = false;
+    if (!request->Succeeded()) {
+        engine::Log::Error("SelfCrossPromo: WWW error: " + request->Error());
+    } else if (!SelfCrossPromoUtils::DecodesAsImage(request->Bytes())) {
+        // A page or a broken file is not an icon.
+        engine::Log::Error("SelfCrossPromo: icon " + std::to_string(iconIndex) + " is not a picture");
+    } else if (const auto written = engine::PlatformFiles::WriteBytes(path, request->Bytes()); !written.ok) {
+        engine::Log::Error("SelfCrossPromo: " + written.error);
+    } else {
+        stored = true;
+    }
+    if (!stored) {
+        // No file rather than the icon another app had at this index: the tile hides instead.
+        engine::PlatformFiles::Delete(path);
+        engine::Log::Error("SelfCrossPromo: Failded to load image");
+    }
 }
 
 void CrossPromoController::DisableAds()
@@ -361,24 +529,33 @@ void CrossPromoItemDisplayer::OnEnable()
         hide();
     }
     if (controller == nullptr) {
+        controller = CrossPromoController::instance();
+    }
+    if (controller == nullptr) {
         return;
     }
     controller->RegisterTile(this);
     if (controller->IsPromotionLoaded) {
         ShowPromotion();
-    } else {
+    } else if (listenerId == 0) {
         engine::Handle<CrossPromoItemDisplayer> self(this);
-        auto fired = std::make_shared<bool>(false);
-        controller->AddPromotionLoadedListener([self, fired] {
-            if (*fired) {
-                return;
-            }
+        listenerId = controller->AddPromotionLoadedListener([self] {
             if (auto* tile = self.Get()) {
-                *fired = true;
+                tile->StopListening();
                 tile->ShowPromotion();
             }
         });
     }
+}
+
+void CrossPromoItemDisplayer::OnDisable() { StopListening(); }
+
+void CrossPromoItemDisplayer::StopListening()
+{
+    if (listenerId != 0 && controller != nullptr) {
+        controller->RemovePromotionLoadedListener(listenerId);
+    }
+    listenerId = 0;
 }
 
 void CrossPromoItemDisplayer::ShowPromotion()

@@ -1,7 +1,7 @@
 #pragma once
 
-// The sound services over the engine's audio module. Header only: a target that uses these links
-// engine_audio itself.
+// The sound services over the engine's audio module: the mixer, sources on pooled scene objects, and
+// the audio system a sound manager plays through when nothing else was given to it.
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -10,6 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderSystem.h"
 #include "game/services/SoundSources.h"
 
 #include <memory>
@@ -60,6 +61,15 @@ public:
         }
     }
     const SoundClip* Clip() const override { return clip_; }
+    /// The engine clip's own length: a WAV file in the clip folder may differ from the record.
+    float ClipLength() const override
+    {
+        const engine::AudioSource* s = source_.Get();
+        if (s != nullptr && s->Clip() != nullptr) {
+            return s->Clip()->Length();
+        }
+        return ISoundSource::ClipLength();
+    }
     void SetPosition(const engine::Vector3& position) override
     {
         if (auto* s = source_.Get()) {
@@ -105,10 +115,15 @@ private:
     const SoundClip* clip_ = nullptr;
 };
 
-/// Audio sources made once per use and kept for reuse, one object each, per template name.
+/// Audio sources made once per use and kept for reuse, one object each, per template name. New objects
+/// go to the scene the owner is in at that moment (a global service's sources outlast mission scenes),
+/// or the active scene without an owner.
 class EngineSoundSourcePool final : public ISoundSourcePool {
 public:
-    explicit EngineSoundSourcePool(engine::Engine& engine) : engine_(engine) {}
+    explicit EngineSoundSourcePool(engine::Engine& engine, engine::SceneObject* owner = nullptr)
+        : engine_(engine), owner_(owner)
+    {
+    }
 
     ISoundSource& Take(const SoundSourceTemplate& t) override
     {
@@ -122,7 +137,9 @@ public:
             }
         }
         if (source == nullptr) {
-            engine::SceneObject* object = engine_.CreateObject("Sound " + t.Name);
+            engine::SceneObject* owner = owner_.Get();
+            engine::Scene* scene = owner != nullptr ? owner->GetScene() : nullptr;
+            engine::SceneObject* object = engine_.CreateObject("Sound " + t.Name, scene);
             auto* audio = object->AddComponent<engine::AudioSource>();
             all_.push_back(std::make_unique<EngineSoundSource>(audio, engine_.GetSubsystem<engine::AudioSystem>()));
             source = all_.back().get();
@@ -131,7 +148,11 @@ public:
         audio->SetLoop(t.Loop);
         audio->SetVolume(t.Volume);
         audio->SetPitch(t.Pitch);
-        audio->SetOutputGroup(t.OutputGroup);
+        if (!audio->SetOutputGroup(t.OutputGroup)) {
+            audio->SetOutputGroup("Sound");
+        }
+        audio->SetSpatialBlend(t.SpatialBlend);
+        audio->SetDistances(t.MinDistance, t.MaxDistance);
         audio->GetSceneObject()->SetActive(true);
         out_[source] = t.Name;
         return *source;
@@ -152,11 +173,29 @@ public:
         return true;
     }
 
+    /// Sources handed out now.
+    std::size_t OutCount() const { return out_.size(); }
+
 private:
     engine::Engine& engine_;
+    engine::Handle<engine::SceneObject> owner_;
     std::vector<std::unique_ptr<EngineSoundSource>> all_;
     std::unordered_map<std::string, std::vector<EngineSoundSource*>> free_;
     std::unordered_map<EngineSoundSource*, std::string> out_;
 };
+
+/// The engine's audio system, added when the engine has none: the sound device when the game shows a
+/// window, the silent backend when it runs headless (tests, servers, the headless boot).
+inline engine::AudioSystem& EnsureEngineAudio(engine::Engine& engine)
+{
+    if (engine::AudioSystem* existing = engine.GetSubsystem<engine::AudioSystem>()) {
+        return *existing;
+    }
+    const engine::RenderSystem* render = engine.GetSubsystem<engine::RenderSystem>();
+    engine::AudioSystemSettings settings;
+    settings.backend = render != nullptr && !render->IsHeadless() ? engine::AudioBackendKind::Device
+                                                                  : engine::AudioBackendKind::Null;
+    return *engine.AddSubsystem(std::make_unique<engine::AudioSystem>(settings));
+}
 
 } // namespace Zumbra::Velk::Global::Sound

@@ -30,4 +30,19 @@ void EngineStore::Override(engine::KeyValueStore* store)
     overrideStore = store;
 }
 
+engine::KeyValueStore* EngineStore::Overridden()
+{
+    return overrideStore;
+}
+
+EngineStore::ScopedOverride::ScopedOverride(engine::KeyValueStore* store) : previous_(overrideStore)
+{
+    overrideStore = store;
+}
+
+EngineStore::ScopedOverride::~ScopedOverride()
+{
+    overrideStore = previous_;
+}
+
 } // namespace Zumbra::Velk::Global

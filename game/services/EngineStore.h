@@ -12,6 +12,21 @@ public:
     static engine::KeyValueStore* Get();
     /// Uses `store` (not owned) instead of the default one; nullptr goes back to the default.
     static void Override(engine::KeyValueStore* store);
+    /// The store put in place by Override; nullptr when the default one is used.
+    static engine::KeyValueStore* Overridden();
+
+    /// Puts a store in place for its own lifetime and then restores what was in place before, so a
+    /// store that goes away is never left behind as the services' store.
+    class ScopedOverride {
+    public:
+        explicit ScopedOverride(engine::KeyValueStore* store);
+        ~ScopedOverride();
+        ScopedOverride(const ScopedOverride&) = delete;
+        ScopedOverride& operator=(const ScopedOverride&) = delete;
+
+    private:
+        engine::KeyValueStore* previous_;
+    };
 };
 
 } // namespace Zumbra::Velk::Global

@@ -5,6 +5,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::GameMode::GameModeManager, "Zumbra.Velk.Glo
     t.Implements<IGameModeManager, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     t.Mark<Scenes::ILoadSceneManager>(engine::TypeMark::PostResolveDependency);
+    ENGINE_FIELD(scenesDatabase);
     ENGINE_INJECT(loadSceneManager);
     ENGINE_INJECT(preferenceManager);
 }
@@ -20,8 +21,8 @@ void GameModeManager::PostResolved()
     if (!loadSceneManager->IsAnyMissionSceneLoaded(missionName)) {
         return;
     }
-    currentGameMode = scenesDatabase.GetGameModeForMissionScene(missionName);
-    const Scenes::SceneLink& link = scenesDatabase.GetScenesForGameMode(currentGameMode);
+    currentGameMode = Database().GetGameModeForMissionScene(missionName);
+    const Scenes::SceneLink& link = Database().GetScenesForGameMode(currentGameMode);
     loadSceneManager->LoadScene(link.LocationScene, engine::LoadSceneMode::Additive, true);
 }
 
@@ -43,7 +44,7 @@ void GameModeManager::RunGameMode(std::string_view modeType)
     if (modeType == currentGameMode) {
         return;
     }
-    lastSceneLink = scenesDatabase.GetScenesForGameMode(modeType); // throws before anything changes
+    lastSceneLink = Database().GetScenesForGameMode(modeType); // throws before anything changes
     loadSceneManager->AddListener<Scenes::LoadSceneEvent>(
         Listener<Scenes::SceneEventParametrs>::Bind(this, &GameModeManager::OnSceneLoad), EventContextType::Global);
     std::string loadedMission;

@@ -40,8 +40,8 @@ public:
     GameModeManager() = default;
     GameModeManager(const GameModeManager& other) : engine::Component(other), scenesDatabase(other.scenesDatabase) {}
 
-    /// The scenes database (the scene manager's).
-    Scenes::ScenesDatabase scenesDatabase;
+    /// The scenes database asset (the scene manager's; in code Scenes::ScenesDatabase::InCode).
+    engine::AssetRef<Scenes::ScenesDatabase> scenesDatabase;
 
     void ContinueGame() override;
     void RunGameMode(std::string_view modeType) override;
@@ -50,6 +50,7 @@ public:
 
 private:
     void OnSceneLoad(const Scenes::SceneEventParametrs& sceneEvent);
+    const Scenes::ScenesDatabase& Database() const { return Scenes::ScenesDatabase::Of(scenesDatabase); }
 
     Scenes::ILoadSceneManager* loadSceneManager = nullptr;
     Preferences::IPreferenceManager* preferenceManager = nullptr;

@@ -24,6 +24,76 @@ namespace Zumbra::Velk::Global::TimeTracking {
 using Analytics::AnalyticsEventType;
 using Analytics::AnalyticsParameters;
 
+// ---- stored values ----
+
+const std::string& ActorTracksValue::StoredTypeName()
+{
+    static const std::string name =
+        "System.Collections.Generic.Dictionary`2[System.String,Zumbra.Velk.Global.TimeTracking.ActorTrack]";
+    return name;
+}
+
+void ActorTracksValue::WriteJson(engine::JsonWriter& writer) const
+{
+    for (const auto& [param, seconds] : Items) {
+        writer.Key(param).BeginObject();
+        writer.Key("$type").String("Zumbra.Velk.Global.TimeTracking.ActorTrack");
+        writer.Key("ActorParam").String(param);
+        writer.Key("Time").Int(seconds);
+        writer.EndObject();
+    }
+}
+
+const std::string& TrackingEntitiesValue::StoredTypeName()
+{
+    static const std::string name =
+        "System.Collections.Generic.Dictionary`2[Zumbra.Velk.Global.TimeTracking.TrackingId,System.Int32]";
+    return name;
+}
+
+void TrackingEntitiesValue::WriteJson(engine::JsonWriter& writer) const
+{
+    const engine::EnumInfo& ids = EngineEnumInfoOf(engine::TypeTag<TrackingId>{});
+    for (const auto& [id, count] : Items) {
+        const std::string_view name = ids.NameOf(static_cast<std::int64_t>(id));
+        writer.Key(name.empty() ? std::to_string(static_cast<int>(id)) : std::string(name)).Int(count);
+    }
+}
+
+void RegisterTrackingPreferenceTypes()
+{
+    static const bool registered = [] {
+        Preferences::PreferenceTypes::RegisterObject(ActorTracksValue::StoredTypeName(), [](const engine::JsonNode& content) {
+            auto value = std::make_shared<ActorTracksValue>();
+            for (const std::string& key : content.Keys()) {
+                if (key != "$type" && content[key].IsObject()) {
+                    value->Items[key] = content[key]["Time"].AsInt();
+                }
+            }
+            return std::shared_ptr<Preferences::IPreferenceObject>(value);
+        });
+        Preferences::PreferenceTypes::RegisterObject(TrackingEntitiesValue::StoredTypeName(), [](const engine::JsonNode& content) {
+            const engine::EnumInfo& ids = EngineEnumInfoOf(engine::TypeTag<TrackingId>{});
+            auto value = std::make_shared<TrackingEntitiesValue>();
+            for (const std::string& key : content.Keys()) {
+                std::int64_t id = 0;
+                // A counter of an id this version does not know is dropped rather than misfiled.
+                if (key != "$type" && ids.ValueOf(key, id)) {
+                    value->Items[static_cast<TrackingId>(id)] = content[key].AsInt();
+                }
+            }
+            return std::shared_ptr<Preferences::IPreferenceObject>(value);
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
+namespace {
+// The store may read every stored value at its start, before any tracking code runs.
+[[maybe_unused]] const bool kTrackingValuesReadable = (RegisterTrackingPreferenceTypes(), true);
+} // namespace
+
 // ---- counters ----
 
 const std::map<TrackingId, TrackingEntityProcessor::Pair>& TrackingEntityProcessor::TrackingKeys()
@@ -74,17 +144,33 @@ const std::map<TrackingId, TrackingEntityProcessor::Pair>& TrackingEntityProcess
 
 void TrackingEntityProcessor::Init(Preferences::IPreferenceManager* preferences)
 {
+    const engine::EnumInfo& ids = EngineEnumInfoOf(engine::TypeTag<TrackingId>{});
+    for (const engine::EnumEntry& entry : ids.Entries()) {
+        if (TrackingKeys().count(static_cast<TrackingId>(entry.value)) == 0) {
+            throw std::logic_error("Tracking key for " + std::string(entry.name) + " not found");
+        }
+    }
     std::map<TrackingType, int> perType;
     for (const auto& [id, pair] : TrackingKeys()) {
         ++perType[pair.Type];
     }
+    const engine::EnumInfo& types = EngineEnumInfoOf(engine::TypeTag<TrackingType>{});
     for (const auto& [type, count] : perType) {
         if (count > 20) {
             throw std::logic_error("Too many (" + std::to_string(count) + ") params per event " +
-                                   std::to_string(static_cast<int>(type)) + ". Firebase limits.");
+                                   std::string(types.NameOf(static_cast<std::int64_t>(type))) + ". Firebase limits.");
         }
     }
     preferenceManager = preferences;
+    permanentCounter.clear();
+    if (preferenceManager != nullptr) {
+        RegisterTrackingPreferenceTypes();
+        const auto stored = preferenceManager->LoadValue<std::shared_ptr<TrackingEntitiesValue>>(
+            "TrackingEntities", std::make_shared<TrackingEntitiesValue>());
+        if (stored != nullptr) {
+            permanentCounter = stored->Items;
+        }
+    }
     isInited = true;
 }
 
@@ -113,7 +199,18 @@ void TrackingEntityProcessor::SaveAndRenew()
     if (!isInited) {
         return;
     }
+    if (preferenceManager != nullptr) {
+        auto stored = std::make_shared<TrackingEntitiesValue>();
+        stored->Items = permanentCounter;
+        preferenceManager->SaveValue<std::shared_ptr<TrackingEntitiesValue>>("TrackingEntities", stored);
+    }
     currentCounter.clear();
+}
+
+int TrackingEntityProcessor::PermanentCount(TrackingId id) const
+{
+    const auto found = permanentCounter.find(id);
+    return found == permanentCounter.end() ? 0 : found->second;
 }
 
 // ---- manager ----
@@ -159,8 +256,16 @@ void GameplayTrackingManager::InitTimeTracking(const Scenes::SceneEventParametrs
     if (gameModeManager != nullptr && gameModeManager->CurrentGameMode() == "Tutorial") {
         return;
     }
+    auto defaults = std::make_shared<ActorTracksValue>();
     for (const auto& [actor, param] : ActorParamNames()) {
-        actorTracks.try_emplace(param, 0);
+        defaults->Items.try_emplace(param, 0);
+    }
+    actorTracks = defaults->Items;
+    if (preferenceManager != nullptr) {
+        RegisterTrackingPreferenceTypes();
+        if (const auto stored = preferenceManager->LoadValue<std::shared_ptr<ActorTracksValue>>("ActorsTracks", defaults)) {
+            actorTracks = stored->Items;
+        }
     }
     slowUpdateProc = std::make_unique<Common::SlowUpdate::SlowUpdateProc>([this] { StoreDataToPrefs(); }, SlowUpdateDeltaTime);
     std::int64_t statusPeriod = 180;
@@ -237,8 +342,15 @@ void GameplayTrackingManager::MFixedUpdate()
 
 void GameplayTrackingManager::StoreDataToPrefs()
 {
-    if (preferenceManager != nullptr) {
-        preferenceManager->SaveValue<int>("TotalPlayTime", totalPlayTime);
+    if (preferenceManager == nullptr) {
+        return;
+    }
+    preferenceManager->SaveValue<int>("TotalPlayTime", totalPlayTime);
+    // Before tracking starts the actor times were never loaded; writing them would wipe the stored ones.
+    if (isTimeTrackerInited) {
+        auto tracks = std::make_shared<ActorTracksValue>();
+        tracks->Items = actorTracks;
+        preferenceManager->SaveValue<std::shared_ptr<ActorTracksValue>>("ActorsTracks", tracks);
     }
 }
 

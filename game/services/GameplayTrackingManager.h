@@ -12,11 +12,11 @@
 #include "game/services/ILoadSceneManager.h"
 #include "game/services/IPreferenceManager.h"
 #include "game/services/IRemoteConfigManager.h"
+#include "game/services/PreferenceValue.h"
 
 #include <map>
 #include <memory>
 #include <optional>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +38,8 @@ public:
 
 
 enum class TrackingType : int { None = 0, KillDestroy = 10, ItemSpend = 20, Ads = 30 };
+ENGINE_ENUM(TrackingType, "Zumbra.Velk.Global.TimeTracking.TrackingType", {"None", TrackingType::None},
+            {"KillDestroy", TrackingType::KillDestroy}, {"ItemSpend", TrackingType::ItemSpend}, {"Ads", TrackingType::Ads})
 
 enum class TrackingId : int {
     PlayerDied = 20, Kick = 40, NPCKilled = 50, PoliceNPCKilled = 60, CivilianNPCKilled = 70, ArmyNPCKilled = 80,
@@ -48,6 +50,54 @@ enum class TrackingId : int {
     SpSpent = 290, FreeGemsMoney = 300, HealUsed = 310, ArmorUsed = 320, RepairKitUsed = 330, KnockNPC = 340,
     AdsBribe = 350, AdsDontDie = 370, AdsDoubleReward = 390, GotBicycle = 400,
 };
+ENGINE_ENUM(TrackingId, "Zumbra.Velk.Global.TimeTracking.TrackingId", {"PlayerDied", TrackingId::PlayerDied},
+            {"Kick", TrackingId::Kick}, {"NPCKilled", TrackingId::NPCKilled}, {"PoliceNPCKilled", TrackingId::PoliceNPCKilled},
+            {"CivilianNPCKilled", TrackingId::CivilianNPCKilled}, {"ArmyNPCKilled", TrackingId::ArmyNPCKilled},
+            {"GangsterNPCKilled", TrackingId::GangsterNPCKilled}, {"AerostatAttached", TrackingId::AerostatAttached},
+            {"AerostatTied", TrackingId::AerostatTied}, {"PDOMoved", TrackingId::PDOMoved},
+            {"PoliceStar1", TrackingId::PoliceStar1}, {"PoliceStar2", TrackingId::PoliceStar2},
+            {"PoliceStar3", TrackingId::PoliceStar3}, {"PoliceStar4", TrackingId::PoliceStar4},
+            {"PoliceStar5", TrackingId::PoliceStar5}, {"VehicleDestroyed", TrackingId::VehicleDestroyed},
+            {"PoliceVehicleDestroyed", TrackingId::PoliceVehicleDestroyed}, {"GotCar", TrackingId::GotCar},
+            {"GotTank", TrackingId::GotTank}, {"GotMoto", TrackingId::GotMoto}, {"GotHeli", TrackingId::GotHeli},
+            {"GotAir", TrackingId::GotAir}, {"NPCKilledInVehicle", TrackingId::NPCKilledInVehicle},
+            {"MoneyEarned", TrackingId::MoneyEarned}, {"MoneySpent", TrackingId::MoneySpent},
+            {"GemsEarned", TrackingId::GemsEarned}, {"GemsSpent", TrackingId::GemsSpent},
+            {"LvlEarned", TrackingId::LvlEarned}, {"SpSpent", TrackingId::SpSpent},
+            {"FreeGemsMoney", TrackingId::FreeGemsMoney}, {"HealUsed", TrackingId::HealUsed},
+            {"ArmorUsed", TrackingId::ArmorUsed}, {"RepairKitUsed", TrackingId::RepairKitUsed},
+            {"KnockNPC", TrackingId::KnockNPC}, {"AdsBribe", TrackingId::AdsBribe},
+            {"AdsDontDie", TrackingId::AdsDontDie}, {"AdsDoubleReward", TrackingId::AdsDoubleReward},
+            {"GotBicycle", TrackingId::GotBicycle})
+
+/// The stored per-actor play times ("ActorsTracks"): parameter name to seconds.
+class ActorTracksValue final : public Preferences::IPreferenceObject {
+public:
+    static const std::string& StoredTypeName();
+    std::map<std::string, int> Items;
+    const std::string& TypeName() const override { return StoredTypeName(); }
+    bool IsJsonObject() const override { return true; }
+    void WriteJson(engine::JsonWriter& writer) const override;
+    std::shared_ptr<IPreferenceObject> CloneObject() const override { return std::make_shared<ActorTracksValue>(*this); }
+};
+
+/// The stored counters since the first start ("TrackingEntities").
+class TrackingEntitiesValue final : public Preferences::IPreferenceObject {
+public:
+    static const std::string& StoredTypeName();
+    std::map<TrackingId, int> Items;
+    const std::string& TypeName() const override { return StoredTypeName(); }
+    bool IsJsonObject() const override { return true; }
+    void WriteJson(engine::JsonWriter& writer) const override;
+    std::shared_ptr<IPreferenceObject> CloneObject() const override
+    {
+        return std::make_shared<TrackingEntitiesValue>(*this);
+    }
+};
+
+/// Lets the preference store read the two stored tracking values back; the tracking code calls it
+/// before it loads them (repeated calls do nothing more). Cannot fail.
+void RegisterTrackingPreferenceTypes();
 
 /// Gameplay happenings and play time as the rest of the game reports them.
 class IGameplayTrackingManager : public virtual Corvane::Core::IBean {
@@ -68,14 +118,17 @@ public:
         TrackingType Type = TrackingType::None;
     };
     static const std::map<TrackingId, Pair>& TrackingKeys();
-    /// Checks the key table (throws std::logic_error on a fault) and starts counting.
+    /// Checks the key table (throws std::logic_error on a fault), loads the stored permanent counters
+    /// and starts counting.
     void Init(Preferences::IPreferenceManager* preferenceManager);
     void Increment(TrackingId id, int valueToAdd);
     /// Adds the counters of a type ("total_" keys for the permanent ones).
     void Fill(TimedParameters& parameters, TrackingType trackingType, bool isTotal) const;
-    /// Empties the current counters.
+    /// Saves the permanent counters and empties the current ones.
     void SaveAndRenew();
     bool IsInited() const { return isInited; }
+    /// A permanent counter; 0 when it never counted.
+    int PermanentCount(TrackingId id) const;
 
 private:
     std::map<TrackingId, int> currentCounter;

@@ -11,6 +11,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Scenes::LoadSceneManager, "Zumbra.Velk.Glob
 {
     t.Implements<ILoadSceneManager, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
+    ENGINE_FIELD(scenesDatabase);
     ENGINE_INJECT(loadingView);
     ENGINE_INJECT(bundleSources);
 }
@@ -70,6 +71,11 @@ void LoadSceneManager::RemoveListenerOf(std::type_index eventClass, const Listen
 void LoadSceneManager::PostResolved()
 {
     GetSceneObject()->SetActive(true);
+    if (!scenesDatabase) {
+        engine::Log::Error("LoadSceneManager: no scenes database is set; no scene can be loaded");
+    } else if (const std::string fault = scenesDatabase->Validate(); !fault.empty()) {
+        engine::Log::Error("LoadSceneManager: " + scenesDatabase.Path() + ": " + fault);
+    }
     // Stored first: subscribing to the unload event goes through this manager's own AddListener.
     eventController = std::make_unique<EventController<SceneEvent, SceneEventParametrs>>(this, false);
     eventController->SubscribeOnSceneUnload();
@@ -81,7 +87,7 @@ void LoadSceneManager::PostResolved()
         engine->Scenes().SubscribeLoaded([this](engine::Scene& scene, engine::LoadSceneMode mode) { OnSceneLoad(scene, mode); });
     unloadedSubscription_ = engine->Scenes().SubscribeUnloaded([this](engine::Scene& scene) { OnSceneUnload(scene); });
     if (engine::Scene* active = engine->Scenes().GetActiveScene()) {
-        const SceneContainer* record = scenesDatabase.GetSceneContainerByName(active->Name());
+        const SceneContainer* record = Database().GetSceneContainerByName(active->Name());
         if (record != nullptr && record->SceneType == SceneType::Mission) {
             currentLoadedMission = record->SceneName;
         }
@@ -90,7 +96,7 @@ void LoadSceneManager::PostResolved()
 
 bool LoadSceneManager::IsSceneReady(std::string_view sceneName)
 {
-    const SceneContainer* record = scenesDatabase.GetSceneContainerByName(sceneName);
+    const SceneContainer* record = Database().GetSceneContainerByName(sceneName);
     if (record == nullptr) {
         throw std::runtime_error("Not found scene with name: '" + std::string(sceneName) + "' in database!");
     }
@@ -103,7 +109,7 @@ bool LoadSceneManager::IsSceneReady(std::string_view sceneName)
 
 void LoadSceneManager::LoadScene(std::string_view sceneName, engine::LoadSceneMode loadMode, bool activateAfterLoad)
 {
-    const SceneContainer* found = scenesDatabase.GetSceneContainerByName(sceneName);
+    const SceneContainer* found = Database().GetSceneContainerByName(sceneName);
     if (found == nullptr) {
         throw std::runtime_error("Not found scene with name: '" + std::string(sceneName) + "' in database!");
     }
@@ -172,7 +178,7 @@ void LoadSceneManager::StepRoutines()
             // A failed load would otherwise leave the game behind the loading view for ever.
             engine::Log::Error("LoadSceneManager: loading scene '" + routine.sceneName +
                                "' failed: " + routine.operation->Error());
-            const SceneContainer* record = scenesDatabase.GetSceneContainerByName(routine.sceneName);
+            const SceneContainer* record = Database().GetSceneContainerByName(routine.sceneName);
             if (record != nullptr && record->SceneType == SceneType::Mission && currentLoadedMission == routine.sceneName) {
                 currentLoadedMission.clear();
             }
@@ -196,7 +202,7 @@ void LoadSceneManager::StepRoutines()
 
 SceneContainer LoadSceneManager::RecordFor(const std::string& sceneName) const
 {
-    if (const SceneContainer* record = scenesDatabase.GetSceneContainerByName(sceneName)) {
+    if (const SceneContainer* record = Database().GetSceneContainerByName(sceneName)) {
         return *record;
     }
     // Scenes outside the database (developer test scenes) are announced by name as plain scenes.

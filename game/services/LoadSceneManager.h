@@ -37,8 +37,9 @@ public:
     LoadSceneManager(const LoadSceneManager& other);
     ~LoadSceneManager() override;
 
-    /// The scenes database (set before PostResolved).
-    ScenesDatabase scenesDatabase;
+    /// The scenes database asset (in files its content path; in code ScenesDatabase::InCode); set before
+    /// PostResolved. Without one no scene is known.
+    engine::AssetRef<ScenesDatabase> scenesDatabase;
     /// Scene bundles; none means only built-in scenes are ready.
     void SetNetworkResourcesManager(ISceneBundleSource* source) { networkResourcesManager = source; }
     /// The bundle source in use (set, else the first injected), or nullptr.
@@ -75,6 +76,7 @@ private:
         bool activateAfterLoad = false;
         std::shared_ptr<engine::AsyncOperation> operation;
     };
+    const ScenesDatabase& Database() const { return ScenesDatabase::Of(scenesDatabase); }
     SceneContainer RecordFor(const std::string& sceneName) const;
     void OnSceneLoad(engine::Scene& scene, engine::LoadSceneMode mode);
     void OnSceneUnload(engine::Scene& scene);

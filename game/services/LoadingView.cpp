@@ -4,6 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,16 +17,31 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Loading::LoadingView, "Zumbra.Velk.Global.L
     t.Mark(engine::TypeMark::Singleton);
     t.Mark(engine::TypeMark::PostResolveDependency);
     ENGINE_FIELD(hintKeys);
+    ENGINE_FIELD(backgroundImage);
+    ENGINE_FIELD(loadingSlder);
+    ENGINE_FIELD(loadingPercentText);
+    ENGINE_FIELD(hintText);
     ENGINE_FIELD(backgroundTextureCount);
     ENGINE_INJECT(localizationManager);
     ENGINE_INJECT(on0TimeScaleHandler);
+}
+
+ENGINE_REFLECT(Zumbra::Velk::Global::Loading::HandleGmLoading::ObjectsWithDelay, "HandleGmLoading.ObjectsWithDelay")
+{
+    ENGINE_FIELD(delayToShow);
+    ENGINE_FIELD(sceneObject);
 }
 
 ENGINE_REFLECT(Zumbra::Velk::Global::Loading::HandleGmLoading, "HandleGmLoading")
 {
     ENGINE_FIELD(loadMenuScene);
     ENGINE_FIELD(sceneName);
+    ENGINE_FIELD(objectsToShow);
     ENGINE_FIELD(hintKeys);
+    ENGINE_FIELD(backgroundImage);
+    ENGINE_FIELD(loadingSlder);
+    ENGINE_FIELD(loadingPercentText);
+    ENGINE_FIELD(hintText);
     ENGINE_FIELD(backgroundTextureCount);
 }
 
@@ -38,10 +56,40 @@ int Ease(int from, float elapsed, float duration)
     return static_cast<int>(std::floor(static_cast<float>(from) + (99.0f - static_cast<float>(from)) * t));
 }
 
-void Show(LoadingScreenState& state, int percent)
+void Show(LoadingScreenState& state, int percent, engine::Slider* slider, engine::Text* text)
 {
     state.sliderValue = static_cast<float>(percent);
     state.loadingPercentText = std::to_string(percent) + LoadingView::PercentagePostfix;
+    if (slider != nullptr) {
+        slider->SetValueWithoutNotify(state.sliderValue);
+    }
+    if (text != nullptr) {
+        text->SetText(state.loadingPercentText);
+    }
+}
+
+void ShowHint(LoadingScreenState& state, std::string hint, engine::Text* text)
+{
+    state.hintText = std::move(hint);
+    if (text != nullptr) {
+        text->SetText(state.hintText);
+    }
+}
+
+// Picks one of the pictures (or of `count` pictures when none are assigned) and shows it.
+template <class Random>
+void ShowBackground(LoadingScreenState& state, const std::vector<std::shared_ptr<engine::Texture>>& textures, int count,
+                    engine::RawImage* image, Random& random)
+{
+    const int choices = textures.empty() ? count : static_cast<int>(textures.size());
+    if (choices <= 0) {
+        return;
+    }
+    std::uniform_int_distribution<int> pick(0, choices - 1);
+    state.backgroundIndex = pick(random);
+    if (image != nullptr && !textures.empty()) {
+        image->SetTexture(textures[static_cast<std::size_t>(state.backgroundIndex)]);
+    }
 }
 
 } // namespace
@@ -49,7 +97,14 @@ void Show(LoadingScreenState& state, int percent)
 // ---- loading view ----
 
 LoadingView::LoadingView(const LoadingView& other)
-    : engine::Component(other), hintKeys(other.hintKeys), backgroundTextureCount(other.backgroundTextureCount)
+    : engine::Component(other),
+      hintKeys(other.hintKeys),
+      backgroundImage(other.backgroundImage),
+      loadingSlder(other.loadingSlder),
+      loadingPercentText(other.loadingPercentText),
+      hintText(other.hintText),
+      backgroundTextures(other.backgroundTextures),
+      backgroundTextureCount(other.backgroundTextureCount)
 {
 }
 
@@ -65,18 +120,23 @@ void LoadingView::PostResolved()
 
 void LoadingView::SetLoadingPercent(int percent)
 {
-    Show(state_, percent);
+    Show(state_, percent, loadingSlder.Get(), loadingPercentText.Get());
 }
 
 void LoadingView::ShowRandomHint()
 {
     if (hintKeys.empty()) {
-        state_.hintText.clear();
+        ShowHint(state_, {}, hintText.Get());
         return;
     }
     std::uniform_int_distribution<std::size_t> pick(0, hintKeys.size() - 1);
     const std::string& key = hintKeys[pick(random_)];
-    state_.hintText = localizationManager != nullptr ? localizationManager->Translate(key) : key;
+    ShowHint(state_, localizationManager != nullptr ? localizationManager->Translate(key) : key, hintText.Get());
+}
+
+void LoadingView::ShowRandomBackground()
+{
+    ShowBackground(state_, backgroundTextures, backgroundTextureCount, backgroundImage.Get(), random_);
 }
 
 void LoadingView::Open()
@@ -91,10 +151,7 @@ void LoadingView::Open()
         progressTimer = 0.0f;
         SetLoadingPercent(2);
         ShowRandomHint();
-        if (backgroundTextureCount > 0) {
-            std::uniform_int_distribution<int> pick(0, backgroundTextureCount - 1);
-            state_.backgroundIndex = pick(random_);
-        }
+        ShowRandomBackground();
         GetSceneObject()->SetActive(true);
     }
     isOpened = true;
@@ -159,8 +216,11 @@ void LoadingView::OnUpdate()
     if (!isOpened) {
         return;
     }
-    displayedValue = Ease(displayedValue, progressTimer, ProgressTime);
-    SetLoadingPercent(displayedValue);
+    // Repainted only when the number changes: the text is built once per step, not per frame.
+    if (const int next = Ease(displayedValue, progressTimer, ProgressTime); next != displayedValue) {
+        displayedValue = next;
+        SetLoadingPercent(displayedValue);
+    }
     progressTimer += engine::Time::UnscaledDeltaTime();
 }
 
@@ -168,7 +228,7 @@ void LoadingView::OnUpdate()
 
 void HandleGmLoading::SetLoadingPercent(int percent)
 {
-    Show(state_, percent);
+    Show(state_, percent, loadingSlder.Get(), loadingPercentText.Get());
 }
 
 void HandleGmLoading::OnCreate()
@@ -180,11 +240,8 @@ void HandleGmLoading::OnCreate()
     displayedValue = 2;
     progressTimer = 0.0f;
     SetLoadingPercent(2);
-    state_.hintText.clear();
-    if (backgroundTextureCount > 0) {
-        std::uniform_int_distribution<int> pick(0, backgroundTextureCount - 1);
-        state_.backgroundIndex = pick(random_);
-    }
+    ShowHint(state_, {}, hintText.Get());
+    ShowBackground(state_, backgroundTextures, backgroundTextureCount, backgroundImage.Get(), random_);
     isOpened = true;
 }
 
@@ -231,8 +288,10 @@ void HandleGmLoading::OnUpdate()
         }
     }
     if (isOpened) {
-        displayedValue = Ease(displayedValue, progressTimer, SplashProgressTime);
-        SetLoadingPercent(displayedValue);
+        if (const int next = Ease(displayedValue, progressTimer, SplashProgressTime); next != displayedValue) {
+            displayedValue = next;
+            SetLoadingPercent(displayedValue);
+        }
         progressTimer += engine::Time::UnscaledDeltaTime();
     }
 }

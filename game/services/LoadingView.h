@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class RawImage;
+class Slider;
+class Text;
+class Texture;
+} // namespace engine
+
 namespace Zumbra::Velk::Global::Loading {
 
 /// What a loading screen shows: the eased percentage, its text, the hint and the background.
@@ -24,8 +31,8 @@ struct LoadingScreenState {
 };
 
 /// The loading view of the global canvas: a percentage easing toward 99 % over 30 s of unscaled
-/// time, 100 % when closed, with a random translated hint and background. Until the canvas widgets
-/// are bound it keeps what it would show in State().
+/// time, 100 % when closed, with a random translated hint and background. It paints its widgets
+/// and keeps what it shows in State().
 class LoadingView final : public engine::Component, public ILoadingView, public Corvane::Core::IPostResolved {
     ENGINE_COMPONENT(LoadingView, engine::Component)
 
@@ -39,7 +46,13 @@ public:
     LoadingView(const LoadingView& other);
 
     std::vector<std::string> hintKeys = {"Hint1", "Hint2", "Hint3", "Hint4", "Hint5"};
-    /// Number of background pictures to choose from (set in the editor).
+    engine::Handle<engine::RawImage> backgroundImage;
+    engine::Handle<engine::Slider> loadingSlder;
+    engine::Handle<engine::Text> loadingPercentText;
+    engine::Handle<engine::Text> hintText;
+    /// The background pictures (assigned in code: pictures are not content fields yet).
+    std::vector<std::shared_ptr<engine::Texture>> backgroundTextures;
+    /// Number of background pictures to choose from when no pictures are assigned.
     int backgroundTextureCount = 1;
 
     void CloseWithDelay(float delay, std::function<void()> onClose) override;
@@ -68,6 +81,7 @@ public:
 private:
     void SetLoadingPercent(int percent);
     void ShowRandomHint();
+    void ShowRandomBackground();
 
     Localization::ILocalizationManager* localizationManager = nullptr;
     Time::IOn0TimeScaleHandler* on0TimeScaleHandler = nullptr;
@@ -89,7 +103,10 @@ public:
     /// The splash eases over this many seconds.
     static constexpr float SplashProgressTime = 75.0f;
 
+    /// One object to reveal and the time before it shows.
     struct ObjectsWithDelay {
+        ENGINE_TYPE(ObjectsWithDelay, void)
+
         float delayToShow = 3.0f;
         engine::Handle<engine::SceneObject> sceneObject;
     };
@@ -98,6 +115,12 @@ public:
     std::string sceneName;
     std::vector<ObjectsWithDelay> objectsToShow;
     std::vector<std::string> hintKeys = {"Hint1", "Hint2", "Hint3", "Hint4", "Hint5"};
+    engine::Handle<engine::RawImage> backgroundImage;
+    engine::Handle<engine::Slider> loadingSlder;
+    engine::Handle<engine::Text> loadingPercentText;
+    engine::Handle<engine::Text> hintText;
+    /// The background pictures (assigned in code).
+    std::vector<std::shared_ptr<engine::Texture>> backgroundTextures;
     int backgroundTextureCount = 1;
 
     void OnCreate() override;
@@ -111,6 +134,7 @@ public:
 private:
     void SetLoadingPercent(int percent);
     void Finish();
+
 
     float nextCycleTime = 0.0f;
     int indexOfList = 0;

@@ -12,12 +12,19 @@ using LanguageChangedEvents =
     Zumbra::Velk::Common::EventController::IEventController<Zumbra::Velk::Common::EventController::LanguageChangedEvent,
                                                             Zumbra::Velk::Common::EventController::LanguageChangedEventParametrs>;
 
+ENGINE_REFLECT(Zumbra::Velk::Global::Localization::LanguageParametrs, "Zumbra.Velk.Global.Localization.LanguageParametrs")
+{
+    ENGINE_FIELD(LanguageType);
+    ENGINE_FIELD(LanguageFont);
+}
+
 ENGINE_REFLECT(Zumbra::Velk::Global::Localization::LocalizationManager,
                "Zumbra.Velk.Global.Localization.LocalizationManager")
 {
     t.Implements<ILocalizationManager, LanguageChangedEvents, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     t.Mark<Preferences::IPreferenceManager, Scenes::ILoadSceneManager>(engine::TypeMark::PostResolveDependency);
+    ENGINE_FIELD(SpecificParametrs);
     ENGINE_FIELD(WriteUnusedKeysInFiles);
     ENGINE_INJECT(preferenceManager);
     ENGINE_INJECT(loadSceneManager);

@@ -18,8 +18,11 @@
 
 namespace Zumbra::Velk::Global::Localization {
 
-/// The font of one language's texts (a font resource name).
+/// The font of one language's texts: a font file of the content's Fonts folder ("Arial.ttf" or empty for
+/// the standard font).
 struct LanguageParametrs {
+    ENGINE_TYPE(LanguageParametrs, void)
+
     Localization::LanguageType LanguageType = Localization::LanguageType::En;
     std::string LanguageFont;
 };

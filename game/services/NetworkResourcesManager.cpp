@@ -34,7 +34,20 @@ void NetworkResourcesManager::ClearDownloadedBundles() { engine::PlatformFiles::
 
 std::optional<std::filesystem::path> NetworkResourcesManager::BundlePath(std::string_view bundleName)
 {
+    // A bundle is one file directly in the folder: a name with a separator is refused like "../".
+    if (bundleName.find('/') != std::string_view::npos) {
+        engine::Log::Error("Refused bundle name '" + std::string(bundleName) + "': not a plain file name");
+        return std::nullopt;
+    }
     return engine::PlatformFiles::Confine(Folder(), bundleName);
+}
+
+std::shared_ptr<engine::HttpRequest> NetworkResourcesManager::FailedRequest(const engine::HttpRequestSettings& settings,
+                                                                            const std::string& error)
+{
+    auto failed = std::make_shared<engine::HttpRequest>(settings);
+    failed->BackendFinish({}, {}, error);
+    return failed;
 }
 
 engine::IHttpClient& NetworkResourcesManager::Client()
@@ -91,6 +104,12 @@ void NetworkResourcesManager::StartDownload(ContentBundle& bundle)
     engine::HttpRequestSettings settings;
     settings.url = bundle.BundleURL;
     settings.maxBodyBytes = maxBundleBytes;
+    settings.timeoutSeconds = downloadTimeoutSeconds;
+    // Nothing is fetched for a bundle that could not be stored; the next query reports why.
+    if (!BundlePath(bundle.BundleName)) {
+        bundle.WebRequest = FailedRequest(settings, "the bundle name '" + bundle.BundleName + "' is not a file name");
+        return;
+    }
     bundle.WebRequest = Client().Get(settings);
 }
 
@@ -117,9 +136,8 @@ void NetworkResourcesManager::Finish(ContentBundle& bundle)
         return;
     }
     // Reported by the next status query like a failed transfer; nothing is written.
-    auto failed = std::make_shared<engine::HttpRequest>(bundle.WebRequest->Settings());
-    failed->BackendFinish({}, {}, error.empty() ? std::string("the download is not a bundle") : error);
-    bundle.WebRequest = failed;
+    bundle.WebRequest = FailedRequest(bundle.WebRequest->Settings(),
+                                      error.empty() ? std::string("the download is not a bundle") : error);
 }
 
 bool NetworkResourcesManager::Status(ContentBundle& bundle, float& progress, bool autoStart)

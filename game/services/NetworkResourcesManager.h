@@ -71,13 +71,19 @@ public:
     std::shared_ptr<engine::IHttpClient> httpClient;
     /// The largest bundle accepted.
     std::size_t maxBundleBytes = 256u << 20;
+    /// The whole transfer of one bundle; a slower download fails like no network (0: no limit).
+    double downloadTimeoutSeconds = 600.0;
 
     /// Fills the maps (a duplicate name throws std::invalid_argument) and listens to scene loads.
     void PostResolved() override;
     bool GetSceneBundleDownloadedStatus(std::string_view sceneBundleName, bool autoStartDownload) override;
+    /// The same, with the mean progress (0..1) of the scene bundle and its content bundles.
     bool GetSceneBundleDownloadedStatus(std::string_view sceneBundleName, float& progress, bool autoStartDownload);
     std::optional<std::string> GetSceneFromBundle(std::string_view sceneBundleName) override;
+    /// True when the bundle is on disk (or loaded); starts its download when asked. Throws std::invalid_argument
+    /// for an unknown name and DownloadErrorException, once, when its download failed.
     bool GetContentBundleDownloadedStatus(std::string_view bundleName, bool autoStartDownload);
+    /// The same, with the download's progress (0..1).
     bool GetContentBundleDownloadedStatus(std::string_view bundleName, float& progress, bool autoStartDownload);
     /// Writes finished downloads (also done by every status query).
     void OnUpdate() override;
@@ -106,13 +112,15 @@ public:
     static std::filesystem::path Folder();
     /// Deletes the bundle folder with everything in it.
     static void ClearDownloadedBundles();
-    /// Where a bundle of that name is stored; nullopt for a name that would leave the folder.
+    /// Where a bundle of that name is stored; nullopt for a name that is not a plain file name of the folder.
     static std::optional<std::filesystem::path> BundlePath(std::string_view bundleName);
 
 private:
     bool Status(ContentBundle& bundle, float& progress, bool autoStart);
     void StartDownload(ContentBundle& bundle);
     void Finish(ContentBundle& bundle);
+    static std::shared_ptr<engine::HttpRequest> FailedRequest(const engine::HttpRequestSettings& settings,
+                                                              const std::string& error);
     bool IsValidOnDisk(const ContentBundle& bundle);
     std::unique_ptr<engine::ContentBundle> OpenBundle(std::string_view bundleName);
     engine::IHttpClient& Client();

@@ -1,5 +1,7 @@
 #include "game/services/PreferenceValue.h"
 
+#include "game/services/ILocalizationManager.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +32,9 @@ std::vector<std::string> ReadTexts(const engine::JsonNode& content)
 
 void RegisterBuiltIns(Registry& registry)
 {
+    // Enumerations the game stores must be known before the first read, not only after their first write.
+    const engine::EnumInfo& language = EngineEnumInfoOf(engine::TypeTag<Localization::LanguageType>{});
+    registry.enums[language.Name()] = &language;
     registry.objects[StringSetValue::StoredTypeName()] = [](const engine::JsonNode& content) {
         auto value = std::make_shared<StringSetValue>();
         for (auto& text : ReadTexts(content)) {

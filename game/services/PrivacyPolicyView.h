@@ -3,6 +3,8 @@
 // The privacy consent popup of the first start: read the policy, accept (stored at once, then play
 // starts behind the loading view) or leave the game.
 
+#include "engine/core/Handle.h"
+#include "engine/ui/Selectable.h"
 #include "game/framework/Views.h"
 #include "game/services/CanvasManager.h"
 #include "game/services/IAdsManager.h"
@@ -15,11 +17,6 @@
 
 namespace Zumbra::Velk::Global::Privacy {
 
-class IPrivacyPolicyView : public virtual Common::PanelManager::UI::IView {
-public:
-    ENGINE_INTERFACE(IPrivacyPolicyView, "Zumbra.Velk.Global.Privacy.IPrivacyPolicyView", Common::PanelManager::UI::IView)
-};
-
 class PrivacyPolicyView final : public Common::PanelManager::UI::BaseView, public IPrivacyPolicyView {
     ENGINE_COMPONENT(PrivacyPolicyView, Common::PanelManager::UI::BaseView)
 
@@ -28,8 +25,18 @@ public:
     static constexpr float LoadingTime = 4.0f;
     static constexpr float PlayDelay = 0.1f;
 
+    PrivacyPolicyView() = default;
+    PrivacyPolicyView(const PrivacyPolicyView& other)
+        : BaseView(other), policyLink(other.policyLink), policyText(other.policyText), browserProgram(other.browserProgram)
+    {
+    }
+
     /// The policy page (http or https only).
     std::string policyLink;
+    /// The popup's message.
+    std::string policyText =
+        "We use advertising and analytics services that collect data about your device. Please read our privacy "
+        "policy and accept it to play.";
     /// The browser to open it with; empty writes the address to the log instead.
     std::string browserProgram;
 
@@ -41,7 +48,10 @@ public:
 
     Common::PanelManager::UI::ViewType GetViewType() const override { return Common::PanelManager::UI::ViewType::PopUp; }
     Common::PanelManager::UI::IUIController* GetCurrentController() const override { return nullptr; }
-    using BaseView::Open;
+    /// Builds the widgets, then hides the popup until it is opened.
+    void PostResolved() override;
+    /// Shows the popup.
+    void Open() override;
     /// Opens the popup unless consent is stored; then runs the callback at once.
     void Open(std::function<void()> onAcceptCallback);
 
@@ -52,8 +62,17 @@ public:
     /// Opens the policy page in the browser.
     void ShowPrivatePolicyClicked();
     bool PolicyAccepted() const { return policyAccepted; }
+    /// The popup's buttons (nullptr before the widgets are built).
+    engine::Button* AcceptButton() const { return acceptButton.Get(); }
+    engine::Button* PolicyButton() const { return policyButton.Get(); }
+    engine::Button* LeaveButton() const { return leaveButton.Get(); }
 
 private:
+    void EnsureBuilt();
+
+    engine::Handle<engine::Button> acceptButton;
+    engine::Handle<engine::Button> policyButton;
+    engine::Handle<engine::Button> leaveButton;
     bool policyAccepted = false;
     std::function<void()> onAcceptAction;
 };

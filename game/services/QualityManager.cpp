@@ -6,8 +6,22 @@
 #include "engine/render/Material.h"
 #include "engine/render/QualitySettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+
+ENGINE_REFLECT(Zumbra::Velk::Global::Quality::QualityConfig, "Zumbra.Velk.Global.Quality.QualityConfig")
+{
+    ENGINE_FIELD(engineQualitySettingsIndex);
+    ENGINE_FIELD(titleKey);
+    ENGINE_FIELD(analyticKey);
+    ENGINE_FIELD(farClipPlane);
+    ENGINE_FIELD(maxShaderLOD);
+    ENGINE_FIELD(screenSizeScale);
+    ENGINE_FIELD(maxParkingCarCount);
+    ENGINE_FIELD(enabledBloom);
+    ENGINE_FIELD(isAvailableWithLowMemory);
+}
 
 ENGINE_REFLECT(Zumbra::Velk::Global::Quality::QualityManager, "Zumbra.Velk.Global.Quality.QualityManager")
 {
@@ -16,6 +30,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Quality::QualityManager, "Zumbra.Velk.Globa
     t.Mark<Scenes::ILoadSceneManager, Preferences::IPreferenceManager, RemoteConfig::IRemoteConfigManager>(
         engine::TypeMark::PostResolveDependency);
     ENGINE_FIELD(defaultConfigIndex);
+    ENGINE_FIELD(configs);
     ENGINE_INJECT(preferenceManager);
     ENGINE_INJECT(loadSceneManager);
     ENGINE_INJECT(remoteConfigManager);
@@ -77,12 +92,20 @@ void QualityManager::PostResolved()
         engine::Log::Warning("QualityManager: stored quality " + std::to_string(index) + " is outside the list");
         index = defaultConfigIndex >= 0 && defaultConfigIndex < count ? defaultConfigIndex : 0;
     }
+    if (!configs[static_cast<std::size_t>(index)]) {
+        engine::Log::Warning("QualityManager: quality " + std::to_string(index) + " is an empty slot");
+        const auto first = std::find_if(configs.begin(), configs.end(), [](const auto& config) { return bool(config); });
+        if (first == configs.end()) {
+            return;
+        }
+        index = static_cast<int>(first - configs.begin());
+    }
     SetConfig(index);
 }
 
-bool QualityManager::IsOffered(const QualityConfig& config) const
+bool QualityManager::IsOffered(const QualityConfig* config) const
 {
-    return systemMemorySize >= MinMemory || config.isAvailableWithLowMemory;
+    return config != nullptr && (systemMemorySize >= MinMemory || config->isAvailableWithLowMemory);
 }
 
 std::vector<std::string> QualityManager::GetAvailableConfigsName() const
@@ -98,8 +121,8 @@ std::vector<QualityOption> QualityManager::GetAvailableConfigs() const
 {
     std::vector<QualityOption> options;
     for (std::size_t i = 0; i < configs.size(); ++i) {
-        if (IsOffered(configs[i])) {
-            options.push_back({static_cast<int>(i), configs[i].titleKey});
+        if (IsOffered(configs[i].Get())) {
+            options.push_back({static_cast<int>(i), configs[i]->titleKey});
         }
     }
     return options;
@@ -110,7 +133,8 @@ const QualityConfig& QualityManager::Current() const
     if (currentConfigIndex < 0 || currentConfigIndex >= static_cast<int>(configs.size())) {
         throw std::out_of_range("Index was out of range. Must be non-negative and less than the size of the collection.");
     }
-    return configs[static_cast<std::size_t>(currentConfigIndex)];
+    // SetConfig never makes an empty slot current.
+    return *configs[static_cast<std::size_t>(currentConfigIndex)];
 }
 
 void QualityManager::SetConfig(int index)
@@ -121,11 +145,14 @@ void QualityManager::SetConfig(int index)
     if (index == currentConfigIndex) {
         return;
     }
+    if (!configs[static_cast<std::size_t>(index)]) {
+        throw std::invalid_argument("QualityManager: configuration " + std::to_string(index) + " is empty");
+    }
     currentConfigIndex = index;
     if (preferenceManager != nullptr) {
         preferenceManager->SaveValue<int>("QualitySettingsIndexKey", index);
     }
-    const QualityConfig& config = configs[static_cast<std::size_t>(index)];
+    const QualityConfig& config = *configs[static_cast<std::size_t>(index)];
     if (platform.setEngineQualityLevel) {
         platform.setEngineQualityLevel(config.engineQualitySettingsIndex);
     }

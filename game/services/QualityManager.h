@@ -3,6 +3,8 @@
 // Graphics quality: a list of configurations from lowest to highest; the chosen one sets the
 // engine's quality level, the shader level of detail and optionally a reduced resolution.
 
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Component.h"
 #include "game/framework/Corvane.h"
 #include "game/framework/EventController.h"
@@ -18,11 +20,17 @@
 
 namespace Zumbra::Shaders {
 enum class ShaderLOD : int { ULTRA = 900, HIGH = 800, MID = 700, LOW = 600 };
-}
+ENGINE_ENUM(ShaderLOD, "Zumbra.Shaders.ShaderLOD", {"ULTRA", ShaderLOD::ULTRA}, {"HIGH", ShaderLOD::HIGH},
+            {"MID", ShaderLOD::MID}, {"LOW", ShaderLOD::LOW})
+} // namespace Zumbra::Shaders
 
 namespace Zumbra::Velk::Global::Quality {
 
-struct QualityConfig {
+/// One graphics configuration, a content asset.
+class QualityConfig : public engine::Asset {
+    ENGINE_TYPE(QualityConfig, engine::Asset)
+
+public:
     int engineQualitySettingsIndex = 0;
     std::string titleKey = "localizationKey";
     std::string analyticKey = "analyticKey";
@@ -58,7 +66,8 @@ public:
     virtual std::vector<std::string> GetAvailableConfigsName() const = 0;
     /// The offered configurations with their indices (what an options list should carry).
     virtual std::vector<QualityOption> GetAvailableConfigs() const = 0;
-    /// Chooses and applies a configuration; throws std::out_of_range outside the list.
+    /// Chooses and applies a configuration; throws std::out_of_range outside the list and
+    /// std::invalid_argument for an empty slot.
     virtual void SetConfig(int index) = 0;
     /// Throws std::out_of_range while no configuration is current.
     virtual float GetMaxFarClipPlane() const = 0;
@@ -85,7 +94,8 @@ public:
     Scenes::ILoadSceneManager* loadSceneManager = nullptr;
     RemoteConfig::IRemoteConfigManager* remoteConfigManager = nullptr;
     int defaultConfigIndex = 1;
-    std::vector<QualityConfig> configs;
+    /// From lowest to highest; in files, content paths of QualityConfig assets (or embedded ones).
+    std::vector<engine::AssetRef<QualityConfig>> configs;
 
     /// What the manager asks of the device; the engine's screen, quality levels and memory by default.
     struct Platform {
@@ -123,7 +133,7 @@ public:
 
 private:
     const QualityConfig& Current() const;
-    bool IsOffered(const QualityConfig& config) const;
+    bool IsOffered(const QualityConfig* config) const;
 
     int systemMemorySize = 0;
     int currentConfigIndex = -1;

@@ -7,6 +7,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Sound::RadioStationInfo, "Zumbra.Velk.Globa
 {
     t.Implements<Zumbra::Velk::Common::Database::IInfo>();
     ENGINE_FIELD(stationName);
+    ENGINE_FIELD(audioClips);
 }
 
 ENGINE_REFLECT(Zumbra::Velk::Global::Sound::RadioStationDatabase, "Zumbra.Velk.Global.Sound.RadioStationDatabase")
@@ -31,7 +32,7 @@ void RadioStationInfo::FillAudioList(std::vector<const SoundClip*>& list) const
 RadioController::RadioController(ISoundSourcePool* pool, Corvane::Core::CorvaneContext* ctx,
                                  const SoundSourceTemplate& radioSourceTemplate, const RadioStationDatabase* stations)
 {
-    if (stations == nullptr || pool == nullptr) {
+    if (stations == nullptr) {
         return;
     }
     for (const auto& entry : stations->GetEntities()) {
@@ -39,7 +40,31 @@ RadioController::RadioController(ISoundSourcePool* pool, Corvane::Core::CorvaneC
             radioStations.push_back(entry.get());
         }
     }
+    Start(pool, ctx, radioSourceTemplate);
+}
+
+RadioController::RadioController(ISoundSourcePool* pool, Corvane::Core::CorvaneContext* ctx,
+                                 const SoundSourceTemplate& radioSourceTemplate,
+                                 std::vector<const RadioStationInfo*> stations)
+{
+    std::erase(stations, nullptr);
+    if (stations.empty()) {
+        return;
+    }
+    radioStations = std::move(stations);
+    Start(pool, ctx, radioSourceTemplate);
+}
+
+void RadioController::Start(ISoundSourcePool* pool, Corvane::Core::CorvaneContext* ctx,
+                            const SoundSourceTemplate& radioSourceTemplate)
+{
+    if (pool == nullptr) {
+        radioStations.clear();
+        return;
+    }
     storage.assign(radioStations.size(), TrackTimer{});
+    pool_ = pool;
+    sourceTemplate_ = radioSourceTemplate;
     radioSourceInstance = &pool->Take(radioSourceTemplate);
     radioSourceInstance->SetPosition(engine::Vector3::Zero());
     context = ctx;
@@ -74,6 +99,11 @@ void RadioController::SetActiveRadio(bool status)
         currentState = RadioState::Disabled;
         radioSourceInstance->Stop();
         return;
+    }
+    if (!radioSourceInstance->Exists()) {
+        // The source's object went with a scene; the radio plays on a fresh one.
+        radioSourceInstance = &pool_->Take(sourceTemplate_);
+        radioSourceInstance->SetPosition(engine::Vector3::Zero());
     }
     const int station = engine::GlobalRandom().Range(0, static_cast<int>(radioStations.size()));
     if (TryToSetNewRadioStation(station)) {

@@ -66,6 +66,10 @@ public:
     /// Without a station database the controller stays empty and every call does nothing.
     RadioController(ISoundSourcePool* pool, Corvane::Core::CorvaneContext* context,
                     const SoundSourceTemplate& radioSourceTemplate, const RadioStationDatabase* stations);
+    /// The same over station entries gathered elsewhere (the databases' station entries, in index order);
+    /// with no stations the controller stays empty.
+    RadioController(ISoundSourcePool* pool, Corvane::Core::CorvaneContext* context,
+                    const SoundSourceTemplate& radioSourceTemplate, std::vector<const RadioStationInfo*> stations);
     ~RadioController();
     RadioController(const RadioController&) = delete;
     RadioController& operator=(const RadioController&) = delete;
@@ -88,12 +92,16 @@ private:
     void SetNewTrack(bool inRandomPlace);
     void OnPauseActivate(const Common::EventController::PauseEventParametrs&);
     void OnPauseDeactivate(const Common::EventController::PauseEventParametrs&);
+    void Start(ISoundSourcePool* pool, Corvane::Core::CorvaneContext* context,
+               const SoundSourceTemplate& radioSourceTemplate);
     bool Usable() const { return radioSourceInstance != nullptr && !radioStations.empty(); }
 
     bool isFirstActivation = true;
     int currentRadioStationIndex = 0;
     int currentTrackIndex = 0;
     ISoundSource* radioSourceInstance = nullptr;
+    ISoundSourcePool* pool_ = nullptr;
+    SoundSourceTemplate sourceTemplate_;
     std::vector<const SoundClip*> trackList;
     std::vector<const RadioStationInfo*> radioStations;
     std::vector<TrackTimer> storage;

@@ -2,7 +2,71 @@
 
 #include <stdexcept>
 
+ENGINE_REFLECT(Zumbra::Velk::Global::Scenes::SceneLink, "Zumbra.Velk.Global.Scenes.SceneLink")
+{
+    ENGINE_FIELD(GameMode);
+    ENGINE_FIELD(MissionScene);
+    ENGINE_FIELD(LocationScene);
+}
+
+ENGINE_REFLECT(Zumbra::Velk::Global::Scenes::SceneContainerRecord, "Zumbra.Velk.Global.Scenes.SceneContainer")
+{
+    t.Field("SceneName", &SceneContainer::SceneName);
+    t.Field("SceneType", &SceneContainer::SceneType);
+    t.Field("BundleName", &SceneContainer::BundleName);
+}
+
+ENGINE_REFLECT(Zumbra::Velk::Global::Scenes::ScenesDatabase, "Zumbra.Velk.Global.Scenes.ScenesDatabase")
+{
+    // The records are kept as the scene events carry them; files read and write them as registered records.
+    t.Property(
+        "scenes",
+        [](const ScenesDatabase& db) {
+            std::vector<SceneContainerRecord> records;
+            records.reserve(db.scenes.size());
+            for (const SceneContainer& scene : db.scenes) {
+                records.push_back(SceneContainerRecord{scene});
+            }
+            return records;
+        },
+        [](ScenesDatabase& db, const std::vector<SceneContainerRecord>& records) {
+            db.scenes.assign(records.begin(), records.end());
+        });
+    ENGINE_FIELD(sceneLinks);
+}
+
 namespace Zumbra::Velk::Global::Scenes {
+
+namespace {
+
+bool IsKnownType(SceneType type)
+{
+    return type == SceneType::Menu || type == SceneType::Shop || type == SceneType::Mission || type == SceneType::Location;
+}
+
+} // namespace
+
+engine::AssetRef<ScenesDatabase> ScenesDatabase::InCode(ScenesDatabase database)
+{
+    return engine::AssetRef<ScenesDatabase>("", std::make_shared<ScenesDatabase>(std::move(database)));
+}
+
+const ScenesDatabase& ScenesDatabase::Of(const engine::AssetRef<ScenesDatabase>& reference)
+{
+    static const ScenesDatabase empty;
+    return reference ? *reference : empty;
+}
+
+std::string ScenesDatabase::Validate() const
+{
+    for (const SceneContainer& scene : scenes) {
+        if (!IsKnownType(scene.SceneType)) {
+            return "scene '" + scene.SceneName + "' has an unknown SceneType " +
+                   std::to_string(static_cast<int>(scene.SceneType));
+        }
+    }
+    return {};
+}
 
 const SceneContainer* ScenesDatabase::GetSceneContainerByName(std::string_view sceneName) const
 {

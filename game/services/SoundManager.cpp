@@ -1,9 +1,13 @@
 #include "game/services/SoundManager.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
+#include "engine/ui/Selectable.h"
+#include "game/framework/Contexts.h"
+#include "game/services/EngineAudioAdapters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,17 +16,43 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Sound::SoundManager, "Zumbra.Velk.Global.So
 {
     using namespace Zumbra::Velk::Global::Sound;
     t.Implements<ISoundManager, IRadioManager, Zumbra::IUpdater>();
-    t.Mark<Zumbra::Velk::Global::Preferences::IPreferenceManager>(engine::TypeMark::PostResolveDependency);
-    t.Mark<Zumbra::Velk::Global::Scenes::ILoadSceneManager>(engine::TypeMark::PostResolveDependency);
+    // One call: a second Mark of the same kind would replace the first list. The databases must be indexed
+    // before the radio gathers its stations from them.
+    t.Mark<Zumbra::Velk::Global::Preferences::IPreferenceManager, Zumbra::Velk::Global::Scenes::ILoadSceneManager,
+           Zumbra::Velk::Common::Database::IDatabaseManager>(engine::TypeMark::PostResolveDependency);
+    ENGINE_FIELD(radioSourceTemplate);
+    ENGINE_FIELD(stations);
     ENGINE_INJECT(preferenceManager);
     ENGINE_INJECT(context);
     ENGINE_INJECT(loadSceneManager);
     ENGINE_INJECT(databaseManager);
 }
+ENGINE_REFLECT(Zumbra::Velk::Global::Sound::SoundClip, "Zumbra.Velk.Global.Sound.SoundClip")
+{
+    ENGINE_FIELD(Name);
+    ENGINE_FIELD(Length);
+}
+ENGINE_REFLECT(Zumbra::Velk::Global::Sound::SoundSourceTemplate, "Zumbra.Velk.Global.Sound.SoundSourceTemplate")
+{
+    ENGINE_FIELD(Name);
+    ENGINE_FIELD(Loop);
+    ENGINE_FIELD(Volume);
+    ENGINE_FIELD(Pitch);
+    ENGINE_FIELD(OutputGroup);
+    ENGINE_FIELD(SpatialBlend);
+    ENGINE_FIELD(MinDistance);
+    ENGINE_FIELD(MaxDistance);
+}
 ENGINE_REFLECT(Zumbra::Velk::Global::Sound::SoundInfo, "Zumbra.Velk.Global.Sound.SoundInfo")
 {
     t.Implements<Zumbra::Velk::Common::Database::IInfo>();
     ENGINE_FIELD(soundType);
+    ENGINE_FIELD(sourceTemplate);
+    ENGINE_FIELD(clips);
+}
+ENGINE_REFLECT(Zumbra::Velk::Global::Sound::SoundDatabase, "Zumbra.Velk.Global.Sound.SoundDatabase")
+{
+    (void)engine::TypeOf<SoundInfo>();
 }
 ENGINE_REFLECT(Zumbra::Velk::Global::Sound::ButtonClickSound, "Zumbra.Velk.Global.Sound.ButtonClickSound")
 {
@@ -45,8 +75,47 @@ using Common::EventController::Listener;
 int SoundManager::playbackIdCounter = 0;
 
 namespace {
+
 bool IsRefused(std::string_view type) { return type.empty() || type == "None"; }
+
+/// The engine's mixer, looked up at each call so a sound manager outliving the audio system is harmless.
+class EngineAudioMixer final : public ISoundMixer {
+public:
+    explicit EngineAudioMixer(engine::Engine& engine) : engine_(engine) {}
+    bool SetFloat(std::string_view name, float decibels) override
+    {
+        engine::AudioSystem* audio = engine::AudioSystem::Of(&engine_);
+        return audio != nullptr && audio->Mixer().SetFloat(name, decibels);
+    }
+    int FindSnapshot(std::string_view name) const override
+    {
+        engine::AudioSystem* audio = engine::AudioSystem::Of(&engine_);
+        return audio != nullptr ? audio->Mixer().FindSnapshot(name) : -1;
+    }
+    bool TransitionTo(int snapshot, float seconds) override
+    {
+        engine::AudioSystem* audio = engine::AudioSystem::Of(&engine_);
+        return audio != nullptr && audio->Mixer().TransitionTo(snapshot, seconds);
+    }
+
+private:
+    engine::Engine& engine_;
+};
+
 } // namespace
+
+ISoundManager* FindGlobalSoundManager()
+{
+    Corvane::Core::GlobalContext* global = Corvane::Core::GlobalContext::InstanceOrNull();
+    if (global == nullptr) {
+        return nullptr;
+    }
+    try {
+        return global->GetBean<ISoundManager>();
+    } catch (const Corvane::Core::CorvaneException&) {
+        return nullptr;
+    }
+}
 
 RuntimeSoundInfo SoundInfo::GetRuntimeSoundInfo() const
 {
@@ -58,7 +127,30 @@ RuntimeSoundInfo SoundInfo::GetRuntimeSoundInfo() const
     return info;
 }
 
+SoundManager::SoundManager()
+{
+    radioSourceTemplate.Name = "Radio";
+    radioSourceTemplate.OutputGroup = "Radio";
+}
+
 SoundManager::~SoundManager() = default;
+
+void SoundManager::UseEngineAudio()
+{
+    engine::Engine* engine = GetEngine();
+    if (engine == nullptr || (Mixer != nullptr && poolManager != nullptr)) {
+        return;
+    }
+    EnsureEngineAudio(*engine);
+    if (Mixer == nullptr) {
+        ownMixer_ = std::make_unique<EngineAudioMixer>(*engine);
+        Mixer = ownMixer_.get();
+    }
+    if (poolManager == nullptr) {
+        ownPool_ = std::make_unique<EngineSoundSourcePool>(*engine, GetSceneObject());
+        poolManager = ownPool_.get();
+    }
+}
 
 float SoundManager::VolumeNormalizeToDecibel(float v)
 {
@@ -74,11 +166,23 @@ void SoundManager::PostResolved()
         loadSceneManager->AddListener<Scenes::UnloadSceneEvent>(
             Listener<Scenes::SceneEventParametrs>::Bind(this, &SoundManager::OnSceneUnload), EventContextType::Global);
     }
+    UseEngineAudio();
     if (Mixer != nullptr) {
         normalSnapshot = Mixer->FindSnapshot(mainSnapshotName);
         pausedSnapshot = Mixer->FindSnapshot(pauseSnapshotName);
     }
-    radioController = std::make_unique<RadioController>(poolManager, context, radioSourceTemplate, stations);
+    if (stations) {
+        radioController = std::make_unique<RadioController>(poolManager, context, radioSourceTemplate, stations.Get());
+    } else {
+        std::vector<const RadioStationInfo*> entries;
+        if (databaseManager != nullptr) {
+            for (const RadioStationInfo* station : databaseManager->GetAllInfoByType<RadioStationInfo>()) {
+                entries.push_back(station);
+            }
+        }
+        radioController =
+            std::make_unique<RadioController>(poolManager, context, radioSourceTemplate, std::move(entries));
+    }
     LoadVolumes();
     isPostResolved = true;
 }
@@ -187,9 +291,10 @@ SoundManager::Playback* SoundManager::CreatePlayback(const SoundInfo& info, floa
     playback->sourceInstance = &source;
     playback->defaultPitch = source.Pitch();
     playback->defaultVolume = source.Volume();
-    playback->expireTime = engine::Time::UnscaledTime() + (runtime.Clip != nullptr ? runtime.Clip->Length : 0.0f);
     source.SetPosition(engine::Vector3::Zero());
     source.SetClip(runtime.Clip);
+    // The length the source reports: the clip it actually plays may be longer than its record says.
+    playback->expireTime = engine::Time::UnscaledTime() + source.ClipLength();
     source.SetVolume(source.Volume() * std::clamp(volumeScale, 0.0f, 1.0f));
     source.Play();
     return playback.release();
@@ -374,6 +479,28 @@ void ButtonClickSound::PlaySound()
     }
 }
 
+void ButtonClickSound::OnStart()
+{
+    if (soundManager == nullptr) {
+        soundManager = FindGlobalSoundManager();
+    }
+    engine::Button* button = GetComponent<engine::Button>();
+    if (button == nullptr) {
+        engine::Log::Warning("ButtonClickSound on '" + GetSceneObject()->Name() + "' has no button to listen to");
+        return;
+    }
+    button_ = button;
+    listenerId_ = button->onClick.AddListener([this] { PlaySound(); });
+}
+
+void ButtonClickSound::OnDestroy()
+{
+    if (engine::Button* button = button_.Get()) {
+        button->onClick.RemoveListener(listenerId_);
+    }
+    button_ = nullptr;
+}
+
 void OnSliderValueChangeSound::OnValueChanged(float)
 {
     if (soundManager != nullptr && Enabled()) {
@@ -381,10 +508,45 @@ void OnSliderValueChangeSound::OnValueChanged(float)
     }
 }
 
+void OnSliderValueChangeSound::OnStart()
+{
+    if (soundManager == nullptr) {
+        soundManager = FindGlobalSoundManager();
+    }
+}
+
+void OnSliderValueChangeSound::OnEnable()
+{
+    engine::Slider* slider = GetComponent<engine::Slider>();
+    if (slider == nullptr) {
+        return;
+    }
+    slider_ = slider;
+    listenerId_ = slider->onValueChanged.AddListener([this](float value) { OnValueChanged(value); });
+}
+
+void OnSliderValueChangeSound::OnDisable()
+{
+    if (engine::Slider* slider = slider_.Get()) {
+        slider->onValueChanged.RemoveListener(listenerId_);
+    }
+    slider_ = nullptr;
+    listenerId_ = 0;
+}
+
 void PointerDownSound::OnPointerDown()
 {
     if (soundManager != nullptr) {
         soundManager->Play(Sound, 1.0f);
+    }
+}
+
+void PointerDownSound::OnPointerDown(engine::PointerEventData&) { OnPointerDown(); }
+
+void PointerDownSound::OnStart()
+{
+    if (soundManager == nullptr) {
+        soundManager = FindGlobalSoundManager();
     }
 }
 

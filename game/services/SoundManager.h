@@ -7,6 +7,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector.h"
+#include "engine/ui/EventSystem.h"
 #include "game/framework/Corvane.h"
 #include "game/framework/Databases.h"
 #include "game/framework/SceneEvents.h"
@@ -22,6 +23,11 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+namespace engine {
+class Button;
+class Slider;
+} // namespace engine
 
 namespace Zumbra::Velk::Global::Sound {
 
@@ -43,6 +49,11 @@ public:
     std::string GetName() const override { return soundType; }
     /// One clip chosen uniformly at random (the engine's global generator); Clip is nullptr without clips.
     RuntimeSoundInfo GetRuntimeSoundInfo() const;
+};
+
+/// The database of sound entries.
+class SoundDatabase final : public Common::Database::Database<SoundInfo> {
+    ENGINE_TYPE(SoundDatabase, Common::Database::Database<SoundInfo>)
 };
 
 /// The game's sounds as the rest of the game plays and steers them.
@@ -118,16 +129,19 @@ public:
         int To = 0;
     };
 
-    SoundManager() = default;
+    SoundManager();
     SoundManager(const SoundManager&) : SoundManager() {}
     ~SoundManager() override;
 
     // ---- set in the editor (or by the boot code) ----
+    /// The mixer; left empty, the engine's audio mixer (the audio system is added when missing).
     ISoundMixer* Mixer = nullptr;
     SoundSourceTemplate radioSourceTemplate;
-    const RadioStationDatabase* stations = nullptr;
+    /// The radio's stations; left empty, every station entry of the databases.
+    engine::AssetRef<RadioStationDatabase> stations;
 
-    // ---- injected ----
+    // ---- injected, or set by the boot code (the pool: left empty, the manager makes its sources on objects
+    // of its own scene) ----
     ISoundSourcePool* poolManager = nullptr;
     Preferences::IPreferenceManager* preferenceManager = nullptr;
     Corvane::Core::CorvaneContext* context = nullptr;
@@ -184,6 +198,7 @@ private:
     Playback* CreatePlayback(const SoundInfo& info, float volumeScale);
     bool IsExpired(const Playback& playback) const;
     void DeletePlayback(int id);
+    void UseEngineAudio();
     void LoadVolumes();
     void ApplyVolume(const char* parameter, std::string_view key, float value, float& field);
     void OnSceneUnload(const Scenes::SceneEventParametrs& sceneEvent);
@@ -201,11 +216,17 @@ private:
     float curVoicesVolume = 0.5f;
     float curRadioVolume = 0.5f;
     bool enableStatus = true;
+    // Declared before the radio so the radio lets go of its source first.
+    std::unique_ptr<ISoundMixer> ownMixer_;
+    std::unique_ptr<ISoundSourcePool> ownPool_;
     std::unique_ptr<RadioController> radioController;
     bool isPostResolved = false;
 };
 
-/// Plays its sound when its button is clicked; wire PlaySound to the button's click listeners.
+/// The global context's sound manager; nullptr when there is no global context or it has none.
+ISoundManager* FindGlobalSoundManager();
+
+/// Plays its sound when the button on its object is clicked.
 class ButtonClickSound final : public engine::Component {
     ENGINE_COMPONENT(ButtonClickSound, engine::Component)
 public:
@@ -213,9 +234,17 @@ public:
     ISoundManager* soundManager = nullptr;
     /// Plays `sound` at volume scale 1 (nothing before the sound manager is known).
     void PlaySound();
+    /// Takes the global sound manager (unless one was given) and joins the button's click listeners.
+    void OnStart() override;
+    /// Leaves the button's click listeners.
+    void OnDestroy() override;
+
+private:
+    engine::Handle<engine::Button> button_;
+    int listenerId_ = 0;
 };
 
-/// Plays its sound on each value change of its slider while enabled.
+/// Plays its sound on each value change of the slider on its object while enabled.
 class OnSliderValueChangeSound final : public engine::Component {
     ENGINE_COMPONENT(OnSliderValueChangeSound, engine::Component)
 public:
@@ -223,16 +252,29 @@ public:
     ISoundManager* soundManager = nullptr;
     /// The slider's value-change listener; silent while disabled or before the manager is known.
     void OnValueChanged(float value);
+    /// Takes the global sound manager unless one was given.
+    void OnStart() override;
+    /// Listens to the slider while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    engine::Handle<engine::Slider> slider_;
+    int listenerId_ = 0;
 };
 
 /// Plays its sound whenever a pointer goes down on its element.
-class PointerDownSound final : public engine::Component {
+class PointerDownSound final : public engine::Component, public engine::IPointerDownHandler {
     ENGINE_COMPONENT(PointerDownSound, engine::Component)
 public:
     std::string Sound = "None";
     ISoundManager* soundManager = nullptr;
-    /// The element's pointer-down listener.
+    /// Plays `Sound` at volume scale 1 (nothing before the sound manager is known).
     void OnPointerDown();
+    /// The event system's pointer-down on this element.
+    void OnPointerDown(engine::PointerEventData& data) override;
+    /// Takes the global sound manager unless one was given.
+    void OnStart() override;
 };
 
 } // namespace Zumbra::Velk::Global::Sound

@@ -3,6 +3,7 @@
 // What the sound services need of the audio layer: clips, source templates, pooled sources and the
 // mixer. The engine's audio module and tests both provide them.
 
+#include "engine/core/TypeRegistry.h"
 #include "engine/math/Vector.h"
 
 #include <string>
@@ -12,17 +13,24 @@ namespace Zumbra::Velk::Global::Sound {
 
 /// A clip by name with its length in seconds.
 struct SoundClip {
+    ENGINE_TYPE(SoundClip, void)
     std::string Name;
     float Length = 0.0f;
 };
 
 /// The settings every playback of a source template starts with.
 struct SoundSourceTemplate {
+    ENGINE_TYPE(SoundSourceTemplate, void)
     std::string Name;
     bool Loop = false;
     float Volume = 1.0f;
     float Pitch = 1.0f;
     std::string OutputGroup = "Sound";
+    /// 0 sounds flat wherever the listener is; 1 sounds from its place in the world.
+    float SpatialBlend = 0.0f;
+    /// Full volume up to MinDistance, fading out towards MaxDistance (metres).
+    float MinDistance = 1.0f;
+    float MaxDistance = 500.0f;
 };
 
 /// One audio source taken from the pool.
@@ -41,6 +49,13 @@ public:
     /// Sets or clears (nullptr) the clip.
     virtual void SetClip(const SoundClip* clip) = 0;
     virtual const SoundClip* Clip() const = 0;
+    /// Seconds the current clip lasts as it will sound (the clip record's length unless the source knows
+    /// better); 0 without a clip.
+    virtual float ClipLength() const
+    {
+        const SoundClip* clip = Clip();
+        return clip != nullptr ? clip->Length : 0.0f;
+    }
     virtual void SetPosition(const engine::Vector3& position) = 0;
     /// Seconds into the clip.
     virtual float Time() const = 0;

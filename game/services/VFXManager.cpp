@@ -1,8 +1,11 @@
 #include "game/services/VFXManager.h"
 
 #include "engine/core/Log.h"
+
+#include <algorithm>
 #include "engine/core/Time.h"
 #include "engine/math/Quaternion.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
 
 ENGINE_REFLECT(Zumbra::Velk::Global::VFX::BaseVFXRendererController, "Zumbra.Velk.Global.VFX.BaseVFXRendererController") {}
@@ -23,7 +26,42 @@ ENGINE_REFLECT(Zumbra::Velk::Global::VFX::SizedBoxEffectRendererController,
 ENGINE_REFLECT(Zumbra::Velk::Global::VFX::VFXManager, "Zumbra.Velk.Global.VFX.VFXManager")
 {
     t.Implements<Zumbra::Velk::Global::VFX::IVFXManager, Zumbra::Corvane::Core::IPostResolved>();
+    ENGINE_FIELD(database);
     ENGINE_INJECT(poolManager);
+}
+ENGINE_REFLECT(Zumbra::Velk::Global::VFX::BaseVFX, "Zumbra.Velk.Global.VFX.BaseVFX")
+{
+    ENGINE_FIELD(effectType);
+    ENGINE_FIELD(initPoolCount);
+    ENGINE_FIELD(singleton);
+    ENGINE_FIELD(oneshot);
+    ENGINE_FIELD(instantiate);
+    ENGINE_FIELD(lifeTime);
+    ENGINE_FIELD(rendererPrefab);
+}
+ENGINE_REFLECT(Zumbra::Velk::Global::VFX::SimplePointEffect, "Zumbra.Velk.Global.VFX.SimplePointEffect") {}
+ENGINE_REFLECT(Zumbra::Velk::Global::VFX::SimpleDirectedEffect, "Zumbra.Velk.Global.VFX.SimpleDirectedEffect") {}
+ENGINE_REFLECT(Zumbra::Velk::Global::VFX::SimpleParentedEffect, "Zumbra.Velk.Global.VFX.SimpleParentedEffect") {}
+ENGINE_REFLECT(Zumbra::Velk::Global::VFX::SizedBoxEffect, "Zumbra.Velk.Global.VFX.SizedBoxEffect") {}
+ENGINE_REFLECT(Zumbra::Velk::Global::VFX::SizedExplosionEffect, "Zumbra.Velk.Global.VFX.SizedExplosionEffect") {}
+ENGINE_REFLECT(Zumbra::Velk::Global::VFX::ShotTracerVFX, "Zumbra.Velk.Global.VFX.ShotTracerVFX") {}
+ENGINE_REFLECT(Zumbra::Velk::Global::VFX::BaseUIVFX, "Zumbra.Velk.Global.VFX.BaseUIVFX") {}
+ENGINE_REFLECT(Zumbra::Velk::Global::VFX::VFXDatabase, "Zumbra.Velk.Global.VFX.VFXDatabase")
+{
+    // The kinds are named only by content files.
+    (void)engine::TypeOf<SimplePointEffect>();
+    (void)engine::TypeOf<SimpleDirectedEffect>();
+    (void)engine::TypeOf<SimpleParentedEffect>();
+    (void)engine::TypeOf<SizedBoxEffect>();
+    (void)engine::TypeOf<SizedExplosionEffect>();
+    (void)engine::TypeOf<ShotTracerVFX>();
+    (void)engine::TypeOf<BaseUIVFX>();
+    (void)engine::TypeOf<SimplePSController>();
+    (void)engine::TypeOf<CountPSController>();
+    (void)engine::TypeOf<ShotTracerRendererController>();
+    (void)engine::TypeOf<SizedBoxEffectRendererController>();
+    (void)engine::TypeOf<engine::ParticleSystem>();
+    ENGINE_FIELD(effects);
 }
 
 namespace Zumbra::Velk::Global::VFX {
@@ -80,11 +118,27 @@ void SizedBoxEffectParametrs::Set(std::string type, engine::Transform* parent, c
 
 // ---- renderers ----
 
-IVFXParticles* BaseVFXRendererController::Particles() const
+IVFXParticles* BaseVFXRendererController::Particles()
 {
     engine::SceneObject* object = GetSceneObject();
-    return object != nullptr ? object->GetComponent<IVFXParticles>() : nullptr;
+    if (object == nullptr) {
+        return nullptr;
+    }
+    if (IVFXParticles* particles = object->GetComponent<IVFXParticles>()) {
+        return particles;
+    }
+    engineParticles_.system = object->GetComponent<engine::ParticleSystem>();
+    return engineParticles_.system != nullptr ? &engineParticles_ : nullptr;
 }
+
+void BaseVFXRendererController::EngineParticles::EmitParticles(int count) { system->Emit(count); }
+void BaseVFXRendererController::EngineParticles::PlayParticles() { system->Play(); }
+void BaseVFXRendererController::EngineParticles::StopParticles() { system->Stop(); }
+float BaseVFXRendererController::EngineParticles::StartSpeedMultiplier() const
+{
+    return system->StartSpeedMultiplier();
+}
+void BaseVFXRendererController::EngineParticles::SetStartLifetime(float seconds) { system->SetStartLifetime(seconds); }
 
 void SimplePSController::Emit(const VFXParameters&)
 {
@@ -170,11 +224,21 @@ void SizedBoxEffectRendererController::Play(const VFXParameters& parameters)
 
 // ---- effects ----
 
+engine::SceneObject* BaseVFX::RendererTemplate() const
+{
+    if (engine::SceneObject* object = rendererControllerTemplate.Get()) {
+        return object;
+    }
+    return rendererPrefab ? rendererPrefab->Root() : nullptr;
+}
+
 void BaseVFX::Init(Common::Pool::IPoolManager* pool)
 {
     poolManager = pool;
-    if (poolManager != nullptr && rendererControllerTemplate.Get() != nullptr) {
-        poolManager->InitPoolingTemplate(*rendererControllerTemplate.Get(), initPoolCount);
+    if (poolManager != nullptr) {
+        if (engine::SceneObject* templateObject = RendererTemplate()) {
+            poolManager->InitPoolingTemplate(*templateObject, initPoolCount);
+        }
     }
     existingInstances.clear();
 }
@@ -203,7 +267,7 @@ VFXInstanceInfo& BaseVFX::GetInstanceInfo(const VFXParameters& p)
 
 VFXInstanceInfo& BaseVFX::CreateVFXInstance(const VFXParameters& p)
 {
-    engine::SceneObject* templateObject = rendererControllerTemplate.Get();
+    engine::SceneObject* templateObject = RendererTemplate();
     if (poolManager == nullptr || templateObject == nullptr) {
         throw VFXException("Effect \"" + effectType + "\" has no renderer template or pool");
     }
@@ -400,6 +464,15 @@ void VFXManager::PostResolved()
 {
     indexMap.clear();
     updatables.clear();
+    if (database) {
+        for (const auto& effect : database->effects) {
+            // Shares the asset's ownership: the effects live as long as the database does.
+            if (effect != nullptr && std::none_of(effects.begin(), effects.end(),
+                                                  [&](const auto& e) { return e.get() == effect.get(); })) {
+                effects.emplace_back(database.Shared(), effect.get());
+            }
+        }
+    }
     for (std::size_t i = 0; i < effects.size(); ++i) {
         BaseVFX* effect = effects[i].get();
         if (effect == nullptr) {

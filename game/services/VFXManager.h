@@ -3,6 +3,9 @@
 // Particle effects by effect type: seven placement kinds, pooled renderer objects, instances keyed
 // per caller, timed stops.
 
+#include "engine/assets/Asset.h"
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/SceneObject.h"
@@ -21,7 +24,8 @@
 
 namespace engine {
 class RectTransform;
-}
+class ParticleSystem;
+} // namespace engine
 
 namespace Zumbra::Velk::Global::VFX {
 
@@ -156,8 +160,22 @@ public:
     virtual void Stop() {}
 
 protected:
-    /// The particle system on the renderer's own object; nullptr when there is none.
-    IVFXParticles* Particles() const;
+    /// The particle system on the renderer's own object: an IVFXParticles component, else the engine's
+    /// particle system there; nullptr when there is neither.
+    IVFXParticles* Particles();
+
+private:
+    /// Drives an engine particle system through IVFXParticles.
+    class EngineParticles final : public IVFXParticles {
+    public:
+        engine::ParticleSystem* system = nullptr;
+        void EmitParticles(int count) override;
+        void PlayParticles() override;
+        void StopParticles() override;
+        float StartSpeedMultiplier() const override;
+        void SetStartLifetime(float seconds) override;
+    };
+    EngineParticles engineParticles_;
 };
 
 /// Emits one particle, plays and stops its system.
@@ -208,9 +226,13 @@ struct VFXInstanceInfo {
 };
 
 /// One effect type: its flags, its renderer template and its instances.
-class BaseVFX {
+class BaseVFX : public engine::Asset {
+    ENGINE_TYPE(BaseVFX, engine::Asset)
 public:
-    virtual ~BaseVFX() = default;
+    BaseVFX() = default;
+    BaseVFX(const BaseVFX&) = delete;
+    BaseVFX& operator=(const BaseVFX&) = delete;
+    ~BaseVFX() override = default;
 
     VFXInstanceInfo* InstanceInfo = nullptr;
     std::string effectType = "None";
@@ -221,6 +243,8 @@ public:
     float lifeTime = -1.0f;
     /// The renderer template object (authored inactive) carrying a BaseVFXRendererController.
     engine::Handle<engine::SceneObject> rendererControllerTemplate;
+    /// In content: the prefab whose root is the renderer template (used when no template object is set).
+    engine::AssetRef<engine::Prefab> rendererPrefab;
 
     const std::string& Type() const { return effectType; }
     virtual bool NeedUpdate() const { return lifeTime > 0.0f; }
@@ -232,6 +256,8 @@ public:
 
     /// Keeps the pool and prepares initPoolCount renderer objects.
     void Init(Common::Pool::IPoolManager* pool);
+    /// The renderer template: the template object, else the root of the renderer prefab; nullptr without either.
+    engine::SceneObject* RendererTemplate() const;
     void DeInit();
     /// The instance named by the record (made when missing or with instantiate).
     VFXInstanceInfo& GetInstanceInfo(const VFXParameters& p);
@@ -267,6 +293,8 @@ protected:
 
 #define VELK_VFX_KIND(Name)                                                                                            \
     class Name final : public BaseVFX {                                                                                \
+        ENGINE_TYPE(Name, BaseVFX)                                                                                     \
+                                                                                                                       \
     public:                                                                                                            \
         void EmitEffect(const VFXParameters& p) override;                                                              \
         void PlayEffect(const VFXParameters& p) override;                                                              \
@@ -287,6 +315,16 @@ VELK_VFX_KIND(ShotTracerVFX)
 VELK_VFX_KIND(BaseUIVFX)
 #undef VELK_VFX_KIND
 
+/// The game's effects in one configuration asset: one entry per effect type, each of its kind.
+class VFXDatabase final : public engine::Asset {
+    ENGINE_TYPE(VFXDatabase, engine::Asset)
+public:
+    VFXDatabase() = default;
+    VFXDatabase(const VFXDatabase&) = delete;
+    VFXDatabase& operator=(const VFXDatabase&) = delete;
+    std::vector<std::unique_ptr<BaseVFX>> effects;
+};
+
 /// Effects as callers use them.
 class IVFXManager : public virtual Corvane::Core::IBean {
 public:
@@ -304,11 +342,14 @@ class VFXManager final : public engine::Component, public IVFXManager, public Co
     ENGINE_COMPONENT(VFXManager, engine::Component)
 public:
     VFXManager() = default;
-    VFXManager(const VFXManager& other) : engine::Component(other), effects(other.effects) {}
+    VFXManager(const VFXManager& other) : engine::Component(other), effects(other.effects), database(other.database) {}
 
     std::vector<std::shared_ptr<BaseVFX>> effects;
+    /// Effects from content, added after `effects` at post-resolution.
+    engine::AssetRef<VFXDatabase> database;
     Common::Pool::IPoolManager* poolManager = nullptr;
 
+    /// Indexes the effects (those of `database` after the ones set directly) and prepares their pools.
     void PostResolved() override;
     void EmitEffect(const VFXParameters& p) override;
     void PlayEffect(const VFXParameters& p) override;

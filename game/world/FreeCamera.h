@@ -40,8 +40,8 @@ private:
     engine::Vector2 stickOrigin_;
 };
 
-/// Makes sure the world types that content names (the free camera, the static batching root, and the engine
-/// colliders the generated city uses) are linked and registered.
+/// Makes sure the world types that content names (the free camera, the location's arrival stand-in, the static
+/// batching root, and the engine colliders the generated city uses) are linked and registered.
 void RegisterWorldTypes();
 
 } // namespace Zumbra::Velk::Mission::World

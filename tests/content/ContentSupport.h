@@ -5,11 +5,13 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "game/framework/Databases.h"
+#include "game/framework/FrameworkTypes.h"
 #include "game/framework/ShopItemInfo.h"
 #include "game/framework/WeaponInfo.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/AmbientManager.h"
 #include "game/services/RadioController.h"
+#include "game/services/ServicesTypes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -54,6 +56,18 @@ inline nlohmann::json ReadJsonMember(const std::string& relative, const std::str
 
 inline constexpr const char* DatabaseIndexPath = "Velk/Databases/DatabaseManager.json";
 inline constexpr const char* SoundDatabasePath = "Velk/Databases/SoundDatabase.asset.json";
+inline constexpr const char* AnalyticsEventsPath = "Velk/Global/Analytics/AnalyticsEvents.asset.json";
+/// The quality configurations, lowest first.
+inline constexpr const char* QualityConfigPaths[] = {"Velk/Global/Quality/QualityLow.asset.json",
+                                                     "Velk/Global/Quality/QualityMid.asset.json",
+                                                     "Velk/Global/Quality/QualityHigh.asset.json"};
+
+/// Registers every type the game's content files name, as the game does at start.
+inline void RegisterContentTypes()
+{
+    Zumbra::Velk::Common::RegisterFrameworkTypes();
+    Zumbra::Velk::Global::RegisterServicesTypes();
+}
 
 /// A database manager with the shipped index read into it (not yet indexed: call PostResolved).
 struct ShippedDatabases {
@@ -65,12 +79,8 @@ struct ShippedDatabases {
     /// Reads the index; false with `error` set when it does not load.
     bool Read()
     {
-        // Types register when first named; the files name them only by string.
-        (void)engine::TypeOf<Zumbra::Velk::Global::Sound::RadioStationDatabase>();
-        (void)engine::TypeOf<Zumbra::Velk::Global::Ambient::AmbientDatabase>();
-        (void)engine::TypeOf<Zumbra::Velk::Global::Achievements::AchievementDatabase>();
-        (void)engine::TypeOf<Zumbra::Velk::Common::Database::WeaponDatabase>();
-        (void)engine::TypeOf<Zumbra::Velk::Common::Database::StatTypeDatabase>();
+        // The files name their types only by string.
+        RegisterContentTypes();
         return assets.ReadFields(ReadJson(DatabaseIndexPath), engine::ObjectView::From(manager.get()), DatabaseIndexPath,
                                  &error);
     }

@@ -1,16 +1,24 @@
 #include "tests/content/ContentSupport.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/QualitySettings.h"
 #include "game/framework/IdVocabularyCheck.h"
 #include "game/framework/ShopItemInfo.h"
 #include "game/framework/StringIdVocabulary.h"
 #include "game/framework/WeaponInfo.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/AmbientManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/LocalizationManager.h"
+#include "game/services/QualityManager.h"
 #include "game/services/RadioController.h"
+#include "game/services/tests/ServiceDoubles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,11 +26,10 @@
 using namespace Zumbra::Velk;
 using Zumbra::SelectiveStrings::SelectiveStringTagsContainer;
 using content_test::ReadJson;
-using content_test::ReadJsonMember;
 
 namespace {
 
-// The index order the manager expects: a database listed later must come later.
+// The index order the manager expects: every database once, in this order.
 const std::vector<std::string> kDatabaseOrder = {
     "AmmoDatabase", "BuffDatabase", "ClothesDatabase", "CurrencyDatabase", "ItemDatabase", "NPCDatabase",
     "StatSkillDatabase", "VehicleDatabase", "WeaponDatabase", "StatTypeDatabase", "NPCWeaponDatabase", "PickupDatabase",
@@ -31,9 +38,16 @@ const std::vector<std::string> kDatabaseOrder = {
     "DistrictDatabase", "TargetMarkDataBase", "SoundDatabase", "AbilityDatabase", "CollectionDatabase",
     "AchievementDatabase"};
 
-bool Holds(std::string_view list, const std::string& id)
+// The databases the first playable game draws its entries from; the others may ship empty.
+const std::set<std::string> kDatabasesWithEntries = {
+    "AmmoDatabase",         "BuffDatabase",    "ClothesDatabase", "CurrencyDatabase",   "ItemDatabase",
+    "WeaponDatabase",       "StatTypeDatabase", "RadioStationDatabase", "AmbientDatabase", "SoundDatabase",
+    "AchievementDatabase"};
+
+std::string ShortNameOf(const Common::Database::DatabaseAsset& database)
 {
-    return SelectiveStringTagsContainer::Contains(list, id);
+    const engine::TypeInfo* type = engine::TypeRegistry::Find(std::type_index(typeid(database)));
+    return type != nullptr ? std::string(type->ShortName()) : std::string("?");
 }
 
 struct ShippedDatabaseTest : ::testing::Test {
@@ -49,29 +63,20 @@ struct ShippedDatabaseTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(ShippedDatabaseTest, IndexListsEveryShippedDatabaseOnceInTheManagersOrder)
+TEST_F(ShippedDatabaseTest, IndexListsAllTwentySixDatabasesInTheManagersOrder)
 {
     std::vector<std::string> listed;
     std::size_t entries = 0;
     for (const auto& ref : shipped.manager->databases) {
         ASSERT_TRUE(ref) << "an index slot did not load";
-        const Common::Database::DatabaseAsset& database = *ref;
-        const engine::TypeInfo* type = engine::TypeRegistry::Find(std::type_index(typeid(database)));
-        ASSERT_NE(type, nullptr);
-        listed.emplace_back(type->ShortName());
+        listed.push_back(ShortNameOf(*ref));
         entries += ref->Count();
-        EXPECT_GT(ref->Count(), 0u) << listed.back() << " ships without entries";
+        if (kDatabasesWithEntries.count(listed.back()) == 1) {
+            EXPECT_GT(ref->Count(), 0u) << listed.back() << " ships without entries";
+        }
     }
+    EXPECT_EQ(listed, kDatabaseOrder);
     EXPECT_EQ(entries, Databases().IndexedInfos().size()) << "every entry is indexed under its own id";
-
-    std::size_t last = 0;
-    for (const std::string& name : listed) {
-        const auto at = std::find(kDatabaseOrder.begin(), kDatabaseOrder.end(), name);
-        ASSERT_NE(at, kDatabaseOrder.end()) << name << " is no database the manager knows";
-        const auto position = static_cast<std::size_t>(at - kDatabaseOrder.begin()) + 1;
-        EXPECT_GT(position, last) << name << " is listed out of order";
-        last = position;
-    }
 
     // Every database file that loads must be in the index, or its entries would never be found.
     std::set<std::string> indexed;
@@ -103,6 +108,47 @@ TEST_F(ShippedDatabaseTest, EveryIdFieldDrawsFromTheVocabulary)
     }
 }
 
+// The databases that ship empty today get their entries later; their id fields must already be the
+// annotated ones, so that the check above covers those entries the day they are added.
+TEST(DatabaseContent, IdFieldsOfTheEntriesStillToComeAreAnnotated)
+{
+    content_test::RegisterContentTypes();
+    struct Case {
+        const char* entryType;
+        const char* field;
+        const char* list;
+    };
+    const Case cases[] = {
+        {"Zumbra.Velk.Common.Database.NPCInfo", "npcName", "NPC"},
+        {"Zumbra.Velk.Common.Database.VehicleInfo", "vehicleName", "Vehicle"},
+        {"Zumbra.Velk.Common.Database.PickupInfo", "pickupName", "PickupName"},
+        {"Zumbra.Velk.Common.Database.ShopPreviewAnimationInfo", "animationName", "ShopPreviewAnim"},
+        {"Zumbra.Velk.Common.Database.PedestrianAnimationSetInfo", "animSetName", "PedestrianAnimationSet"},
+        {"Zumbra.Velk.Common.Database.PedestrianSpawnSet", "PedestrianSpawnSetName", "PedestrianSpawnSet"},
+        {"Zumbra.Velk.Common.Database.PedestrianSpawnSet", "SpawnNPC", "NPC"},
+        {"Zumbra.Velk.Common.Database.TrafficSpawnSet", "TrafficSpawnSetName", "TrafficSpawnSet"},
+        {"Zumbra.Velk.Common.Database.LocationDistricts", "LocationName", "LocationSceneNames"},
+        {"Zumbra.Velk.Common.Database.TargetMarkInfo", "TargetMarkName", "TargetMarkNames"},
+        {"Zumbra.Velk.Common.Database.AbilityInfo", "abilityName", "AbilityName"},
+        {"Zumbra.Velk.Common.Stats.StatSkillInfo", "statSkillName", "StatSkill"},
+        {"Zumbra.Velk.Common.Weapon.NPCWeaponInfo", "weaponName", "NPCWeapon"},
+        {"Zumbra.Velk.Common.VehicleColors.VehicleColorsInfo", "vehicleColorsName", "VehicleColorsName"},
+        {"Zumbra.Velk.Common.Collection.CollectionInfo", "collectionName", "Collection"},
+        {"Zumbra.Velk.Global.Achievements.AchievementReward", "RewardName", "Currency"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entryType) + "." + c.field);
+        const engine::TypeInfo* type = engine::TypeRegistry::Find(c.entryType);
+        ASSERT_NE(type, nullptr) << "not registered";
+        ASSERT_NE(type->FindField(c.field), nullptr) << "no such field";
+        const auto* attribute =
+            SelectiveStringTagsContainer::FieldAttribute(std::string(type->ShortName()) + "." + c.field);
+        ASSERT_NE(attribute, nullptr) << "not annotated";
+        const auto& lists = attribute->ValidTagsContainerName;
+        EXPECT_NE(std::find(lists.begin(), lists.end(), c.list), lists.end()) << "does not draw from " << c.list;
+    }
+}
+
 TEST_F(ShippedDatabaseTest, StartingEntriesAreThere)
 {
     using Common::Clothes::ClothesInfo;
@@ -115,7 +161,6 @@ TEST_F(ShippedDatabaseTest, StartingEntriesAreThere)
     const auto defaults =
         Common::Database::GetAllShopItemsByCategory<ClothesInfo>(Databases(), Global::Shop::ShopCategory::DefaultCloth);
     EXPECT_EQ(defaults.size(), 12u);
-    std::set<Common::Clothes::ClothesSlot> covered;
     for (const ClothesInfo* cloth : defaults) {
         EXPECT_EQ(cloth->clothesName.rfind("Clothes/Default/", 0), 0u) << cloth->clothesName;
         EXPECT_FALSE(cloth->occupiedSlots.empty()) << cloth->clothesName << " covers no slot";
@@ -185,53 +230,365 @@ TEST_F(ShippedDatabaseTest, FirstRunEquipmentNamesIndexedEntriesAndWearsTheDefau
     EXPECT_EQ(equipped.count(Databases().GetAllInfoByType<Common::Weapon::FistWeaponInfo>().at(0)->weaponName), 1u);
 }
 
-// Records whose fields the loader cannot read yet ship beside the databases; their ids must still hold.
-TEST_F(ShippedDatabaseTest, SideRecordsUseVocabularyIds)
+TEST_F(ShippedDatabaseTest, AchievementsHaveRisingLevelsWithRewardsThatExist)
 {
-    struct Case {
-        const char* file;
-        const char* array;
-        const char* field;
-        const char* list;
-    };
-    const Case cases[] = {
-        {"Velk/Global/VFX/Effects.json", "effects", "effectType", "VisualEffect"},
-        {"Velk/Global/Ambient/AmbientSounds.json", "locations", "LocationName", "LocationSceneNames"},
-    };
-    for (const Case& c : cases) {
-        for (const auto& record : ReadJsonMember(c.file, c.array)) {
-            const std::string id = record.at(c.field).get<std::string>();
-            EXPECT_TRUE(Holds(c.list, id)) << c.file << ": " << c.field << " '" << id << "' is not in " << c.list;
-        }
-    }
-
-    std::set<std::string> effects;
-    for (const auto& effect : ReadJsonMember("Velk/Global/VFX/Effects.json", "effects")) {
-        EXPECT_TRUE(effects.insert(effect.at("effectType").get<std::string>()).second) << effect.at("effectType");
-    }
-    for (const std::string& id : SelectiveStringTagsContainer::VisualEffect()) {
-        EXPECT_TRUE(id == "None" || effects.count(id) == 1) << id << " has no effect";
-    }
-
-    for (const auto& achievement : ReadJsonMember("Velk/Global/Achievements/AchievementLevels.json", "achievements")) {
-        const std::string name = achievement.at("achievementName").get<std::string>();
-        EXPECT_NE(Databases().FindInfo(name), nullptr) << name;
+    const auto achievements = Databases().GetAllInfoByType<Global::Achievements::AchievementInfo>();
+    std::set<Global::Achievements::AchievementType> types;
+    for (const auto* achievement : achievements) {
+        SCOPED_TRACE(achievement->achievementName);
+        EXPECT_NE(achievement->type, Global::Achievements::AchievementType::None);
+        EXPECT_TRUE(types.insert(achievement->type).second) << "a second entry of a type replaces the first";
+        EXPECT_FALSE(achievement->descriptionKey.empty());
+        ASSERT_FALSE(achievement->levels.empty()) << "an achievement without levels can never be reached";
         int lastRate = 0;
-        for (const auto& level : achievement.at("levels")) {
-            EXPECT_GT(level.at("Rate").get<int>(), lastRate) << name << ": levels must rise";
-            lastRate = level.at("Rate").get<int>();
-            for (const auto& reward : level.at("items")) {
-                EXPECT_NE(Databases().FindInfo(reward.at("RewardName").get<std::string>()), nullptr) << name;
+        for (const auto& level : achievement->levels) {
+            EXPECT_GT(level.Rate, lastRate) << "levels must rise";
+            lastRate = level.Rate;
+            EXPECT_GE(level.Experience, 0);
+            for (const auto& reward : level.items) {
+                EXPECT_NE(Databases().FindInfo(reward.RewardName), nullptr) << reward.RewardName;
+                EXPECT_GT(reward.Count, 0) << reward.RewardName;
             }
         }
     }
+    // Distances are reported every step: saving each report would write the store every frame.
+    for (const auto type : {Global::Achievements::AchievementType::Walking, Global::Achievements::AchievementType::Driving,
+                            Global::Achievements::AchievementType::Swimming,
+                            Global::Achievements::AchievementType::FreeFall}) {
+        for (const auto* achievement : achievements) {
+            if (achievement->type == type) {
+                EXPECT_TRUE(achievement->saveInUpdate) << achievement->achievementName;
+            }
+        }
+    }
+}
 
-    const nlohmann::json stations = ReadJson("Velk/Global/Sound/RadioTracks.json").at("stations");
-    ASSERT_EQ(stations.size(), 1u);
-    EXPECT_NE(Databases().FindInfo(stations[0].at("stationName").get<std::string>()), nullptr);
-    EXPECT_EQ(stations[0].at("audioClips").size(), 3u);
+namespace {
 
-    const nlohmann::json quality = ReadJson("Velk/Global/Quality/QualityConfigs.json");
-    EXPECT_GE(quality.at("configs").size(), 3u);
-    EXPECT_LT(quality.at("defaultConfigIndex").get<std::size_t>(), quality.at("configs").size());
+class CountingStorage final : public Global::Storage::IStorageManager {
+public:
+    std::map<std::string, int, std::less<>> counts;
+    bool IsItemBought(std::string_view id) const override { return GetItemCount(id) > 0; }
+    int GetItemCount(std::string_view id) const override
+    {
+        const auto found = counts.find(id);
+        return found == counts.end() ? 0 : found->second;
+    }
+    void SetItemCount(std::string_view id, int count) override { counts[std::string(id)] = count; }
+    void ChangeItemCount(std::string_view id, int count) override { counts[std::string(id)] = GetItemCount(id) + count; }
+    void AddListenerOf(std::type_index, const services2_test::Ev::Listener<services2_test::Ev::StorageEventParametrs>&,
+                       services2_test::Ev::EventContextType) override
+    {
+    }
+    void RemoveListenerOf(std::type_index, const services2_test::Ev::Listener<services2_test::Ev::StorageEventParametrs>&,
+                          services2_test::Ev::EventContextType) override
+    {
+    }
+};
+
+} // namespace
+
+// The shipped achievements as the manager reads them: the first level of killing is reached by its
+// rate, saved, announced and collected; walking is saved by the periodic save only.
+TEST_F(ShippedDatabaseTest, AchievementManagerPlaysTheShippedAchievements)
+{
+    using Global::Achievements::AchievementType;
+    engine::Engine engine;
+    services2_test::FakePreferences prefs;
+    services2_test::FakeSceneManager scenes;
+    CountingStorage storage;
+    auto manager = engine::MakeComponent<Global::Achievements::AchievementManager>();
+    manager->databaseManager = shipped.manager.get();
+    manager->preferenceManager = &prefs;
+    manager->storageManager = &storage;
+    manager->loadSceneManager = &scenes;
+    manager->PostResolved();
+    int upgrades = 0;
+    manager->AddListener<Common::EventController::AchievementUpgradeEvent>(
+        Common::EventController::Listener<Common::EventController::AchievementEventParametrs>::FromFunction(
+            this, 1, [&upgrades](const auto&) { ++upgrades; }),
+        Common::EventController::EventContextType::Global);
+
+    const auto& kills = Databases().GetInfo<Global::Achievements::AchievementInfo>("Achievement/KillPeople");
+    ASSERT_EQ(kills.type, AchievementType::KillPeople);
+    const auto& first = kills.levels.at(0);
+    manager->SendEvent(AchievementType::KillPeople, first.Rate - 1);
+    EXPECT_EQ(upgrades, 0);
+    manager->SendEvent(AchievementType::KillPeople, 1);
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_EQ(prefs.Get<int>("AchievementLevelKillPeople"), 1);
+    EXPECT_FLOAT_EQ(prefs.Get<float>("AchievementRateKillPeople"), static_cast<float>(first.Rate));
+
+    std::vector<Global::Achievements::AchievementReward> collected;
+    manager->CollectReward(AchievementType::KillPeople, collected);
+    ASSERT_EQ(collected.size(), first.items.size());
+    for (const auto& reward : first.items) {
+        EXPECT_EQ(storage.GetItemCount(reward.RewardName), reward.Count) << reward.RewardName;
+    }
+    EXPECT_EQ(prefs.Get<int>("AchievementRewardLevelKillPeople"), 1);
+    EXPECT_EQ(prefs.Get<int>("AchievementExperience"), first.Experience) << "banked while no experience service runs";
+
+    prefs.values.erase("AchievementRateWalking");
+    manager->SendEvent(AchievementType::Walking, 0.4f);
+    EXPECT_FALSE(prefs.Has("AchievementRateWalking")) << "walking is saved by the periodic save";
+    manager->MFixedUpdate();
+    ASSERT_TRUE(prefs.Has("AchievementRateWalking"));
+    EXPECT_FLOAT_EQ(prefs.Get<float>("AchievementRateWalking"), 0.4f);
+}
+
+// ---- quality ----
+
+namespace {
+
+struct ShippedQuality {
+    engine::AssetDatabase assets{content_test::ContentRoot()};
+    std::vector<engine::AssetRef<Global::Quality::QualityConfig>> configs;
+    std::string error;
+
+    bool Load()
+    {
+        content_test::RegisterContentTypes();
+        for (const char* path : content_test::QualityConfigPaths) {
+            auto config = assets.Load<Global::Quality::QualityConfig>(path, &error);
+            if (config == nullptr) {
+                return false;
+            }
+            configs.emplace_back(path, config);
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(QualityContent, ConfigurationsRiseFromLowToHighAndAreLocalised)
+{
+    ShippedQuality quality;
+    ASSERT_TRUE(quality.Load()) << quality.error;
+    ASSERT_GE(quality.configs.size(), 3u);
+
+    const auto english = Zumbra::Velk::Global::Localization::LocalizationFileManager::ParseCSVToDict(
+        content_test::ReadText("Velk/Global/Localization/Resources/EnLocalizationFile.csv"));
+    std::set<std::string> titles;
+    std::set<std::string> analyticKeys;
+    const Global::Quality::QualityConfig* previous = nullptr;
+    for (const auto& ref : quality.configs) {
+        const Global::Quality::QualityConfig& config = *ref;
+        SCOPED_TRACE(ref.Path());
+        EXPECT_TRUE(titles.insert(config.titleKey).second) << "two configurations with one title";
+        EXPECT_TRUE(analyticKeys.insert(config.analyticKey).second) << "analytics could not tell them apart";
+        EXPECT_EQ(english.count(config.titleKey), 1u) << "no English text for '" << config.titleKey << "'";
+        EXPECT_GE(config.engineQualitySettingsIndex, 0);
+        EXPECT_LT(config.engineQualitySettingsIndex, static_cast<int>(engine::QualitySettings::Levels().size()))
+            << "no such engine quality level";
+        EXPECT_GT(config.screenSizeScale, 0.0f);
+        EXPECT_LE(config.screenSizeScale, 1.0f);
+        EXPECT_GT(config.farClipPlane, 0.0f);
+        if (previous != nullptr) {
+            EXPECT_GT(config.engineQualitySettingsIndex, previous->engineQualitySettingsIndex);
+            EXPECT_GE(static_cast<int>(config.maxShaderLOD), static_cast<int>(previous->maxShaderLOD));
+            EXPECT_GE(config.farClipPlane, previous->farClipPlane);
+            EXPECT_GE(config.maxParkingCarCount, previous->maxParkingCarCount);
+        }
+        previous = &config;
+    }
+    EXPECT_TRUE(quality.configs.front()->isAvailableWithLowMemory) << "a low-memory device must be offered something";
+}
+
+TEST(QualityContent, TheManagerAppliesTheShippedDefaultAndOffersLowMemoryDevicesTheirShare)
+{
+    ShippedQuality quality;
+    ASSERT_TRUE(quality.Load()) << quality.error;
+    for (const int memory : {4096, 1024}) {
+        SCOPED_TRACE(memory);
+        services2_test::FakePreferences prefs;
+        services2_test::FakeSceneManager scenes;
+        Global::Quality::QualityManager manager;
+        manager.preferenceManager = &prefs;
+        manager.loadSceneManager = &scenes;
+        manager.configs = quality.configs;
+        std::vector<int> levels;
+        std::vector<int> lods;
+        manager.platform = {};
+        manager.platform.systemMemoryMB = [memory] { return memory; };
+        manager.platform.setEngineQualityLevel = [&levels](int level) { levels.push_back(level); };
+        manager.platform.setShaderLOD = [&lods](int lod) { lods.push_back(lod); };
+        manager.PostResolved();
+
+        const auto& chosen = *quality.configs.at(static_cast<std::size_t>(manager.defaultConfigIndex));
+        EXPECT_EQ(manager.GetCurrentConfigIndex(), manager.defaultConfigIndex);
+        EXPECT_EQ(levels, std::vector<int>{chosen.engineQualitySettingsIndex});
+        EXPECT_EQ(lods, std::vector<int>{static_cast<int>(chosen.maxShaderLOD)});
+        EXPECT_EQ(manager.GetCurrentQualityAnalyticId(), chosen.analyticKey);
+        EXPECT_FLOAT_EQ(manager.GetMaxFarClipPlane(), chosen.farClipPlane);
+
+        std::size_t lowMemory = 0;
+        for (const auto& config : quality.configs) {
+            lowMemory += config->isAvailableWithLowMemory ? 1 : 0;
+        }
+        const auto offered = manager.GetAvailableConfigs();
+        EXPECT_EQ(offered.size(), memory >= Global::Quality::QualityManager::MinMemory ? quality.configs.size() : lowMemory);
+    }
+}
+
+// ---- analytics ----
+
+TEST(AnalyticsContent, EveryKindIsConfiguredOnceWithNamesThatNeedNoCleaning)
+{
+    using Global::Analytics::AnalyticsEventType;
+    using Global::Analytics::AnalyticsManager;
+    content_test::RegisterContentTypes();
+    engine::AssetDatabase assets{content_test::ContentRoot()};
+    std::string error;
+    const auto events = assets.Load<Global::Analytics::AnalyticsEvents>(content_test::AnalyticsEventsPath, &error);
+    ASSERT_NE(events, nullptr) << error;
+    ASSERT_TRUE(events->Events.has_value());
+
+    std::map<AnalyticsEventType, int> configured;
+    engine::ScopedLogCapture log;
+    for (const auto& event : *events->Events) {
+        SCOPED_TRACE(event.Name);
+        ++configured[event.Type];
+        EXPECT_FALSE(event.EventName.empty()) << "an event without name is never sent";
+        EXPECT_EQ(AnalyticsManager::FixValue(event.EventName, AnalyticsManager::EventNameMaxLength), event.EventName);
+        EXPECT_EQ(AnalyticsManager::FixValue(event.ValueName, AnalyticsManager::ValueNameMaxLength), event.ValueName);
+        EXPECT_EQ(AnalyticsManager::FixValue(event.Value, AnalyticsManager::ValueMaxLength), event.Value);
+        EXPECT_EQ(event.Name, Global::Analytics::ToString(event.Type)) << "the label names its kind";
+    }
+    EXPECT_TRUE(log.Lines().empty()) << "a configured text had to be cut";
+    EXPECT_EQ(configured.count(AnalyticsEventType::Disabled), 0u) << "Disabled is never sent";
+    for (const auto& [type, count] : configured) {
+        EXPECT_EQ(count, 1) << Global::Analytics::ToString(type) << " is configured more than once";
+    }
+    // Every kind the game sends.
+    for (int value = 1; value <= 200; ++value) {
+        const auto type = static_cast<AnalyticsEventType>(value);
+        const std::string name = Global::Analytics::ToString(type);
+        if (name != std::to_string(value)) {
+            EXPECT_EQ(configured.count(type), 1u) << name << " is not configured";
+        }
+    }
+}
+
+namespace {
+
+class FirstDay final : public Global::Time::ITimeManager {
+public:
+    Global::DateTime GetCurrentDateTime() const override
+    {
+        return *Global::DateTime::FromParts(2026, 3, 1, 12, 0, 0, 0, Global::DateTimeKind::Local, 60);
+    }
+    double GetCurrentUTCUnixMilliseconds() const override { return 1772366400000.0; }
+};
+
+} // namespace
+
+TEST(AnalyticsContent, TheManagerStartsFromTheShippedAssetAndSendsTheSessionAndFirstDay)
+{
+    content_test::RegisterContentTypes();
+    engine::AssetDatabase assets{content_test::ContentRoot()};
+    std::string error;
+    auto events = assets.Load<Global::Analytics::AnalyticsEvents>(content_test::AnalyticsEventsPath, &error);
+    ASSERT_NE(events, nullptr) << error;
+
+    // The manager is placed by a scene file naming the asset by its path.
+    engine::Engine engine;
+    engine::SceneObject* object = engine.CreateObject("Analytics");
+    auto* manager = object->AddComponent<Global::Analytics::AnalyticsManager>();
+    object->AddComponent<Global::Analytics::DummyAnalyticsAdapter>();
+    const nlohmann::json fields = {{"analyticsEvents", content_test::AnalyticsEventsPath}};
+    ASSERT_TRUE(assets.ReadFields(fields, engine::ObjectView::From(manager), "AnalyticsManager", &error)) << error;
+    ASSERT_TRUE(manager->analyticsEvents);
+    EXPECT_EQ(manager->analyticsEvents.Get(), events.get()) << "the cached asset is shared";
+
+    services2_test::FakePreferences prefs;
+    FirstDay clock;
+    manager->preferenceManager = &prefs;
+    manager->timeManager = &clock;
+    ASSERT_NO_THROW(manager->PostResolved());
+
+    const auto& lines = Global::Analytics::DummyAnalyticsAdapter::LogList;
+    std::vector<std::string> expected;
+    for (const auto& event : *events->Events) {
+        if (event.Type == Global::Analytics::AnalyticsEventType::SessionStart ||
+            event.Type == Global::Analytics::AnalyticsEventType::RetentionDay0) {
+            expected.push_back(event.ValueName.empty() ? "DummyAnalyticsAdapter: " + event.EventName
+                                                       : "DummyAnalyticsAdapter: " + event.EventName + ", " +
+                                                             event.ValueName + ", " + event.Value);
+        }
+    }
+    ASSERT_EQ(expected.size(), 2u);
+    for (const std::string& line : expected) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
+    EXPECT_EQ(prefs.Get<int>("RetentionDaySent"), 0);
+}
+
+// ---- the managers as the scene files place them ----
+
+namespace {
+
+/// Calls fn(object, component) for every component of every object of a scene or prefab file.
+template <class Fn>
+void ForEachComponent(const nlohmann::json& object, Fn&& fn)
+{
+    for (const auto& component : object.value("components", nlohmann::json::array())) {
+        fn(object, component);
+    }
+    for (const auto& child : object.value("children", nlohmann::json::array())) {
+        ForEachComponent(child, fn);
+    }
+}
+
+} // namespace
+
+TEST(SceneContent, ManagersPlacedInTheGamesFilesNameTheShippedContent)
+{
+    const nlohmann::json index = ReadJson(content_test::DatabaseIndexPath).at("databases");
+    nlohmann::json qualityPaths = nlohmann::json::array();
+    for (const char* path : content_test::QualityConfigPaths) {
+        qualityPaths.push_back(path);
+    }
+    const std::set<std::string> adapters = {"Zumbra.Velk.Global.Analytics.DummyAnalyticsAdapter",
+                                            "Zumbra.Velk.Global.Analytics.FirebaseAnalyticsAdapter",
+                                            "Zumbra.Velk.Global.Analytics.EngineAnalyticsAdapter"};
+    std::map<std::string, int> placed;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(content_test::ContentRoot() / "Velk")) {
+        const std::string name = entry.path().filename().string();
+        const bool scene = name.ends_with(".scene.json");
+        if (!scene && !name.ends_with(".prefab.json")) {
+            continue;
+        }
+        const std::string relative = std::filesystem::relative(entry.path(), content_test::ContentRoot()).string();
+        const nlohmann::json file = ReadJson(relative);
+        const nlohmann::json roots = scene ? file.value("objects", nlohmann::json::array())
+                                           : nlohmann::json::array({file.value("root", nlohmann::json::object())});
+        for (const auto& root : roots) {
+            ForEachComponent(root, [&](const nlohmann::json& object, const nlohmann::json& component) {
+                const std::string type = component.value("$type", "");
+                SCOPED_TRACE(relative + ": " + object.value("name", "") + ": " + type);
+                if (type == "Zumbra.Velk.Common.Database.DatabaseManager") {
+                    ++placed[type];
+                    EXPECT_EQ(component.value("databases", nlohmann::json::array()), index)
+                        << "the placed manager must index what " << content_test::DatabaseIndexPath << " lists";
+                } else if (type == "Zumbra.Velk.Global.Quality.QualityManager") {
+                    ++placed[type];
+                    const nlohmann::json configs = component.value("configs", nlohmann::json::array());
+                    EXPECT_EQ(configs, qualityPaths);
+                    EXPECT_LT(component.value("defaultConfigIndex", 1), static_cast<int>(configs.size()));
+                } else if (type == "Zumbra.Velk.Global.Analytics.AnalyticsManager") {
+                    ++placed[type];
+                    EXPECT_EQ(component.value("analyticsEvents", ""), content_test::AnalyticsEventsPath);
+                    bool hasAdapter = false;
+                    for (const auto& sibling : object.value("components", nlohmann::json::array())) {
+                        hasAdapter = hasAdapter || adapters.count(sibling.value("$type", "")) == 1;
+                    }
+                    EXPECT_TRUE(hasAdapter) << "without an adapter on its object no event goes anywhere";
+                }
+            });
+        }
+    }
+    EXPECT_EQ(placed["Zumbra.Velk.Common.Database.DatabaseManager"], 1);
+    EXPECT_EQ(placed["Zumbra.Velk.Global.Quality.QualityManager"], 1);
+    EXPECT_EQ(placed["Zumbra.Velk.Global.Analytics.AnalyticsManager"], 1);
 }

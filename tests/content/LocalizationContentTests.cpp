@@ -1,11 +1,17 @@
 #include "tests/content/ContentSupport.h"
 
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Font.h"
+
 #include "game/framework/ShopItemInfo.h"
 #include "game/services/AchievementManager.h"
 #include "game/services/LocalizationManager.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -82,30 +88,43 @@ TEST(LocalizationContent, EnglishHoldsEveryKeyTheCodeAndTheRecordsAsk)
         keys.insert(stat->titleKey);
     }
     for (const auto* achievement : shipped.manager->GetAllInfoByType<Global::Achievements::AchievementInfo>()) {
+        keys.insert(achievement->achievementName);
         keys.insert(achievement->descriptionKey);
     }
-    for (const auto& config : content_test::ReadJsonMember("Velk/Global/Quality/QualityConfigs.json", "configs")) {
-        keys.insert(config.at("titleKey").get<std::string>());
-    }
-    for (const auto& station : content_test::ReadJsonMember("Velk/Global/Sound/RadioTracks.json", "stations")) {
-        keys.insert(station.at("titleKey").get<std::string>());
+    for (const char* config : content_test::QualityConfigPaths) {
+        keys.insert(content_test::ReadJsonMember(config, "titleKey").get<std::string>());
     }
     for (const std::string& key : keys) {
         EXPECT_EQ(english.count(key), 1u) << "no English text for '" << key << "'";
     }
 }
 
+// The font table lives on the localisation manager's template, as registered fields.
 TEST(LocalizationContent, EveryLanguageWithAFileNamesAShippedFont)
 {
-    std::map<std::string, std::string> fonts;
-    for (const auto& entry : content_test::ReadJsonMember("Velk/Global/Localization/LanguageFonts.json", "SpecificParametrs")) {
-        EXPECT_TRUE(fonts.emplace(entry.at("LanguageType").get<std::string>(), entry.at("LanguageFont").get<std::string>())
-                        .second)
-            << "a language named twice";
+    engine::Engine engine;
+    engine::AssetDatabase assets(content_test::ContentRoot(), &engine);
+    std::string error;
+    const auto prefab = assets.LoadPrefab("Velk/Global/Localization/LocalizationManager.prefab.json", &error);
+    ASSERT_NE(prefab, nullptr) << error;
+    const auto* manager = prefab->Root()->GetComponent<Global::Localization::LocalizationManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(manager->WriteUnusedKeysInFiles) << "the developer aid writes into the source folder";
+
+    std::map<Global::Localization::LanguageType, std::string> fonts;
+    for (const auto& entry : manager->SpecificParametrs) {
+        EXPECT_TRUE(fonts.emplace(entry.LanguageType, entry.LanguageFont).second) << "a language named twice";
     }
     for (const std::string& language : kLanguages) {
-        ASSERT_EQ(fonts.count(language), 1u) << language << " names no font";
-        EXPECT_TRUE(std::filesystem::is_regular_file(content_test::ContentRoot() / fonts[language]))
-            << language << ": " << fonts[language];
+        std::int64_t value = 0;
+        ASSERT_TRUE(EngineEnumInfoOf(engine::TypeTag<Global::Localization::LanguageType>{}).ValueOf(language, value))
+            << language;
+        const auto type = static_cast<Global::Localization::LanguageType>(value);
+        ASSERT_EQ(fonts.count(type), 1u) << language << " names no font";
+        const std::filesystem::path file = content_test::ContentRoot() / "Fonts" / fonts[type];
+        ASSERT_TRUE(std::filesystem::is_regular_file(file)) << language << ": " << fonts[type];
+        EXPECT_NE(engine::Font::LoadFile(file), nullptr) << language << ": " << fonts[type] << " is no font";
     }
+    EXPECT_FALSE(std::filesystem::exists(content_test::ContentRoot() / "Velk/Global/Localization/LanguageFonts.json"))
+        << "the table has one home";
 }

@@ -69,8 +69,10 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
     Json objects = Json::array();
 
     Json sun = Object("Sun", {0.0f, 200.0f, 0.0f}, {50.0f, -35.0f, 0.0f});
+    // The light helper hands the location's lights to the light service when the location loads.
     sun["components"] = Json::array(
-        {{{"$type", "engine.Light"}, {"type", "Directional"}, {"color", Rgba({1.0f, 0.96f, 0.90f, 1.0f})}, {"intensity", 1.0}}});
+        {{{"$type", "engine.Light"}, {"type", "Directional"}, {"color", Rgba({1.0f, 0.96f, 0.90f, 1.0f})}, {"intensity", 1.0}},
+         {{"$type", "Zumbra.Velk.Global.Lights.LocationLightsHelper"}}});
     objects.push_back(std::move(sun));
 
     Json camera = Object("FreeCamera", layout.cameraPosition, layout.cameraEuler);
@@ -79,6 +81,7 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
         {{"$type", "engine.Camera"}, {"fieldOfView", 60.0}, {"nearClipPlane", 0.5}, {"farClipPlane", 2500.0},
          {"clearFlags", "SolidColor"}, {"backgroundColor", Rgba({0.56f, 0.72f, 0.90f, 1.0f})}},
         {{"$type", "Zumbra.Velk.Mission.World.FreeCamera"}},
+        {{"$type", "Zumbra.Velk.Mission.World.LocationArrival"}},
     });
     objects.push_back(std::move(camera));
 

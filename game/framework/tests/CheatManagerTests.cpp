@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsFixtures.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Selectable.h"
 #include "game/framework/Contexts.h"
 #include "game/framework/EventController.h"
 #include "game/framework/UiLabels.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -399,4 +401,52 @@ TEST_F(CheatViewTest, TeleportPanelShowsTheMapAndTeleportsToItsCentre)
     view->CacnelTeleportClicked();
     EXPECT_FALSE(mapPanel->ActiveSelf());
     EXPECT_EQ(calls, std::vector<std::string>{"map focus lost"});
+}
+
+TEST_F(CheatViewTest, EngineControlsWrittenInAFileRunTheirHandlers)
+{
+    LoadMission();
+    engine::PhysicsFixtures::Ground(0.0f);
+    struct Case {
+        CheatViewAction action;
+        bool toggle;
+        const char* call; // nullptr: checked through the storage
+    } cases[] = {
+        {CheatViewAction::FreezeHP, true, "freeze hp"},       {CheatViewAction::FreezeStamina, true, "freeze stamina"},
+        {CheatViewAction::InfinityAmmo, true, "infinite ammo"}, {CheatViewAction::QuestFail, false, "fail quest"},
+        {CheatViewAction::ResetCops, false, "reset police"},  {CheatViewAction::OpenTeleportPanel, false, "map focus"},
+        {CheatViewAction::GiveGems, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        calls.clear();
+        engine::SceneObject* object = engine.CreateObject("Control");
+        object->GetTransform()->SetParent(view->GetTransform());
+        engine::Toggle* toggle = c.toggle ? object->AddComponent<engine::Toggle>() : nullptr;
+        engine::Button* button = c.toggle ? nullptr : object->AddComponent<engine::Button>();
+        object->SetActive(false);
+        object->AddComponent<CheatViewControl>()->action = c.action;
+        object->SetActive(true); // as a loaded panel: fields first, then enabled
+        if (toggle != nullptr) {
+            toggle->SetIsOn(true);
+        } else {
+            button->Press();
+        }
+        if (c.call != nullptr) {
+            EXPECT_NE(std::find(calls.begin(), calls.end(), c.call), calls.end()) << c.call;
+        } else {
+            EXPECT_EQ(storage.GetItemCount("Currency/Gems"), 10000);
+        }
+
+        object->SetActive(false);
+        calls.clear();
+        if (toggle != nullptr) {
+            toggle->SetIsOn(false);
+        } else {
+            button->Press();
+        }
+        EXPECT_TRUE(calls.empty()) << "a disabled control runs nothing";
+        if (c.call == nullptr) {
+            EXPECT_EQ(storage.GetItemCount("Currency/Gems"), 10000) << "granted once";
+        }
+    }
 }

@@ -110,3 +110,19 @@ TEST_F(DatabaseTest, ADuplicateIdStopsIndexingAtTheLaterEntry)
     EXPECT_NE(manager->FindInfo("Weapon/Pistol/G71"), nullptr);
     EXPECT_EQ(manager->FindInfo("Weapon/Never/Indexed"), nullptr);
 }
+
+TEST_F(DatabaseTest, DistrictsAreFoundByThePrefixedLocationName)
+{
+    std::string error;
+    engine::ObjectPtr read = assets.ReadAsset(
+        R"({"$type": "Zumbra.Velk.Common.Database.DistrictDatabase", "entities": [{"LocationName": "MainLocation"}]})",
+        "DistrictDatabase.asset.json", &error);
+    ASSERT_TRUE(read) << error;
+    const engine::ObjectView view = read.View();
+    auto* districts = static_cast<DatabaseAsset*>(view.type->CastTo(view.ptr, engine::TypeOf<DatabaseAsset>()));
+    ASSERT_NE(districts, nullptr);
+    manager->databases.emplace_back("", std::shared_ptr<DatabaseAsset>(std::move(read).Share(), districts));
+    manager->PostResolved();
+    EXPECT_EQ(manager->GetInfo<LocationDistricts>("DistrictMainLocation").LocationName, "MainLocation");
+    EXPECT_EQ(manager->FindInfo("MainLocation"), nullptr);
+}

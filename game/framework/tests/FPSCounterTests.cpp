@@ -2,10 +2,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "game/player/IInputManager.h"
 #include "game/services/IAdsManager.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using Zumbra::Velk::Common::FPS::FPSCounter;
@@ -127,5 +129,52 @@ TEST(FPSView, ShowsOnlyInAdsTestModeAndCountsFramesPerSecond)
         ASSERT_NE(handle.Get(), nullptr);
         EXPECT_NEAR(view->Rate(), 60.0f, 1.0f);
         EXPECT_EQ(view->LabelText(), "60");
+    }
+}
+
+namespace {
+
+/// Records what is raised.
+class FakeInputManager final : public Zumbra::Velk::Common::Input::IInputManager {
+public:
+    ENGINE_TYPE_INLINE(FakeInputManager, void, "Test.FPS.FakeInputManager")
+    {
+        t.Implements<Zumbra::Velk::Common::Input::IInputManager>();
+    }
+    using InputType = Zumbra::Velk::Common::Input::InputType;
+    using InputAction = Zumbra::Velk::Common::Input::InputAction;
+
+    std::vector<std::pair<InputType, float>> raised;
+    bool GetStandaloneInputsStatus() const override { return false; }
+    void SetStandaloneInputsStatus(bool) override {}
+    void SubscribeToInputEvent(InputType, const InputAction&, bool) override {}
+    void UnsubscribeFromInputEvent(InputType, const InputAction&) override {}
+    void RaiseInputEvent(InputType type, float value) override { raised.emplace_back(type, value); }
+    void RaiseLogicalInputEvent(InputType type, bool value) override { raised.emplace_back(type, value ? 1.0f : 0.0f); }
+};
+
+} // namespace
+
+TEST(TestInputRaiser, RaisesTheLookChannelEachFrameOnlyWithAManagerAndTheFlag)
+{
+    using Zumbra::Velk::Common::FPS::TestInputRaiser;
+    using Zumbra::Velk::Common::Input::InputType;
+    engine::Engine engine;
+    auto* raiser = engine.CreateObject("Raiser")->AddComponent<TestInputRaiser>();
+    raiser->RaiseInputs = true;
+    engine.RunFrames(3, 0.02f); // no manager: inert, nothing to crash on
+
+    FakeInputManager input;
+    raiser->inputManager = &input;
+    raiser->RaiseInputs = false;
+    engine.RunFrames(3, 0.02f);
+    EXPECT_TRUE(input.raised.empty()) << "the flag is off";
+
+    raiser->RaiseInputs = true;
+    engine.RunFrames(3, 0.02f);
+    ASSERT_EQ(input.raised.size(), 3u);
+    for (const auto& [type, value] : input.raised) {
+        EXPECT_EQ(type, InputType::Horizontal);
+        EXPECT_FLOAT_EQ(value, 0.12f);
     }
 }

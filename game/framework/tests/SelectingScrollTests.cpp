@@ -121,3 +121,21 @@ TEST_F(ScrollTest, EmptyListIsRefusedAndClearingStartsAfresh)
     engine.Step(1.0f / 60.0f);
     EXPECT_NEAR(ContainerX(), -100.0f, 6.0f) << "a new sweep";
 }
+
+TEST_F(ScrollTest, DestroyedItemsDropOutOfTheStrip)
+{
+    scroll->SetItems(Rows({0, 100, 200}));
+    engine.RunFrames(90, 1.0f / 60.0f);
+    engine.DestroyImmediate(rows[0]->GetSceneObject()); // the current item
+    engine.DestroyImmediate(rows[2]->GetSceneObject());
+    EXPECT_EQ(scroll->CurrentItem(), nullptr);
+    scroll->SetSelectedItem(nullptr);
+    engine.RunFrames(2, 1.0f / 60.0f);
+
+    scroll->OnBeginDrag();
+    scroll->OnDrag(engine::Vector2(-400, 0)); // far past where the last item was
+    scroll->OnEndDrag();
+    EXPECT_EQ(scroll->CurrentItem(), rows[1]) << "only the live item can be chosen";
+    EXPECT_EQ(rows[1]->clicks, 1);
+    EXPECT_THROW(scroll->SetItems({rows[1], nullptr}), std::out_of_range);
+}

@@ -1,11 +1,14 @@
 #include "game/services/AnalyticsManager.h"
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "game/services/tests/ServiceDoubles.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace services2_test;
 using namespace Zumbra::Velk::Global::Analytics;
@@ -45,7 +48,7 @@ struct AnalyticsWorld {
 
     explicit AnalyticsWorld(std::shared_ptr<AnalyticsEvents> events = Table())
     {
-        manager->analyticsEvents = std::move(events);
+        manager->analyticsEvents = engine::AssetRef<AnalyticsEvents>("", std::move(events));
         manager->preferenceManager = &prefs;
         manager->timeManager = &clock;
     }
@@ -61,6 +64,42 @@ TEST(AnalyticsManager, MissingAssetOrEventsFailsAtStart)
             FAIL();
         } catch (const FileNotFoundException& e) {
             EXPECT_STREQ(e.what(), "AnalyticsEvents configuration asset is missing or .Events are null");
+        }
+    }
+}
+
+// Read from a file, a table that names no "Events" is a missing table, while an empty one is a table.
+TEST(AnalyticsManager, EventsAssetReadFromAFile)
+{
+    engine::AssetDatabase assets{std::filesystem::temp_directory_path()};
+    struct Case {
+        const char* text;
+        bool starts;
+    };
+    const Case cases[] = {
+        {R"({"$type": "Zumbra.Velk.Global.Analytics.AnalyticsEvents"})", false},
+        {R"({"$type": "Zumbra.Velk.Global.Analytics.AnalyticsEvents", "Events": []})", true},
+        {R"({"$type": "Zumbra.Velk.Global.Analytics.AnalyticsEvents", "Events": [
+            {"Name": "start", "Type": "SessionStart", "EventName": " s-s ", "ValueName": "", "Value": ""}]})",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        engine::ObjectPtr read = assets.ReadAsset(c.text, "AnalyticsEvents.asset.json", &error);
+        ASSERT_TRUE(read) << error;
+        auto* table = static_cast<AnalyticsEvents*>(read.View().type->CastTo(read.View().ptr, engine::TypeOf<AnalyticsEvents>()));
+        ASSERT_NE(table, nullptr);
+        auto events = std::make_shared<AnalyticsEvents>(*table);
+        AnalyticsWorld w(events);
+        if (!c.starts) {
+            EXPECT_THROW(w.manager->PostResolved(), FileNotFoundException);
+            continue;
+        }
+        ASSERT_NO_THROW(w.manager->PostResolved());
+        if (!events->Events->empty()) {
+            EXPECT_EQ(events->Events->at(0).EventName, "ss") << "cleaned in the asset's own record";
+            EXPECT_EQ(w.Lines().at(0), "DummyAnalyticsAdapter: ss");
         }
     }
 }

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -59,13 +60,15 @@ struct GameRun {
             time->AddComponent<Time::TimeManager>();
             AddRoot<Time::On0TimeScaleHandler>(scene, "ZeroTimeScale");
             auto* scenes = AddRoot<Scenes::LoadSceneManager>(scene, "Scenes");
-            scenes->scenesDatabase.scenes = {{"Boot", Scenes::SceneType::Menu, ""},
-                                             {"Menu", Scenes::SceneType::Menu, ""},
-                                             {"TutorialMission", Scenes::SceneType::Mission, ""},
-                                             {"Mission0", Scenes::SceneType::Mission, ""},
-                                             {"MainLocation", Scenes::SceneType::Location, ""}};
-            scenes->scenesDatabase.sceneLinks = {{"Tutorial", "TutorialMission", "MainLocation"},
-                                                 {"GlobalGame", "Mission0", "MainLocation"}};
+            Scenes::ScenesDatabase database;
+            database.scenes = {{"Boot", Scenes::SceneType::Menu, ""},
+                               {"Menu", Scenes::SceneType::Menu, ""},
+                               {"TutorialMission", Scenes::SceneType::Mission, ""},
+                               {"Mission0", Scenes::SceneType::Mission, ""},
+                               {"MainLocation", Scenes::SceneType::Location, ""}};
+            database.sceneLinks = {{"Tutorial", "TutorialMission", "MainLocation"},
+                                   {"GlobalGame", "Mission0", "MainLocation"}};
+            scenes->scenesDatabase = Scenes::ScenesDatabase::InCode(std::move(database));
             AddRoot<GameMode::GameModeManager>(scene, "GameModes")->scenesDatabase = scenes->scenesDatabase;
             auto* localization = AddRoot<Localization::LocalizationManager>(scene, "Localization");
             localization->SetResourceReader([](const std::string& name) -> std::optional<std::string> {

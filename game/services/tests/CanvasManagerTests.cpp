@@ -19,7 +19,14 @@ struct Journal {
     bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
 };
 
-class View final : public UI::IView {
+// Stands for any of the views the canvases open.
+class View final : public IMainUIView,
+                   public IMenuToolbarView,
+                   public IShopView,
+                   public IMapView,
+                   public IDefaultView,
+                   public ICommonGameView,
+                   public Privacy::IPrivacyPolicyView {
 public:
     Journal* journal;
     std::string name;

@@ -4,7 +4,10 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "game/services/EngineStore.h"
+#include "game/services/tests/LoopbackSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,7 @@ using namespace Zumbra::Trevisk::SelfCrossPromo;
 
 namespace {
 
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "rest-of-image";
+const std::string kPng = loopback_test::Png(2, 2);
 
 std::string Descriptor(int version, std::vector<std::string> ids, const std::string& remote = R"({"MobHealth": 3})")
 {
@@ -227,6 +230,173 @@ TEST(CrossPromoController, TheAccessTokenOfTheRemoteValuesIsNeverLogged)
     for (const auto& line : log.Lines()) {
         EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
     }
+}
+
+// A client whose requests run until the test answers them, to order arrivals by hand.
+class HeldHttpClient final : public engine::IHttpClient {
+public:
+    std::shared_ptr<engine::HttpRequest> Get(const engine::HttpRequestSettings& settings) override
+    {
+        auto request = std::make_shared<engine::HttpRequest>(settings);
+        held.push_back(request);
+        return request;
+    }
+    using IHttpClient::Get;
+    /// Ends the oldest running request for the URL; false when none runs.
+    bool Answer(const std::string& url, int status, std::string body = {})
+    {
+        for (const auto& request : held) {
+            if (!request->IsDone() && request->Settings().url == url) {
+                request->BackendSetStatus(status);
+                request->BackendFinish(std::move(body), {}, status >= 400 ? "HTTP " + std::to_string(status) : "");
+                return true;
+            }
+        }
+        return false;
+    }
+    int Requests(const std::string& url) const
+    {
+        int count = 0;
+        for (const auto& request : held) {
+            count += request->Settings().url == url ? 1 : 0;
+        }
+        return count;
+    }
+
+private:
+    std::vector<std::shared_ptr<engine::HttpRequest>> held;
+};
+
+TEST(CrossPromoController, NewerDescriptorArrivingWhileATileWaitsForIconsRestartsItOnTheNewList)
+{
+    PromoWorld w;
+    // The cache lists three apps whose icons are missing.
+    ASSERT_TRUE(engine::PlatformFiles::WriteText(SelfCrossPromoUtils::GetSettingsFilePath(),
+                                                 Descriptor(1, {"com.old.zero", "com.old.one", "com.old.two"}))
+                    .ok);
+    auto held = std::make_shared<HeldHttpClient>();
+    auto c = w.Controller();
+    c->httpClient = held;
+    engine::ScopedLogCapture log;
+    c->Start();
+    // The start-up's icon pass fails on every icon; then the run's download starts.
+    for (int i = 0; i < 3; ++i) {
+        c->OnUpdate();
+        ASSERT_TRUE(held->Answer("http://127.0.0.1/i/" + std::to_string(i), 404)) << i;
+    }
+    c->OnUpdate();
+    ASSERT_EQ(held->Requests("http://127.0.0.1/descriptor"), 1);
+
+    std::vector<std::string> shown;
+    c->updateUI(false, [&](const std::string& title, const std::optional<std::filesystem::path>& icon, bool,
+                           std::function<void()>) { shown.push_back(title + (icon ? " with icon" : " without icon")); });
+    c->OnUpdate(); // the tile's pass is now fetching icon 0 of the old list
+    ASSERT_EQ(held->Requests("http://127.0.0.1/i/0"), 2);
+
+    std::string fresh = Descriptor(2, {"com.new.only"});
+    ASSERT_TRUE(held->Answer("http://127.0.0.1/descriptor", 200, fresh));
+    c->OnUpdate();
+    ASSERT_EQ(c->CurrentDescriptor()->Items.size(), 1u);
+    ASSERT_TRUE(held->Answer("http://127.0.0.1/i/0", 200, kPng)) << "the one icon of the new list is fetched";
+    c->OnUpdate();
+    EXPECT_TRUE(c->IsIdle());
+    EXPECT_EQ(shown, (std::vector<std::string>{"App 0 with icon"}));
+    EXPECT_EQ(held->Requests("http://127.0.0.1/i/1"), 1) << "nothing more of the old list";
+    EXPECT_EQ(held->Requests("http://127.0.0.1/i/2"), 1);
+    EXPECT_TRUE(w.Icon(0));
+    EXPECT_FALSE(w.Icon(1));
+}
+
+TEST(CrossPromoController, NoTileIsShownWhenCrossPromotionIsSwitchedOffWhileIconsLoad)
+{
+    PromoWorld w;
+    auto held = std::make_shared<HeldHttpClient>();
+    auto c = w.Controller();
+    c->httpClient = held;
+    c->Start();
+    ASSERT_TRUE(held->Answer("http://127.0.0.1/descriptor", 200, Descriptor(1, {"com.a.one"})));
+    c->OnUpdate();
+    bool shown = false;
+    c->updateUI(false, [&](auto&&...) { shown = true; });
+    c->DisableAds();
+    ASSERT_TRUE(held->Answer("http://127.0.0.1/i/0", 200, kPng));
+    c->OnUpdate();
+    EXPECT_TRUE(c->IsIdle());
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(w.Icon(0)) << "the icons are still cached for a later run";
+}
+
+TEST(CrossPromoItemDisplayer, TilesWaitingForIconsShowOnceTheyAreReadyUnlessTheirObjectWentInactive)
+{
+    PromoWorld w;
+    auto held = std::make_shared<HeldHttpClient>();
+    auto c = w.Controller();
+    c->httpClient = held;
+    c->Start();
+    struct Tile {
+        engine::SceneObject* object = nullptr;
+        CrossPromoItemDisplayer* tile = nullptr;
+        int shows = 0;
+    };
+    Tile waiting;
+    Tile inactive;
+    for (Tile* t : {&waiting, &inactive}) {
+        t->object = w.engine.CreateObject("Tile");
+        t->tile = t->object->AddComponent<CrossPromoItemDisplayer>();
+        t->tile->controller = c.get();
+        t->tile->show = [t](auto&&...) { ++t->shows; };
+        t->tile->OnEnable();
+        EXPECT_FALSE(t->tile->Shown());
+    }
+    inactive.object->SetActive(false);
+
+    ASSERT_TRUE(held->Answer("http://127.0.0.1/descriptor", 200, Descriptor(1, {"com.a.one"})));
+    c->OnUpdate();
+    ASSERT_TRUE(held->Answer("http://127.0.0.1/i/0", 200, kPng));
+    c->OnUpdate();
+    EXPECT_TRUE(c->IsIdle());
+    EXPECT_TRUE(waiting.tile->Shown());
+    EXPECT_EQ(waiting.shows, 1);
+    EXPECT_FALSE(inactive.tile->Shown());
+    EXPECT_EQ(inactive.shows, 0);
+
+    c->updateUI(false, nullptr); // the icons are ready again: a tile already shown stopped listening
+    c->OnUpdate();
+    EXPECT_EQ(waiting.shows, 1);
+
+    c->DisableAds();
+    EXPECT_FALSE(waiting.tile->Shown());
+    waiting.tile->ShowPromotion();
+    c->OnUpdate();
+    EXPECT_EQ(waiting.shows, 1) << "switched off for good";
+}
+
+TEST(SelfCrossPromoUtils, IconSpritesCoverTheWholePictureAt40PixelsPerUnit)
+{
+    PromoWorld w;
+    ASSERT_TRUE(engine::PlatformFiles::WriteText(SelfCrossPromoUtils::GetImagePath(0), loopback_test::Png(80, 40)).ok);
+    ASSERT_TRUE(engine::PlatformFiles::WriteText(SelfCrossPromoUtils::GetImagePath(1), "<html>").ok);
+    const std::shared_ptr<engine::Sprite> sprite = SelfCrossPromoUtils::GetSprite(0);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->PixelSize(), engine::Vector2(80, 40));
+    EXPECT_EQ(sprite->Pivot(), engine::Vector2(0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(sprite->PixelsPerUnit(), 40.0f);
+    ASSERT_NE(std::dynamic_pointer_cast<engine::Texture2D>(sprite->GetTexture()), nullptr);
+    EXPECT_FALSE(std::dynamic_pointer_cast<engine::Texture2D>(sprite->GetTexture())->HasMipmaps());
+    EXPECT_EQ(SelfCrossPromoUtils::GetSprite(1), nullptr) << "a broken file";
+    EXPECT_EQ(SelfCrossPromoUtils::GetSprite(2), nullptr) << "no file";
+}
+
+TEST(CrossPromoController, InstanceIsTheSceneController)
+{
+    PromoWorld w;
+    EXPECT_EQ(CrossPromoController::instance(), nullptr);
+    engine::SceneObject* object = w.engine.CreateObject("CrossPromo");
+    auto* controller = object->AddComponent<CrossPromoController>();
+    EXPECT_EQ(CrossPromoController::instance(), controller);
+    EXPECT_EQ(CrossPromoController::instance(), controller);
+    w.engine.DestroyImmediate(object);
+    EXPECT_EQ(CrossPromoController::instance(), nullptr);
 }
 
 TEST(SelfCrossPromoUtils, PackageNames)

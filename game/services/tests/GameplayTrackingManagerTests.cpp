@@ -1,6 +1,7 @@
 #include "game/services/GameplayTrackingManager.h"
 
 #include "engine/core/Engine.h"
+#include "game/services/JSONSerializer.h"
 #include "game/services/tests/ServiceDoubles.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,17 @@ struct TrackingWorld {
     FakeSceneManager scenes;
     SentEvents analytics;
     GameplayTrackingManager manager;
-    explicit TrackingWorld(int storedTotal = 0)
+    explicit TrackingWorld(int storedTotal = 0, const FakePreferences* restartFrom = nullptr)
     {
-        prefs.SaveValue<int>("TotalPlayTime", storedTotal);
+        if (restartFrom != nullptr) {
+            // A restart reads what the store wrote: every value goes through its text form.
+            for (const auto& [key, value] : restartFrom->values) {
+                const std::string text = Zumbra::Velk::Global::Preferences::JSONSerializer::SerializeValue(value);
+                prefs.values[key] = Zumbra::Velk::Global::Preferences::JSONSerializer::DeserializeValue(text);
+            }
+        } else {
+            prefs.SaveValue<int>("TotalPlayTime", storedTotal);
+        }
         manager.preferenceManager = &prefs;
         manager.analyticsManager = &analytics;
         manager.loadSceneManager = &scenes;
@@ -115,6 +124,40 @@ TEST(GameplayTrackingManager, TimedEventsCarryTheTotalAndCountersNeedTracking)
         }
     }
     EXPECT_EQ(w.analytics.Count(AnalyticsEventType::TrackingSpend), 1);
+}
+
+TEST(GameplayTrackingManager, ActorTimesAndTotalCountersSurviveARestart)
+{
+    namespace Prefs = Zumbra::Velk::Global::Preferences;
+    TrackingWorld first;
+    first.EnterMission();
+    first.manager.ActiveActor("DefaultPlayerActor");
+    first.Seconds(3.0f);
+    first.manager.ActiveActor("CarPlayerActor");
+    first.Seconds(2.0f);
+    first.manager.TrackEvent(TrackingId::NPCKilled, 2);
+    first.manager.TrackEvent(TrackingId::PoliceVehicleDestroyed, 1);
+    first.manager.SendGamePlayStatus();
+    const int defaultTime = first.manager.ActorTime("DefaultTime");
+    const int carTime = first.manager.ActorTime("CarTime");
+    ASSERT_GT(defaultTime, 0);
+    ASSERT_GT(carTime, 0);
+
+    TrackingWorld second(0, &first.prefs);
+    EXPECT_EQ(second.manager.TotalPlayTime(), first.manager.TotalPlayTime());
+    second.EnterMission();
+    EXPECT_EQ(second.manager.ActorTime("DefaultTime"), defaultTime);
+    EXPECT_EQ(second.manager.ActorTime("CarTime"), carTime);
+    second.manager.TrackEvent(TrackingId::NPCKilled, 1);
+    second.manager.SendGamePlayStatus();
+
+    // The permanent counters of both runs, as the store writes and reads them.
+    const std::string text = Prefs::JSONSerializer::SerializeValue(second.prefs.values.at("TrackingEntities"));
+    EXPECT_NE(text.find("\"PoliceVehicleDestroyed\":1"), std::string::npos) << text;
+    const auto stored = Prefs::PreferenceTraits<std::shared_ptr<TrackingEntitiesValue>>::FromValue(
+        Prefs::JSONSerializer::DeserializeValue(text));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->Items, (std::map<TrackingId, int>{{TrackingId::NPCKilled, 3}, {TrackingId::PoliceVehicleDestroyed, 1}}));
 }
 
 } // namespace

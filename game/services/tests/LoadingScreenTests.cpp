@@ -1,13 +1,26 @@
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
 #include "game/services/LoadingView.h"
 #include "game/services/tests/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,7 +141,7 @@ TEST(Splash, RevealsObjectsInTurnThenLoadsTheMenu)
     EXPECT_EQ(splash->State().hintText, "");
 
     auto at = [&](float seconds) {
-        while (engine::Time::UnscaledTime() < seconds - 1e-3f) {
+        while (engine.Clock().UnscaledTime() < seconds - 1e-3f) {
             engine.Step(0.02f);
         }
     };
@@ -144,6 +157,163 @@ TEST(Splash, RevealsObjectsInTurnThenLoadsTheMenu)
     EXPECT_FALSE(menuLoaded);
     at(12.1f);
     EXPECT_TRUE(shown[3]->ActiveSelf());
+    engine.RunFrames(3, 0.1f);
+    EXPECT_TRUE(menuLoaded);
+}
+
+/// The shipped loading view on a canvas of a headless UI, with the real zero-time-scale handler.
+struct DrawnViewRig {
+    engine::Engine engine;
+    EchoTranslation translation;
+    engine::AssetDatabase assets{std::filesystem::path(VELK_SOURCE_DIR) / "content", &engine};
+    engine::UiSystem* ui = nullptr;
+    engine::SceneObject* root = nullptr;
+    LoadingView* view = nullptr;
+    std::vector<std::shared_ptr<engine::Texture>> pictures;
+
+    DrawnViewRig()
+    {
+        ui = &engine::UiSystem::Ensure(engine);
+        ui->SetScreenSize(1280, 720);
+        engine::SceneObject* canvas = engine.CreateObject("GlobalCanvas");
+        canvas->AddComponent<engine::RectTransform>();
+        canvas->AddComponent<engine::Canvas>();
+        auto* handler = engine.CreateObject("Handler")->AddComponent<Time::On0TimeScaleHandler>();
+        handler->PostResolved();
+        std::string error;
+        const auto prefab = assets.LoadPrefab("Velk/Global/Scenes/LoadingView.prefab.json", &error);
+        if (prefab == nullptr) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        root = prefab->Instantiate(canvas->GetTransform());
+        view = root->GetComponent<LoadingView>();
+        for (int i = 0; i < 3; ++i) {
+            pictures.push_back(std::make_shared<engine::Texture2D>(4 + i, 4));
+        }
+        view->backgroundTextures = pictures;
+        SetInjected(*view, "localizationManager", static_cast<Localization::ILocalizationManager*>(&translation));
+        SetInjected(*view, "on0TimeScaleHandler", static_cast<Time::IOn0TimeScaleHandler*>(handler));
+        view->PostResolved();
+        engine.Step(0.02f);
+    }
+    /// The objects whose graphics the UI draws this frame.
+    std::set<std::string> Drawn()
+    {
+        std::set<std::string> names;
+        ui->VisitGraphics([&](engine::Graphic& graphic, engine::Canvas&, float, bool, const engine::Rect*) {
+            names.insert(graphic.GetSceneObject()->Name());
+        });
+        return names;
+    }
+    void Run(float seconds) { engine.RunFrames(static_cast<int>(seconds / 0.05f + 0.5f), 0.05f); }
+};
+
+TEST(LoadingView, ThePrefabPaintsPercentHintAndBackgroundOnItsWidgets)
+{
+    DrawnViewRig rig;
+    ASSERT_NE(rig.view, nullptr);
+    engine::Text* percent = rig.view->loadingPercentText.Get();
+    engine::Text* hint = rig.view->hintText.Get();
+    engine::Slider* slider = rig.view->loadingSlder.Get();
+    engine::RawImage* background = rig.view->backgroundImage.Get();
+    ASSERT_NE(percent, nullptr);
+    ASSERT_NE(hint, nullptr);
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(percent->GetTransform()->Parent(), rig.root->GetTransform()) << "wired to the copy, not the template";
+    EXPECT_TRUE(rig.Drawn().empty()) << "hidden after start-up";
+
+    rig.view->Open();
+    EXPECT_EQ(percent->GetText(), "2%");
+    EXPECT_EQ(slider->Value(), 2.0f);
+    EXPECT_EQ(hint->GetText(), rig.view->State().hintText);
+    EXPECT_EQ(hint->GetText().rfind("T:Hint", 0), 0u) << "a translated hint";
+    const int picture = rig.view->State().backgroundIndex;
+    ASSERT_GE(picture, 0);
+    ASSERT_LT(picture, 3);
+    EXPECT_EQ(background->GetTexture(), rig.pictures[static_cast<std::size_t>(picture)]);
+    const std::set<std::string> drawn = rig.Drawn();
+    for (const std::string& name : {rig.root->Name(), std::string("Background"), std::string("Progress"),
+                                     std::string("Fill"), std::string("Percent"), std::string("Hint")}) {
+        EXPECT_EQ(drawn.count(name), 1u) << name << " is drawn";
+    }
+
+    rig.Run(40.0f);
+    EXPECT_EQ(percent->GetText(), "99%");
+    EXPECT_EQ(slider->Value(), 99.0f);
+    rig.view->Close();
+    EXPECT_EQ(percent->GetText(), "100%");
+    EXPECT_EQ(slider->Value(), 100.0f);
+    rig.Run(0.2f);
+    EXPECT_TRUE(rig.Drawn().empty());
+}
+
+// The splash as a scene file places it: its objects to reveal and its widgets are references.
+TEST(Splash, ASceneFileRevealsItsObjectsAndPaintsTheProgress)
+{
+    services_test::TempFolder folder;
+    std::ofstream(folder.path / "Splash.scene.json") << R"({"objects": [
+        {"name": "Canvas", "components": [{"$type": "engine.RectTransform"}, {"$type": "engine.Canvas"}], "children": [
+            {"id": 10, "name": "Logo", "active": false, "components": [{"$type": "engine.RectTransform"},
+                {"$type": "engine.Text", "text": "LOGO"}]},
+            {"id": 11, "name": "Studio", "active": false, "components": [{"$type": "engine.RectTransform"}]},
+            {"name": "Percent", "components": [{"$type": "engine.RectTransform"},
+                {"$type": "engine.Text", "id": 31, "text": ""}]}]},
+        {"name": "Splash", "components": [{"$type": "HandleGmLoading", "loadMenuScene": true, "sceneName": "Menu",
+            "objectsToShow": [{"delayToShow": 1.0, "sceneObject": {"$ref": 10}}, {"sceneObject": {"$ref": 11}}],
+            "loadingPercentText": {"$ref": 31}}]}]})";
+    engine::Engine engine;
+    engine::UiSystem::Ensure(engine).SetScreenSize(640, 480);
+    engine::AssetDatabase assets(folder.path, &engine);
+    bool menuLoaded = false;
+    engine.Scenes().RegisterScene("Splash", [&](engine::Scene& scene) {
+        const engine::SceneBuildResult built = assets.BuildScene("Splash.scene.json", scene);
+        ASSERT_TRUE(built.ok) << built.error;
+    });
+    engine.Scenes().RegisterScene("Menu", [&](engine::Scene&) { menuLoaded = true; });
+    ASSERT_TRUE(engine.Scenes().LoadScene("Splash").Ok());
+    engine::Scene* scene = engine.Scenes().GetSceneByName("Splash");
+    ASSERT_NE(scene, nullptr);
+    HandleGmLoading* splash = nullptr;
+    engine::SceneObject* logo = nullptr;
+    engine::SceneObject* studio = nullptr;
+    engine::Text* percent = nullptr;
+    for (engine::SceneObject* object : scene->RootObjects()) {
+        if (object->Name() == "Splash") {
+            splash = object->GetComponent<HandleGmLoading>();
+        }
+    }
+    ASSERT_NE(splash, nullptr);
+    ASSERT_EQ(splash->objectsToShow.size(), 2u);
+    EXPECT_EQ(splash->objectsToShow[1].delayToShow, 3.0f) << "the default delay";
+    logo = splash->objectsToShow[0].sceneObject.Get();
+    studio = splash->objectsToShow[1].sceneObject.Get();
+    percent = splash->loadingPercentText.Get();
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(studio, nullptr);
+    ASSERT_NE(percent, nullptr);
+    EXPECT_EQ(logo->Name(), "Logo");
+    EXPECT_EQ(percent->GetText(), "2%");
+
+    auto at = [&](double seconds) {
+        while (engine.Clock().UnscaledTime() < seconds - 1e-3) {
+            engine.Step(0.02f);
+        }
+    };
+    at(0.9);
+    EXPECT_FALSE(logo->ActiveSelf());
+    at(1.1);
+    EXPECT_TRUE(logo->ActiveSelf());
+    EXPECT_FALSE(studio->ActiveSelf());
+    EXPECT_NE(percent->GetText(), "2%") << "the progress eases on";
+    at(1.9);
+    EXPECT_FALSE(studio->ActiveSelf()) << "the second follows after the first one's delay, not its own";
+    EXPECT_FALSE(menuLoaded);
+    at(2.1);
+    EXPECT_TRUE(studio->ActiveSelf());
+    EXPECT_EQ(splash->State().loadingPercentText, "100%");
+    EXPECT_EQ(percent->GetText(), "100%");
     engine.RunFrames(3, 0.1f);
     EXPECT_TRUE(menuLoaded);
 }

@@ -1,3 +1,4 @@
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -5,8 +6,10 @@
 #include "game/services/tests/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -29,9 +32,13 @@ struct LocalizationRig {
     LocalizationManager* manager = nullptr;
     int changes = 0;
 
-    void Start()
+    /// Creates the manager, lets `configure` set its editor fields, then starts it.
+    void Start(const std::function<void(LocalizationManager&)>& configure = {})
     {
         manager = engine.CreateObject("Localization")->AddComponent<LocalizationManager>();
+        if (configure) {
+            configure(*manager);
+        }
         manager->SetResourceReader([this](const std::string& name) -> std::optional<std::string> {
             const auto found = resources.find(name);
             return found == resources.end() ? std::nullopt : std::optional<std::string>(found->second);
@@ -161,6 +168,44 @@ TEST(Localization, LanguagesNamesAndFonts)
     EXPECT_EQ(rig.manager->GetFontForCurrentLanguage(), "Arial.ttf");
     EXPECT_EQ(LocalizationManager::ParseSystemLanguageToLanguageType("fr-FR"), LanguageType::Fr);
     EXPECT_EQ(LocalizationManager::ParseSystemLanguageToLanguageType("de"), LanguageType::En);
+}
+
+// The font table is an editor field: read from a file as the template holds it.
+TEST(Localization, TheFontTableIsReadFromItsFileForm)
+{
+    LocalizationRig rig;
+    rig.resources = {{"EnLocalizationFile", ""}, {"RuLocalizationFile", ""}, {"DeLocalizationFile", ""}};
+    rig.Start([](LocalizationManager& manager) {
+        engine::AssetDatabase assets{std::filesystem::temp_directory_path()};
+        std::string error;
+        ASSERT_TRUE(assets.ReadFields(nlohmann::json::parse(R"({"SpecificParametrs": [
+            {"LanguageType": "Ru", "LanguageFont": "DejaVuSans-Bold.ttf"},
+            {"LanguageType": "De", "LanguageFont": ""}], "WriteUnusedKeysInFiles": false})"),
+                                      engine::ObjectView::From(&manager), "table", &error))
+            << error;
+        ASSERT_EQ(manager.SpecificParametrs.size(), 2u);
+        EXPECT_EQ(manager.SpecificParametrs[0].LanguageType, LanguageType::Ru);
+    });
+    const struct {
+        LanguageType language;
+        const char* font;
+    } cases[] = {
+        {LanguageType::Ru, "DejaVuSans-Bold.ttf"},
+        {LanguageType::De, "Arial.ttf"}, // an entry without a font
+        {LanguageType::En, "Arial.ttf"}, // no entry
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rig.manager->GetFontForLanguage(c.language), c.font) << static_cast<int>(c.language);
+    }
+    rig.manager->ChangeLanguage(LanguageType::Ru);
+    EXPECT_EQ(rig.manager->GetFontForCurrentLanguage(), "DejaVuSans-Bold.ttf");
+
+    // A language name the enumeration lacks is refused with the field's path.
+    engine::AssetDatabase assets{std::filesystem::temp_directory_path()};
+    std::string error;
+    EXPECT_FALSE(assets.ReadFields(nlohmann::json::parse(R"({"SpecificParametrs": [{"LanguageType": "Klingon"}]})"),
+                                   engine::ObjectView::From(rig.manager), "table", &error));
+    EXPECT_NE(error.find("SpecificParametrs"), std::string::npos) << error;
 }
 
 TEST(Localization, UnusedKeysAreWrittenIntoEveryLanguageFile)

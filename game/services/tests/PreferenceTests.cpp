@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "game/services/ILocalizationManager.h"
 #include "game/services/JSONSerializer.h"
 #include "game/services/PreferenceManager.h"
 #include "game/services/tests/ServicesTestSupport.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,6 +146,22 @@ TEST(PreferenceSerializer, RefusesEmptyTextBadJsonAndTypesTheGameDoesNotStore)
     for (const char* text : refused) {
         EXPECT_THROW(JSONSerializer::DeserializeValue(text), JsonSerializationException) << text;
     }
+}
+
+// A stored language must read back on the next start, before anything has written one in this run.
+TEST(PreferenceSerializer, AStoredLanguageReadsBackInAFreshProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const PreferenceValue back = JSONSerializer::DeserializeValue(
+                R"({"$content":"De","$type":"Zumbra.Velk.Global.Localization.LanguageType"})");
+            const auto* value = std::get_if<EnumValue>(&back);
+            std::exit(value != nullptr && value->Value == static_cast<std::int64_t>(Localization::LanguageType::De)
+                          ? 0
+                          : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(PreferenceConversions, LoadValueConvertsPlainValuesByTheLibraryRules)
@@ -304,6 +322,32 @@ TEST(PreferenceStore, KeysNotReadInARunKeepTheirStoredTexts)
     EXPECT_EQ(rig.prefs->LoadValue<std::int32_t>("New", 0), 4);
 }
 
+// A store put in place by a test goes away with it: the one in place before comes back, also when
+// overrides nest, so no later test writes through a store that no longer exists.
+TEST(PreferenceStore, AStoreOverrideEndsWithItsScope)
+{
+    services_test::TempFolder folder;
+    auto outer = engine::KeyValueStore::Open(folder.path / "outer.sqlite");
+    auto inner = engine::KeyValueStore::Open(folder.path / "inner.sqlite");
+    engine::KeyValueStore* const before = EngineStore::Overridden();
+    {
+        const EngineStore::ScopedOverride first(outer.get());
+        EXPECT_EQ(EngineStore::Get(), outer.get());
+        {
+            const EngineStore::ScopedOverride second(inner.get());
+            EXPECT_EQ(EngineStore::Get(), inner.get());
+        }
+        EXPECT_EQ(EngineStore::Get(), outer.get());
+    }
+    EXPECT_EQ(EngineStore::Overridden(), before);
+    {
+        services_test::TempStore disk;
+        disk.Reopen();
+        EXPECT_EQ(EngineStore::Get(), disk.store.get());
+    }
+    EXPECT_EQ(EngineStore::Overridden(), before);
+}
+
 // The game process is killed between an emergency save and the next push: a restart reads back
 // everything the emergency save wrote.
 TEST(PreferenceStore, KilledProcessKeepsWhatTheEmergencySaveWrote)
@@ -342,7 +386,7 @@ TEST(PreferenceStore, KilledProcessKeepsWhatTheEmergencySaveWrote)
     ASSERT_TRUE(WIFSIGNALED(status));
 
     auto store = engine::KeyValueStore::Open(file);
-    EngineStore::Override(store.get());
+    const EngineStore::ScopedOverride inPlace(store.get());
     {
         engine::Engine engine;
         ManualMainThread mainThread;
@@ -363,7 +407,6 @@ TEST(PreferenceStore, KilledProcessKeepsWhatTheEmergencySaveWrote)
         EXPECT_EQ(prefs->LoadValue<std::int32_t>("AfterSave", 0), 0);
         engine.DestroyImmediate(object);
     }
-    EngineStore::Override(nullptr);
 }
 
 TEST(PreferenceWorker, RefusesAnEmptyAction)

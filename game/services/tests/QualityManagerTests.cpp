@@ -21,6 +21,11 @@ public:
     void RemoveListenerOf(std::type_index, const Ev::Listener<Ev::OnLoadRemoteConfigEventParametrs>&, Ev::EventContextType) override {}
 };
 
+engine::AssetRef<QualityConfig> Made(const QualityConfig& config)
+{
+    return {"", std::make_shared<QualityConfig>(config)};
+}
+
 struct QualityWorld {
     FakePreferences prefs;
     FakeSceneManager scenes;
@@ -51,7 +56,7 @@ struct QualityWorld {
         high.titleKey = "High";
         high.engineQualitySettingsIndex = 2;
         high.isAvailableWithLowMemory = true;
-        manager.configs = {low, mid, high};
+        manager.configs = {Made(low), Made(mid), Made(high)};
         manager.platform.systemMemoryMB = [this] { return memory; };
         manager.platform.nativeResolution = [] { return QualityResolution{2340, 1080}; };
         manager.platform.setResolution = [this](QualityResolution r) { resolutions.push_back(r); };
@@ -99,6 +104,15 @@ TEST(QualityManager, IndexOutsideTheList)
         again.Start();
         EXPECT_EQ(again.manager.GetCurrentConfigIndex(), 1) << stored;
     }
+
+    // A slot left empty in the scene is never made current; a start stored on it takes the first filled one.
+    QualityWorld holes;
+    holes.manager.configs[1].Reset();
+    holes.Start();
+    EXPECT_EQ(holes.manager.GetCurrentConfigIndex(), 0);
+    EXPECT_THROW(holes.manager.SetConfig(1), std::invalid_argument);
+    EXPECT_EQ(holes.manager.GetCurrentConfigIndex(), 0);
+    EXPECT_EQ(holes.manager.GetAvailableConfigsName(), (std::vector<std::string>{"Low", "High"}));
 
     QualityManager empty;
     empty.platform = {};

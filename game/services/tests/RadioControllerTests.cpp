@@ -162,6 +162,19 @@ TEST(RadioController, TrackEndPlaysAnotherFromTheStart)
     }
 }
 
+TEST(RadioController, ASourceLostWithItsSceneIsReplacedWhenSwitchedOn)
+{
+    RadioWorld w;
+    w.radio->SetActiveRadio(true);
+    FakeSource& lost = w.Source();
+    w.radio->SetActiveRadio(false);
+    lost.exists = false;
+    w.radio->SetActiveRadio(true);
+    EXPECT_NE(&w.Source(), &lost);
+    EXPECT_TRUE(w.Source().IsPlaying());
+    EXPECT_EQ(w.radio->State(), State::Play);
+}
+
 TEST(RadioController, WithoutStationsEveryCallIsSilent)
 {
     FakeSourcePool pool;

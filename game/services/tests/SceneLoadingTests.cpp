@@ -1,3 +1,4 @@
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -7,8 +8,11 @@
 #include "game/services/tests/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,11 +63,11 @@ struct SceneRig {
         engine::SceneObject* object = engine.CreateObject("Services");
         engine.Scenes().DontDestroyOnLoad(object);
         scenes = object->AddComponent<LoadSceneManager>();
-        scenes->scenesDatabase = GameScenes();
+        scenes->scenesDatabase = ScenesDatabase::InCode(GameScenes());
         SetInjected(*scenes, "loadingView", static_cast<Loading::ILoadingView*>(&loadingView));
         scenes->PostResolved();
         modes = object->AddComponent<GameMode::GameModeManager>();
-        modes->scenesDatabase = GameScenes();
+        modes->scenesDatabase = scenes->scenesDatabase;
         SetInjected(*modes, "loadSceneManager", static_cast<ILoadSceneManager*>(scenes));
         SetInjected(*modes, "preferenceManager", static_cast<Preferences::IPreferenceManager*>(&prefs));
         modes->PostResolved();
@@ -274,11 +278,11 @@ TEST(GameModes, AGameStartedInAMissionSceneAddsItsLocation)
     engine::SceneObject* object = engine.CreateObject("Services");
     engine.Scenes().DontDestroyOnLoad(object);
     auto* scenes = object->AddComponent<LoadSceneManager>();
-    scenes->scenesDatabase = GameScenes();
+    scenes->scenesDatabase = ScenesDatabase::InCode(GameScenes());
     SetInjected(*scenes, "loadingView", static_cast<Loading::ILoadingView*>(&loadingView));
     scenes->PostResolved();
     auto* modes = object->AddComponent<GameMode::GameModeManager>();
-    modes->scenesDatabase = GameScenes();
+    modes->scenesDatabase = scenes->scenesDatabase;
     SetInjected(*modes, "loadSceneManager", static_cast<ILoadSceneManager*>(scenes));
     SetInjected(*modes, "preferenceManager", static_cast<Preferences::IPreferenceManager*>(&prefs));
     modes->PostResolved();
@@ -301,6 +305,134 @@ TEST(ScenesDatabase, ReadsItsJsonForm)
     std::string error;
     EXPECT_FALSE(db.LoadFromJson(R"({"scenes":[{"SceneName":"X","SceneType":5}]})", &error));
     EXPECT_NE(error.find("unknown SceneType"), std::string::npos);
+}
+
+TEST(ScenesDatabase, TheShippedAssetListsTheGameScenesAndModes)
+{
+    engine::AssetDatabase assets{std::filesystem::path(VELK_SOURCE_DIR) / "content"};
+    std::string error;
+    const auto db = assets.Load<ScenesDatabase>("Velk/Global/Scenes/ScenesDatabase.asset.json", &error);
+    ASSERT_NE(db, nullptr) << error;
+    EXPECT_EQ(db->Validate(), "");
+    const struct {
+        const char* name;
+        SceneType type;
+    } scenes[] = {{"Splash", SceneType::Menu},         {"Menu", SceneType::Menu},         {"Shop", SceneType::Shop},
+                  {"TutorialMission", SceneType::Mission}, {"Mission0", SceneType::Mission}, {"MainLocation", SceneType::Location}};
+    ASSERT_EQ(db->scenes.size(), std::size(scenes));
+    for (const auto& scene : scenes) {
+        const SceneContainer* record = db->GetSceneContainerByName(scene.name);
+        ASSERT_NE(record, nullptr) << scene.name;
+        EXPECT_EQ(record->SceneType, scene.type) << scene.name;
+        EXPECT_EQ(record->BundleName, "") << scene.name << " is built in";
+    }
+    const struct {
+        const char* mode;
+        const char* mission;
+        const char* location;
+    } links[] = {{"Tutorial", "TutorialMission", "MainLocation"}, {"GlobalGame", "Mission0", "MainLocation"}};
+    for (const auto& link : links) {
+        const SceneLink& found = db->GetScenesForGameMode(link.mode);
+        EXPECT_EQ(found.MissionScene, link.mission) << link.mode;
+        EXPECT_EQ(found.LocationScene, link.location) << link.mode;
+        EXPECT_EQ(db->GetGameModeForMissionScene(link.mission), link.mode);
+    }
+    // Every scene a link names is a scene of the database, of the kind the link needs.
+    for (const SceneLink& link : db->sceneLinks) {
+        ASSERT_NE(db->GetSceneContainerByName(link.MissionScene), nullptr) << link.MissionScene;
+        EXPECT_EQ(db->GetSceneContainerByName(link.MissionScene)->SceneType, SceneType::Mission);
+        ASSERT_NE(db->GetSceneContainerByName(link.LocationScene), nullptr) << link.LocationScene;
+        EXPECT_EQ(db->GetSceneContainerByName(link.LocationScene)->SceneType, SceneType::Location);
+    }
+}
+
+/// A content folder holding a scenes database and a scene whose managers name it by path.
+struct ContentFolder {
+    services_test::TempFolder folder;
+    void Write(const std::string& name, const std::string& text) const { std::ofstream(folder.path / name) << text; }
+};
+
+TEST(ScenesDatabase, BothManagersShareTheAssetTheirSceneFileNames)
+{
+    ContentFolder content;
+    content.Write("Scenes.asset.json", R"({"$type": "Zumbra.Velk.Global.Scenes.ScenesDatabase",
+        "scenes": [{"SceneName": "Boot", "SceneType": 0}, {"SceneName": "Mission0", "SceneType": 20},
+                   {"SceneName": "MainLocation", "SceneType": 30, "BundleName": ""}],
+        "sceneLinks": [{"GameMode": "GlobalGame", "MissionScene": "Mission0", "LocationScene": "MainLocation"}]})");
+    content.Write("Boot.scene.json", R"({"objects": [{"name": "Services", "components": [
+        {"$type": "Zumbra.Velk.Global.Scenes.LoadSceneManager", "scenesDatabase": "Scenes.asset.json"},
+        {"$type": "Zumbra.Velk.Global.GameMode.GameModeManager", "scenesDatabase": "Scenes.asset.json"}]}]})");
+    engine::Engine engine;
+    engine::AssetDatabase assets(content.folder.path, &engine);
+    engine.Scenes().RegisterScene("Boot", [&](engine::Scene& scene) {
+        const engine::SceneBuildResult built = assets.BuildScene("Boot.scene.json", scene);
+        ASSERT_TRUE(built.ok) << built.error;
+    });
+    for (const char* name : {"Mission0", "MainLocation"}) {
+        engine.Scenes().RegisterScene(name, [](engine::Scene&) {});
+    }
+    ASSERT_TRUE(engine.Scenes().LoadScene("Boot").Ok());
+    engine::SceneObject* object = engine.Scenes().GetActiveScene()->RootObjects().at(0);
+    auto* scenes = object->GetComponent<LoadSceneManager>();
+    auto* modes = object->GetComponent<GameMode::GameModeManager>();
+    ASSERT_NE(scenes, nullptr);
+    ASSERT_NE(modes, nullptr);
+    ASSERT_TRUE(scenes->scenesDatabase);
+    EXPECT_EQ(scenes->scenesDatabase.Path(), "Scenes.asset.json");
+    EXPECT_EQ(scenes->scenesDatabase.Get(), modes->scenesDatabase.Get()) << "one asset, loaded once";
+
+    engine.Scenes().DontDestroyOnLoad(object);
+    FakeLoadingView loadingView;
+    FakePreferences prefs;
+    SetInjected(*scenes, "loadingView", static_cast<Loading::ILoadingView*>(&loadingView));
+    scenes->PostResolved();
+    SetInjected(*modes, "loadSceneManager", static_cast<ILoadSceneManager*>(scenes));
+    SetInjected(*modes, "preferenceManager", static_cast<Preferences::IPreferenceManager*>(&prefs));
+    modes->PostResolved();
+    modes->RunGameMode("GlobalGame");
+    engine.RunFrames(10, 0.02f);
+    EXPECT_TRUE(engine.Scenes().IsLoaded("Mission0"));
+    EXPECT_TRUE(engine.Scenes().IsLoaded("MainLocation"));
+    EXPECT_EQ(scenes->GetCurrentLocationName(), "MainLocation");
+
+    // The written form reads back as the same database.
+    const nlohmann::json written = engine::AssetWriter::WriteAsset(engine::ObjectView::From(scenes->scenesDatabase.Get()));
+    std::string error;
+    engine::ObjectPtr reread = assets.ReadAsset(written.dump(), "written", &error);
+    ASSERT_TRUE(reread) << error;
+    const auto* copy = reread.View().As<ScenesDatabase>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->scenes.size(), 3u);
+    EXPECT_EQ(copy->scenes[2].SceneName, "MainLocation");
+    EXPECT_EQ(copy->scenes[2].SceneType, SceneType::Location);
+    EXPECT_EQ(copy->GetScenesForGameMode("GlobalGame").LocationScene, "MainLocation");
+}
+
+TEST(ScenesDatabase, AManagerWithoutADatabaseOrWithABadSceneTypeSaysSo)
+{
+    engine::Engine engine;
+    const struct {
+        const char* what;
+        engine::AssetRef<ScenesDatabase> database;
+        const char* logged;
+    } cases[] = {
+        {"none", {}, "no scenes database is set"},
+        {"bad type", ScenesDatabase::InCode([] {
+             ScenesDatabase db;
+             db.scenes = {{"Odd", static_cast<SceneType>(5), ""}};
+             return db;
+         }()),
+         "scene 'Odd' has an unknown SceneType 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* scenes = engine.CreateObject("Services")->AddComponent<LoadSceneManager>();
+        scenes->scenesDatabase = c.database;
+        engine::ScopedLogCapture log;
+        scenes->PostResolved();
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged));
+        EXPECT_THROW(scenes->LoadScene("Menu", engine::LoadSceneMode::Single, false), std::runtime_error);
+    }
 }
 
 } // namespace

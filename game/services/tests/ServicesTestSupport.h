@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -95,21 +96,22 @@ private:
     std::deque<std::function<void()>> global_;
 };
 
-/// A key/value store in a temporary folder that the services use as the engine store.
+/// A key/value store in a temporary folder that the services use as the engine store while it lives
+/// (then the store in place before comes back).
 struct TempStore {
     TempFolder folder;
     std::unique_ptr<engine::KeyValueStore> store;
+    std::optional<Zumbra::Velk::Global::EngineStore::ScopedOverride> inPlace;
     TempStore() { Open(); }
-    ~TempStore() { Zumbra::Velk::Global::EngineStore::Override(nullptr); }
     std::filesystem::path File() const { return folder.path / "prefs.sqlite"; }
     void Open()
     {
         store = engine::KeyValueStore::Open(File());
-        Zumbra::Velk::Global::EngineStore::Override(store.get());
+        inPlace.emplace(store.get());
     }
     void Reopen()
     {
-        Zumbra::Velk::Global::EngineStore::Override(nullptr);
+        inPlace.reset();
         store.reset();
         Open();
     }

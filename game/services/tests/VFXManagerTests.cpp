@@ -1,12 +1,16 @@
 #include "game/services/VFXManager.h"
 
+#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/particles/ParticleSystem.h"
 #include "game/framework/PoolManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 
 using namespace Zumbra::Velk::Global::VFX;
 
@@ -270,6 +274,79 @@ TEST(VFXRenderers, TracerLifetimeAndBoxScale)
     boxRenderer->Play(box);
     EXPECT_EQ(boxObject->GetTransform()->LocalScale(), engine::Vector3(1, 3, 8));
     EXPECT_THROW(boxRenderer->Emit(SimplePointVFXParameters()), WrongVFXParametersException);
+}
+
+TEST(VFXRenderers, WithoutOtherParticlesTheEngineParticleSystemIsDriven)
+{
+    engine::Engine engine;
+    engine::SceneObject* object = engine.CreateObject("Sparks");
+    auto* system = object->AddComponent<engine::ParticleSystem>();
+    system->SetPlayOnAwake(false);
+    system->SetLoop(true);
+    system->SetRateOverTime(0.0f);
+    system->SetStartSpeed(50.0f);
+    auto* simple = object->AddComponent<SimplePSController>();
+    simple->Emit(SimplePointVFXParameters());
+    EXPECT_EQ(system->ParticleCount(), 1);
+    simple->Play(SimplePointVFXParameters());
+    EXPECT_TRUE(system->IsEmitting());
+    simple->Stop();
+    EXPECT_FALSE(system->IsEmitting());
+
+    auto* counted = object->AddComponent<CountPSController>();
+    counted->emitCount = 4;
+    counted->Emit(SimplePointVFXParameters());
+    EXPECT_EQ(system->ParticleCount(), 5);
+
+    engine::SceneObject* tracerObject = engine.CreateObject("Tracer");
+    auto* tracerSystem = tracerObject->AddComponent<engine::ParticleSystem>();
+    tracerSystem->SetPlayOnAwake(false);
+    tracerSystem->SetStartSpeed(50.0f);
+    auto* tracer = tracerObject->AddComponent<ShotTracerRendererController>();
+    ShotTracerVFXParameters shot("Tracer", 0);
+    shot.Set(engine::Vector3::Zero(), engine::Vector3::Forward(), 25.0f);
+    tracer->Emit(shot);
+    EXPECT_FLOAT_EQ(tracerSystem->StartLifetime(), 0.5f) << "the particle flies the tracer's length";
+    EXPECT_EQ(tracerSystem->ParticleCount(), 1);
+}
+
+TEST(VFXManager, EffectsOfItsDatabaseComeAfterTheOnesSetDirectly)
+{
+    VFXWorld w;
+    engine::AssetDatabase assets(std::filesystem::path(VELK_SOURCE_DIR) / "content", &w.engine);
+    const char* text = R"({
+        "$type": "Zumbra.Velk.Global.VFX.VFXDatabase",
+        "effects": [
+            {"$type": "Zumbra.Velk.Global.VFX.SimplePointEffect", "effectType": "Hit/Sparks", "initPoolCount": 1,
+             "rendererPrefab": "Velk/Global/VFX/Renderers/Sparks.prefab.json"},
+            {"$type": "Zumbra.Velk.Global.VFX.SimpleDirectedEffect", "effectType": "Hit/Dust", "initPoolCount": 1,
+             "oneshot": true, "lifeTime": 1.0, "rendererPrefab": "Velk/Global/VFX/Renderers/Dust.prefab.json"}
+        ]
+    })";
+    std::string error;
+    std::shared_ptr<VFXDatabase> database(assets.ReadAsset(text, "Effects", &error).Release<VFXDatabase>());
+    ASSERT_NE(database, nullptr) << error;
+    ASSERT_NE(dynamic_cast<SimpleDirectedEffect*>(database->effects.at(1).get()), nullptr);
+    auto& direct = w.Add<SimplePointEffect>("Hit/Sparks");
+    w.manager->database = engine::AssetRef<VFXDatabase>("", database);
+    w.Start();
+    w.Start(); // a second post-resolution does not add the database's effects twice
+    EXPECT_EQ(w.manager->effects.size(), 3u);
+
+    SimplePointVFXParameters sparks("Hit/Sparks", 1);
+    w.manager->PlayEffect(sparks);
+    EXPECT_EQ(direct.InstanceCount(), 1u) << "the effect set directly comes first and wins";
+    EXPECT_EQ(database->effects[0]->InstanceCount(), 0u);
+
+    SimpleDirectedVFXParameters dust("Hit/Dust");
+    dust.Set(engine::Vector3(3, 0, 0), engine::Vector3::Up());
+    w.manager->EmitEffect(dust);
+    ASSERT_EQ(database->effects[1]->InstanceCount(), 1u);
+    auto* system = database->effects[1]->InstanceInfo->RendererController->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(system, nullptr);
+    EXPECT_GT(system->ParticleCount(), 0) << "the prefab's particle system shows the burst";
+    w.Frames(12, 0.1f);
+    EXPECT_EQ(database->effects[1]->InstanceCount(), 0u) << "a timed oneshot goes back to the pool";
 }
 
 } // namespace

@@ -11,7 +11,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/render/Light.h"
+#include "game/services/LightManager.h"
+#include "game/services/ServicesTypes.h"
 #include "game/world/FreeCamera.h"
+#include "game/world/LocationArrival.h"
 #include "game/world/StaticBatchRoot.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +35,7 @@ protected:
     {
         RegisterRenderTypes();
         Zumbra::Velk::Mission::World::RegisterWorldTypes();
+        Zumbra::Velk::Global::RegisterServicesTypes();
         content = std::filesystem::path(::testing::TempDir()) / "citygen-content";
         std::string error;
         ASSERT_TRUE(WriteFileAtomically((content / "Generated/MainLocation.scene.json").string(),
@@ -93,6 +98,14 @@ TEST_F(CityScene, LoadsWithItsMapPlacesCameraAndBatchedCity)
     ASSERT_NE(camera, nullptr);
     EXPECT_NE(camera->GetComponent<Camera>(), nullptr);
     EXPECT_NE(camera->GetComponent<Zumbra::Velk::Mission::World::FreeCamera>(), nullptr);
+    EXPECT_NE(camera->GetComponent<Zumbra::Velk::Mission::World::LocationArrival>(), nullptr)
+        << "until the player exists, the camera's arrival uncovers the city";
+
+    SceneObject* sun = Root("Sun");
+    ASSERT_NE(sun, nullptr);
+    EXPECT_NE(sun->GetComponent<Light>(), nullptr);
+    EXPECT_NE(sun->GetComponent<Zumbra::Velk::Global::Lights::LocationLightsHelper>(), nullptr)
+        << "the light service finds the location's lights through it";
 
     SceneObject* city = Root("City");
     ASSERT_NE(city, nullptr);

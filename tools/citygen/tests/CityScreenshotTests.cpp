@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "game/services/ServicesTypes.h"
 #include "game/world/FreeCamera.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ TEST(CityScreenshot, TheAuthoredViewShowsWaterStreetsParkAndSky)
 {
     RegisterRenderTypes();
     Zumbra::Velk::Mission::World::RegisterWorldTypes();
+    Zumbra::Velk::Global::RegisterServicesTypes();
     const auto content = std::filesystem::path(::testing::TempDir()) / "citygen-shot";
     std::string error;
     const CityLayout layout = GenerateCity(CitySettings{});

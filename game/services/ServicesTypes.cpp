@@ -1,0 +1,127 @@
+#include "game/services/ServicesTypes.h"
+
+#include "game/services/AchievementManager.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AmbientManager.h"
+#include "game/services/AnalyticsManager.h"
+#include "game/services/CanvasManager.h"
+#include "game/services/CrossPromoController.h"
+#include "game/services/GameModeManager.h"
+#include "game/services/GameplayTrackingManager.h"
+#include "game/services/JSONSerializer.h"
+#include "game/services/LightManager.h"
+#include "game/services/LoadSceneManager.h"
+#include "game/services/LoadingView.h"
+#include "game/services/LocalizationManager.h"
+#include "game/services/LocalizedText.h"
+#include "game/services/NetworkResourcesManager.h"
+#include "game/services/PreferenceManager.h"
+#include "game/services/PrivacyPolicyView.h"
+#include "game/services/QualityManager.h"
+#include "game/services/RadioController.h"
+#include "game/services/RemoteConfigManager.h"
+#include "game/services/ScenesDatabase.h"
+#include "game/services/SlotsManager.h"
+#include "game/services/SoundManager.h"
+#include "game/services/StandInViews.h"
+#include "game/services/StatsManager.h"
+#include "game/services/StorageManager.h"
+#include "game/services/TimeServices.h"
+#include "game/services/VFXManager.h"
+
+namespace Zumbra::Velk::Global {
+
+void RegisterServicesTypes()
+{
+    using engine::TypeOf;
+    // Preferences, time, remote configuration.
+    TypeOf<Preferences::JSONSerializer>();
+    TypeOf<Preferences::SerializationKeyBuilder>();
+    TypeOf<Preferences::PreferenceManager>();
+    TypeOf<Time::TimeScaleManager>();
+    TypeOf<Time::On0TimeScaleHandler>();
+    TypeOf<Time::TimeManager>();
+    TypeOf<RemoteConfig::RemoteConfigManager>();
+    TypeOf<RemoteConfig::UseOfRemoteConfig>();
+    // Scenes, game modes, loading screens, canvases and the consent.
+    TypeOf<Scenes::LoadSceneManager>();
+    TypeOf<GameMode::GameModeManager>();
+    TypeOf<Scenes::ScenesDatabase>();
+    TypeOf<Scenes::SceneContainerRecord>();
+    TypeOf<Scenes::SceneLink>();
+    TypeOf<Loading::LoadingView>();
+    TypeOf<Loading::HandleGmLoading>();
+    TypeOf<Loading::HandleGmLoading::ObjectsWithDelay>();
+    TypeOf<Canvas::CanvasManager>();
+    TypeOf<Canvas::GlobalCanvas>();
+    TypeOf<Canvas::SceneCanvas>();
+    TypeOf<Privacy::PrivacyPolicyView>();
+    Canvas::RegisterViewTypes();
+    // Storage, slots, stats, localisation.
+    TypeOf<Storage::StorageManager>();
+    TypeOf<Slots::SlotsManager>();
+    TypeOf<Stats::StatsManager>();
+    TypeOf<Localization::LocalizationManager>();
+    TypeOf<Localization::LocalizedText>();
+    TypeOf<Localization::LocalizedFont>();
+    TypeOf<Localization::LanguageParametrs>();
+    // Sound, radio, ambience, effects, lights.
+    TypeOf<Sound::SoundManager>();
+    TypeOf<Sound::SoundInfo>();
+    TypeOf<Sound::SoundClip>();
+    TypeOf<Sound::SoundSourceTemplate>();
+    TypeOf<Sound::SoundDatabase>();
+    TypeOf<Sound::ButtonClickSound>();
+    TypeOf<Sound::OnSliderValueChangeSound>();
+    TypeOf<Sound::PointerDownSound>();
+    TypeOf<Sound::RadioStationInfo>();
+    TypeOf<Sound::RadioStationDatabase>();
+    TypeOf<Ambient::LocationAmbient>();
+    TypeOf<Ambient::AmbientDatabase>();
+    TypeOf<Ambient::BoundSound>();
+    TypeOf<Ambient::PointSound>();
+    TypeOf<Ambient::AmbientManager>();
+    TypeOf<VFX::BaseVFXRendererController>();
+    TypeOf<VFX::SimplePSController>();
+    TypeOf<VFX::CountPSController>();
+    TypeOf<VFX::ShotTracerRendererController>();
+    TypeOf<VFX::SizedBoxEffectRendererController>();
+    TypeOf<VFX::VFXManager>();
+    TypeOf<VFX::VFXDatabase>();
+    TypeOf<VFX::BaseVFX>();
+    TypeOf<VFX::SimplePointEffect>();
+    TypeOf<VFX::SimpleDirectedEffect>();
+    TypeOf<VFX::SimpleParentedEffect>();
+    TypeOf<VFX::SizedBoxEffect>();
+    TypeOf<VFX::SizedExplosionEffect>();
+    TypeOf<VFX::ShotTracerVFX>();
+    TypeOf<VFX::BaseUIVFX>();
+    TypeOf<Lights::LightInstance>();
+    TypeOf<Lights::LocationLightsHelper>();
+    TypeOf<Lights::LightManager>();
+    // Achievements, quality, analytics, tracking.
+    TypeOf<Achievements::AchievementInfo>();
+    TypeOf<Achievements::AchievementDatabase>();
+    TypeOf<Achievements::AchievementLevel>();
+    TypeOf<Achievements::AchievementReward>();
+    TypeOf<Achievements::AchievementManager>();
+    TypeOf<Quality::QualityManager>();
+    TypeOf<Quality::QualityConfig>();
+    TypeOf<Analytics::AnalyticsManager>();
+    TypeOf<Analytics::AnalyticsEvents>();
+    TypeOf<Analytics::AnalyticsEvent>();
+    TypeOf<Analytics::DummyAnalyticsAdapter>();
+    TypeOf<Analytics::BaseAnalyticsAdapter>();
+    TypeOf<Analytics::FirebaseAnalyticsAdapter>();
+    TypeOf<Analytics::EngineAnalyticsAdapter>();
+    TypeOf<TimeTracking::GameplayTrackingManager>();
+    // Advertisements, cross-promotion, bundles.
+    TypeOf<Ads::AdsManager>();
+    TypeOf<Ads::DisabledAdsManager>();
+    TypeOf<Ads::BannerAdView>();
+    TypeOf<Zumbra::Trevisk::SelfCrossPromo::CrossPromoController>();
+    TypeOf<Zumbra::Trevisk::SelfCrossPromo::CrossPromoItemDisplayer>();
+    TypeOf<Bundles::NetworkResourcesManager>();
+}
+
+} // namespace Zumbra::Velk::Global

@@ -1,0 +1,35 @@
+#include "game/world/LocationArrival.h"
+
+#include "engine/core/Log.h"
+#include "game/framework/Contexts.h"
+#include "game/services/ILoadingView.h"
+
+#include <exception>
+
+ENGINE_REFLECT(Zumbra::Velk::Mission::World::LocationArrival, "Zumbra.Velk.Mission.World.LocationArrival")
+{
+    ENGINE_FIELD(closeDelay);
+}
+
+namespace Zumbra::Velk::Mission::World {
+
+void LocationArrival::OnStart()
+{
+    Zumbra::Corvane::Core::GlobalContext* context = Zumbra::Corvane::Core::GlobalContext::InstanceOrNull();
+    if (context == nullptr) {
+        return;
+    }
+    Zumbra::Velk::Global::Loading::ILoadingView* loading = nullptr;
+    try {
+        loading = context->GetBean<Zumbra::Velk::Global::Loading::ILoadingView>();
+    } catch (const std::exception& fault) {
+        engine::Log::Warning(std::string("LocationArrival: no loading view to close: ") + fault.what());
+        return;
+    }
+    if (loading != nullptr && loading->IsActive()) {
+        loading->CloseWithDelay(closeDelay, nullptr);
+        closed_ = true;
+    }
+}
+
+} // namespace Zumbra::Velk::Mission::World
