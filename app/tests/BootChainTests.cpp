@@ -14,6 +14,8 @@
 #include "game/services/ILoadingView.h"
 #include "game/services/StandInViews.h"
 #include "game/services/IPreferenceManager.h"
+#include "game/services/SlotsManager.h"
+#include "game/services/StorageManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -198,6 +200,16 @@ TEST(BootChain, FirstStartAsksForConsentAndPlaysTheTutorialThenASecondStartPlays
         auto* loading = GlobalContext::Instance().GetBean<Zumbra::Velk::Global::Loading::ILoadingView>();
         ASSERT_NE(loading, nullptr);
         EXPECT_FALSE(loading->IsActive()) << "the city is uncovered once the location has started";
+
+        // The first start gives the starting items and wears them.
+        auto* storage = GlobalContext::Instance().GetBean<Zumbra::Velk::Global::Storage::IStorageManager>();
+        auto* slots = GlobalContext::Instance().GetBean<Zumbra::Velk::Global::Slots::ISlotsManager>();
+        ASSERT_NE(storage, nullptr);
+        ASSERT_NE(slots, nullptr);
+        for (const char* id : {"Weapon/Melee/K25", "Clothes/Default/Body"}) {
+            EXPECT_EQ(storage->GetItemCount(id), 1) << id;
+            EXPECT_TRUE(slots->IsItemEquipped(id)) << id;
+        }
     }
     {
         BootRun run(data.path);

@@ -301,6 +301,12 @@ void CrossPromoController::RegisterTile(engine::Component* tile)
 void CrossPromoController::checkForUpdates()
 {
     _updatesChecked = true;
+    if (configFileUrl.empty()) {
+        // No descriptor address is configured: nothing to fetch, the cached values (if any) stand.
+        Log("SelfCrossPromo: no descriptor address set.");
+        FallBackToCache();
+        return;
+    }
     descriptorRequest = Client().Get(RequestSettings(configFileUrl, maxDescriptorBytes));
 }
 

@@ -7,8 +7,17 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Lights::LightInstance, "Zumbra.Velk.Global.
     t.Implements<Zumbra::Corvane::Core::IPostResolved>();
     t.Mark<Zumbra::Velk::Global::Lights::ILightManager>(engine::TypeMark::PostResolveDependency);
     ENGINE_INJECT(lightManager);
+    ENGINE_FIELD(lightType);
 }
-ENGINE_REFLECT(Zumbra::Velk::Global::Lights::LocationLightsHelper, "Zumbra.Velk.Global.Lights.LocationLightsHelper") {}
+ENGINE_REFLECT(Zumbra::Velk::Global::Lights::LocationLightsHelper::LocationLight,
+               "Zumbra.Velk.Global.Lights.LocationLightsHelper.LocationLight")
+{
+    ENGINE_FIELD(lightInstance);
+}
+ENGINE_REFLECT(Zumbra::Velk::Global::Lights::LocationLightsHelper, "Zumbra.Velk.Global.Lights.LocationLightsHelper")
+{
+    ENGINE_FIELD(lights);
+}
 ENGINE_REFLECT(Zumbra::Velk::Global::Lights::LightManager, "Zumbra.Velk.Global.Lights.LightManager")
 {
     t.Implements<Zumbra::Velk::Global::Lights::ILightManager, Zumbra::Corvane::Core::IPostResolved>();

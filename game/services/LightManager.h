@@ -14,6 +14,8 @@
 namespace Zumbra::Velk::Global::Lights {
 
 enum class LightType : int { None = 0, Menu = 1, Location = 2 };
+ENGINE_ENUM(LightType, "Zumbra.Velk.Global.Lights.LightType", {"None", LightType::None}, {"Menu", LightType::Menu},
+            {"Location", LightType::Location})
 
 /// A switchable light.
 class ILight {
@@ -51,6 +53,7 @@ class LocationLightsHelper final : public engine::Component {
 public:
     /// One light of the location; always of the location type.
     struct LocationLight final : public ILight {
+        ENGINE_TYPE(LocationLight, void)
         engine::Handle<engine::SceneObject> lightInstance;
         void ToggleLight(bool status) override
         {

@@ -110,6 +110,13 @@ LoadingView::LoadingView(const LoadingView& other)
 
 void LoadingView::PostResolved()
 {
+    if (!GetSceneObject()->ActiveInHierarchy()) {
+        // Nothing runs under an inactive parent, so no later frame would hide it: hide it now.
+        if (!isOpened) {
+            GetSceneObject()->SetActive(false);
+        }
+        return;
+    }
     // Hidden on a later frame, once every bean has started.
     Invoke(0.0f, [this] {
         if (!isOpened) {

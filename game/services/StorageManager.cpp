@@ -7,8 +7,16 @@
 #include <optional>
 #include <unordered_map>
 
+ENGINE_REFLECT(Zumbra::Velk::Global::Storage::StorageManager::DefaultEquip,
+               "Zumbra.Velk.Global.Storage.StorageManager.DefaultEquip")
+{
+    ENGINE_FIELD(Name);
+    ENGINE_FIELD(Count);
+    ENGINE_FIELD(NeedEquip);
+}
 ENGINE_REFLECT(Zumbra::Velk::Global::Storage::StorageManager, "Zumbra.Velk.Global.Storage.StorageManager")
 {
+    ENGINE_FIELD(defaultEquips);
     t.Implements<IStorageManager, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     t.Mark<Scenes::ILoadSceneManager, Preferences::IPreferenceManager, Slots::ISlotsManager>(

@@ -68,6 +68,7 @@ class StorageManager final : public engine::Component, public IStorageManager, p
 public:
     /// A starting item of the first run.
     struct DefaultEquip {
+        ENGINE_TYPE(DefaultEquip, void)
         std::string Name;
         int Count = 0;
         bool NeedEquip = false;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -213,7 +214,20 @@ TEST_F(ShippedDatabaseTest, StatsNamedByRecordsExist)
 
 TEST_F(ShippedDatabaseTest, FirstRunEquipmentNamesIndexedEntriesAndWearsTheDefaults)
 {
-    const nlohmann::json equips = ReadJson("Velk/Databases/DefaultEquips.json").at("defaultEquips");
+    // The first-run list sits on the storage manager of the menu scene.
+    nlohmann::json equips;
+    std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& objects) {
+        for (const auto& object : objects) {
+            for (const auto& component : object.value("components", nlohmann::json::array())) {
+                if (component.value("$type", "") == "Zumbra.Velk.Global.Storage.StorageManager") {
+                    equips = component.value("defaultEquips", nlohmann::json::array());
+                }
+            }
+            visit(object.value("children", nlohmann::json::array()));
+        }
+    };
+    visit(ReadJson("Velk/Scenes/Menu.scene.json").at("objects"));
+    ASSERT_FALSE(equips.empty()) << "the menu's storage manager gives nothing at first start";
     std::set<std::string> equipped;
     for (const auto& equip : equips) {
         const std::string name = equip.at("Name").get<std::string>();

@@ -69,10 +69,12 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
     Json objects = Json::array();
 
     Json sun = Object("Sun", {0.0f, 200.0f, 0.0f}, {50.0f, -35.0f, 0.0f});
+    sun["id"] = 1;
     // The light helper hands the location's lights to the light service when the location loads.
     sun["components"] = Json::array(
         {{{"$type", "engine.Light"}, {"type", "Directional"}, {"color", Rgba({1.0f, 0.96f, 0.90f, 1.0f})}, {"intensity", 1.0}},
-         {{"$type", "Zumbra.Velk.Global.Lights.LocationLightsHelper"}}});
+         {{"$type", "Zumbra.Velk.Global.Lights.LocationLightsHelper"},
+          {"lights", Json::array({{{"lightInstance", {{"$ref", 1}}}}})}}});
     objects.push_back(std::move(sun));
 
     Json camera = Object("FreeCamera", layout.cameraPosition, layout.cameraEuler);
