@@ -7,6 +7,7 @@
 #include "game/services/CurrencyWindowController.h"
 #include "game/services/MoreAppsView.h"
 #include "game/services/PrivacyPolicyView.h"
+#include "game/services/SoundManager.h"
 
 #include <exception>
 
@@ -94,6 +95,7 @@ engine::Button* AddButton(engine::SceneObject& parent, const std::string& name, 
     button->SetTargetGraphic(background);
     button->onClick.AddListener(std::move(onClick));
     AddLabel(*object, name + "Label", engine::Vector2(0.0f, 0.0f), engine::Vector2(1.0f, 1.0f), label, 28);
+    object->AddComponent<Sound::ButtonClickSound>()->sound = "UI/ButtonClick";
     return button;
 }
 

@@ -82,6 +82,7 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
     camera["components"] = Json::array({
         {{"$type", "engine.Camera"}, {"fieldOfView", 60.0}, {"nearClipPlane", 0.5}, {"farClipPlane", 2500.0},
          {"clearFlags", "SolidColor"}, {"backgroundColor", Rgba({0.56f, 0.72f, 0.90f, 1.0f})}},
+        {{"$type", "engine.AudioListener"}},
         {{"$type", "Zumbra.Velk.Mission.World.FreeCamera"}},
         {{"$type", "Zumbra.Velk.Mission.World.LocationArrival"}},
     });
