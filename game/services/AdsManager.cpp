@@ -6,8 +6,16 @@
 #include "engine/platform/Device.h"
 
 #include <atomic>
+#include <iterator>
 #include <utility>
 
+ENGINE_REFLECT(Zumbra::Velk::Global::Ads::SimulatedAdNetworkSettings, "Zumbra.Velk.Global.Ads.SimulatedAdNetworkSettings")
+{
+    ENGINE_FIELD(name);
+    ENGINE_FIELD(bannerId);
+    ENGINE_FIELD(interstitialId);
+    ENGINE_FIELD(rewardedId);
+}
 ENGINE_REFLECT(Zumbra::Velk::Global::Ads::AdsManager, "Zumbra.Velk.Global.Ads.AdsManager")
 {
     using namespace Zumbra::Velk::Global;
@@ -16,6 +24,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Ads::AdsManager, "Zumbra.Velk.Global.Ads.Ad
     // The stored ads-free state is read at start.
     t.Mark<Preferences::IPreferenceManager>(engine::TypeMark::PostResolveDependency);
     ENGINE_FIELD(isTesting);
+    ENGINE_FIELD(simulatedNetworks);
     ENGINE_INJECT(preferenceManager);
     ENGINE_INJECT(mainThreadExecutor);
     ENGINE_INJECT(timedAnalyticsManager);
@@ -51,8 +60,32 @@ AdsManager::~AdsManager() { *alive = false; }
 
 float AdsManager::Now() { return engine::Time::UnscaledTime(); }
 
+void AdsManager::MakeSimulatedNetworks()
+{
+    engine::IAdNetwork** const slots[] = {&firstNetwork, &secondNetwork};
+    for (std::size_t i = 0; i < simulatedNetworks.size() && i < std::size(slots); ++i) {
+        if (*slots[i] != nullptr) {
+            continue; // the boot code's own network
+        }
+        const SimulatedAdNetworkSettings& simulated = simulatedNetworks[i];
+        engine::AdNetworkSettings account;
+        account.name = simulated.name;
+        const std::pair<const char*, const std::string*> units[] = {
+            {"banner", &simulated.bannerId}, {"interstitial", &simulated.interstitialId}, {"rewarded", &simulated.rewardedId}};
+        for (const auto& [format, id] : units) {
+            if (!id->empty()) {
+                account.unitIds[format] = *id;
+            }
+        }
+        ownNetworks.push_back(std::make_unique<engine::SimulatedAdNetwork>(std::move(account), engine::AdSimulationSettings{}));
+        *slots[i] = ownNetworks.back().get();
+        engine::Log::Info("Ads: simulating " + simulated.name);
+    }
+}
+
 void AdsManager::PostResolved()
 {
+    MakeSimulatedNetworks();
     isNoAds = !isTesting && preferenceManager != nullptr && preferenceManager->LoadValue<bool>("IsAdsFree", false);
     if (isNoAds && disableCrossPromotionAds) {
         disableCrossPromotionAds();

@@ -21,8 +21,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Zumbra::Velk::Global::Ads {
+
+/// A network the manager simulates when the boot code gives it none (desktop and headless runs): its name
+/// and unit ids. Its ads load at once and are watched to the end.
+struct SimulatedAdNetworkSettings {
+    ENGINE_TYPE(SimulatedAdNetworkSettings, void)
+    std::string name;
+    std::string bannerId;
+    std::string interstitialId;
+    std::string rewardedId;
+};
 
 /// The advertisements service, a bean of the global context stepped by it every frame and physics step.
 class AdsManager final : public engine::Component,
@@ -40,7 +51,10 @@ public:
     static constexpr float BannerActivationTime = 1.0f;
 
     AdsManager() = default;
-    AdsManager(const AdsManager& other) : engine::Component(other), isTesting(other.isTesting) {}
+    AdsManager(const AdsManager& other)
+        : engine::Component(other), isTesting(other.isTesting), simulatedNetworks(other.simulatedNetworks)
+    {
+    }
     ~AdsManager() override;
 
     // ---- injected ----
@@ -57,6 +71,8 @@ public:
     /// The two networks' SDKs, made from the account settings of the game's configuration.
     engine::IAdNetwork* firstNetwork = nullptr;
     engine::IAdNetwork* secondNetwork = nullptr;
+    /// Set in the scene: networks simulated in place of the first and the second where the boot code sets none.
+    std::vector<SimulatedAdNetworkSettings> simulatedNetworks;
     /// The first network's mediated network whose consent flag follows the player's answer.
     std::string mediatedNetworkName = "AppLovin";
     /// Switches the cross-promotion's advertising off (may be empty).
@@ -89,6 +105,7 @@ public:
     const std::string& RewardAnalyticId() const { return adMobRWAnalyticId; }
 
 private:
+    void MakeSimulatedNetworks();
     void MakeFirstNetwork(const std::string& bannerId, const std::string& interstitialId, const std::string& rewardId);
     void OnRemoteConfigLoad(const Common::EventController::OnLoadRemoteConfigEventParametrs&);
     void ReadIntervals(bool atStart);
@@ -100,6 +117,8 @@ private:
 
     float remoteRewardShowTime = REWARD_DELAY;
     float interstitialAdsTime = INTERSTITIAL_DELAY;
+    // Declared before the wrappers, which use them, so that they are destroyed after them.
+    std::vector<std::unique_ptr<engine::SimulatedAdNetwork>> ownNetworks;
     std::unique_ptr<AdMob> adMob;
     std::unique_ptr<AppLovinAdsNetwork> applovin;
     bool isNoAds = false;
