@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/SceneManager.h"
+#include "engine/core/TypeRegistry.h"
 #include "game/framework/EventCore.h"
 
 #include <string>
@@ -13,6 +14,8 @@ namespace Zumbra::Velk::Global::Scenes {
 
 /// Kind of a scene of the scenes database.
 enum class SceneType : int { Menu = 0, Shop = 10, Mission = 20, Location = 30 };
+ENGINE_ENUM(SceneType, "Zumbra.Velk.Global.Scenes.SceneType", {"Menu", SceneType::Menu}, {"Shop", SceneType::Shop},
+            {"Mission", SceneType::Mission}, {"Location", SceneType::Location})
 
 /// The configuration record of one scene (the scene manager's database extends its use).
 struct SceneContainer {

@@ -109,10 +109,15 @@ bool ScenesDatabase::LoadFromJson(std::string_view text, std::string* error)
     }
     std::vector<SceneContainer> readScenes;
     for (const engine::JsonNode& node : (*root)["scenes"].Children()) {
-        const int type = node["SceneType"].AsInt(0);
-        if (type != 0 && type != 10 && type != 20 && type != 30) {
+        // The kind is written by name; older files give its number.
+        const engine::JsonNode kind = node["SceneType"];
+        std::int64_t type = kind.AsInt(0);
+        const bool named = !kind.IsString() ||
+                           EngineEnumInfoOf(engine::TypeTag<SceneType>{}).ValueOf(kind.AsString(), type);
+        if (!named || !IsKnownType(static_cast<SceneType>(type))) {
             if (error != nullptr) {
-                *error = "scene '" + node["SceneName"].AsString() + "' has an unknown SceneType " + std::to_string(type);
+                *error = "scene '" + node["SceneName"].AsString() + "' has an unknown SceneType " +
+                         (kind.IsString() ? kind.AsString() : std::to_string(type));
             }
             return false;
         }

@@ -302,9 +302,14 @@ TEST(ScenesDatabase, ReadsItsJsonForm)
     EXPECT_EQ(db.GetSceneContainerByName("Mission0")->SceneType, SceneType::Mission);
     EXPECT_EQ(db.GetGameModeForMissionScene("Mission0"), "GlobalGame");
     EXPECT_THROW(db.GetGameModeForMissionScene("Menu"), std::runtime_error);
-    std::string error;
-    EXPECT_FALSE(db.LoadFromJson(R"({"scenes":[{"SceneName":"X","SceneType":5}]})", &error));
-    EXPECT_NE(error.find("unknown SceneType"), std::string::npos);
+    ASSERT_TRUE(db.LoadFromJson(R"({"scenes":[{"SceneName":"City","SceneType":"Location"}]})"));
+    EXPECT_EQ(db.GetSceneContainerByName("City")->SceneType, SceneType::Location);
+    for (const char* bad : {R"({"scenes":[{"SceneName":"X","SceneType":5}]})",
+                            R"({"scenes":[{"SceneName":"X","SceneType":"Garage"}]})"}) {
+        std::string error;
+        EXPECT_FALSE(db.LoadFromJson(bad, &error)) << bad;
+        EXPECT_NE(error.find("unknown SceneType"), std::string::npos) << bad;
+    }
 }
 
 TEST(ScenesDatabase, TheShippedAssetListsTheGameScenesAndModes)
