@@ -19,6 +19,8 @@ ENGINE_ENUM(SceneType, "Zumbra.Velk.Global.Scenes.SceneType", {"Menu", SceneType
 
 /// The configuration record of one scene (the scene manager's database extends its use).
 struct SceneContainer {
+    ENGINE_TYPE(SceneContainer, void)
+
     std::string SceneName;
     Scenes::SceneType SceneType = Scenes::SceneType::Menu;
     std::string BundleName;

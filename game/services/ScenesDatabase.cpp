@@ -9,29 +9,17 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Scenes::SceneLink, "Zumbra.Velk.Global.Scen
     ENGINE_FIELD(LocationScene);
 }
 
-ENGINE_REFLECT(Zumbra::Velk::Global::Scenes::SceneContainerRecord, "Zumbra.Velk.Global.Scenes.SceneContainer")
+// Scene records are the scene events' own; files list them under this name.
+ENGINE_REFLECT(Zumbra::Velk::Global::Scenes::SceneContainer, "Zumbra.Velk.Global.Scenes.SceneContainer")
 {
-    t.Field("SceneName", &SceneContainer::SceneName);
-    t.Field("SceneType", &SceneContainer::SceneType);
-    t.Field("BundleName", &SceneContainer::BundleName);
+    ENGINE_FIELD(SceneName);
+    ENGINE_FIELD(SceneType);
+    ENGINE_FIELD(BundleName);
 }
 
 ENGINE_REFLECT(Zumbra::Velk::Global::Scenes::ScenesDatabase, "Zumbra.Velk.Global.Scenes.ScenesDatabase")
 {
-    // The records are kept as the scene events carry them; files read and write them as registered records.
-    t.Property(
-        "scenes",
-        [](const ScenesDatabase& db) {
-            std::vector<SceneContainerRecord> records;
-            records.reserve(db.scenes.size());
-            for (const SceneContainer& scene : db.scenes) {
-                records.push_back(SceneContainerRecord{scene});
-            }
-            return records;
-        },
-        [](ScenesDatabase& db, const std::vector<SceneContainerRecord>& records) {
-            db.scenes.assign(records.begin(), records.end());
-        });
+    ENGINE_FIELD(scenes);
     ENGINE_FIELD(sceneLinks);
 }
 

@@ -21,14 +21,9 @@ struct SceneLink {
     std::string LocationScene;
 };
 
-/// The file form of a scene record: the record itself, registered so that database files can list scenes.
-struct SceneContainerRecord : SceneContainer {
-    ENGINE_TYPE(SceneContainerRecord, void)
-};
-
 /// The scenes of the game and the scenes of each game mode, in lookup order. A configuration asset
-/// ("Zumbra.Velk.Global.Scenes.ScenesDatabase"): {"scenes": [{"SceneName", "SceneType" (0 menu, 10 shop,
-/// 20 mission, 30 location), "BundleName"}], "sceneLinks": [{"GameMode", "MissionScene", "LocationScene"}]}.
+/// ("Zumbra.Velk.Global.Scenes.ScenesDatabase"): {"scenes": [{"SceneName", "SceneType" ("Menu", "Shop",
+/// "Mission", "Location"; or 0, 10, 20, 30), "BundleName"}], "sceneLinks": [{"GameMode", "MissionScene", "LocationScene"}]}.
 class ScenesDatabase : public engine::Asset {
     ENGINE_TYPE(ScenesDatabase, engine::Asset)
 

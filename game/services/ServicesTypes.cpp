@@ -47,7 +47,7 @@ void RegisterServicesTypes()
     TypeOf<Scenes::LoadSceneManager>();
     TypeOf<GameMode::GameModeManager>();
     TypeOf<Scenes::ScenesDatabase>();
-    TypeOf<Scenes::SceneContainerRecord>();
+    TypeOf<Scenes::SceneContainer>();
     TypeOf<Scenes::SceneLink>();
     TypeOf<Loading::LoadingView>();
     TypeOf<Loading::HandleGmLoading>();
