@@ -53,6 +53,9 @@ public:
     /// The audio system of an engine; nullptr when the engine has none.
     static AudioSystem* Of(Engine* engine);
 
+    /// The listener sounds are heard from (the first that joined); nullptr when there is none.
+    const AudioListener* Listener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
+
     /// Called by the components as they join and leave.
     void Register(AudioSource& source);
     void Unregister(AudioSource& source);

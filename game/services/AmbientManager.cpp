@@ -1,6 +1,7 @@
 #include "game/services/AmbientManager.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -139,11 +140,9 @@ void AmbientManager::Choose()
 
 engine::Vector3 AmbientManager::ListeningPosition() const
 {
-    engine::Engine* engine = GetEngine();
-    if (engine == nullptr) {
-        return engine::Vector3::Zero();
-    }
-    const engine::AudioListener* listener = engine->FindObjectOfType<engine::AudioListener>();
+    // The audio system already tracks the listener; no need to search the scenes for it.
+    const engine::AudioSystem* audio = engine::AudioSystem::Of(GetEngine());
+    const engine::AudioListener* listener = audio != nullptr ? audio->Listener() : nullptr;
     return listener != nullptr ? listener->GetTransform()->Position() : engine::Vector3::Zero();
 }
 
