@@ -4,11 +4,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "game/framework/BaseCorvaneContext.h"
-#include "game/framework/Dialing.h"
-#include "game/framework/EventController.h"
-#include "game/framework/EventFamilies.h"
-#include "game/framework/PoolManager.h"
+#include "game/framework/container/BaseCorvaneContext.h"
+#include "game/framework/data/Dialing.h"
+#include "game/framework/events/EventController.h"
+#include "game/framework/events/EventFamilies.h"
+#include "game/framework/pool/PoolManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,6 @@
-# One library per module folder: every .cpp directly in the folder is a source, every .cpp in
-# its tests/ folder goes into one GoogleTest executable registered with CTest.
+# One library per module folder: every .cpp directly in the folder is a source (with SUBFOLDERS, also
+# every .cpp in its concern subfolders), every .cpp in its tests/ folder goes into one GoogleTest
+# executable registered with CTest.
 
 set(VELK_WARNINGS -Wall -Wextra -Werror)
 # g++ 12 at -O3 reports false overlaps and overflows inside libstdc++'s string and vector code.
@@ -7,10 +8,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND VELK_WARNINGS -Wno-restrict -Wno-stringop-overflow)
 endif()
 
-# velk_module(<target> [DEPS <targets/libs>...] [PRIVATE_DEPS ...] [INCLUDES <dirs>...])
+# velk_module(<target> [SUBFOLDERS] [DEPS <targets/libs>...] [PRIVATE_DEPS ...] [INCLUDES <dirs>...])
 function(velk_module name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;INCLUDES;TEST_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "SUBFOLDERS" "" "DEPS;PRIVATE_DEPS;INCLUDES;TEST_DEPS" ${ARGN})
+  if(ARG_SUBFOLDERS)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "(^|/)tests/")
+    list(TRANSFORM sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -8,14 +8,14 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
-#include "game/framework/Contexts.h"
-#include "game/framework/Databases.h"
-#include "game/services/GameModeManager.h"
-#include "game/services/ILoadingView.h"
-#include "game/services/StandInViews.h"
-#include "game/services/IPreferenceManager.h"
-#include "game/services/SlotsManager.h"
-#include "game/services/StorageManager.h"
+#include "game/framework/container/Contexts.h"
+#include "game/framework/data/Databases.h"
+#include "game/services/scenes/GameModeManager.h"
+#include "game/services/scenes/ILoadingView.h"
+#include "game/services/ui/StandInViews.h"
+#include "game/services/preferences/IPreferenceManager.h"
+#include "game/services/meta/SlotsManager.h"
+#include "game/services/meta/StorageManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

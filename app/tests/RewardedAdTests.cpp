@@ -10,9 +10,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
-#include "game/framework/Contexts.h"
-#include "game/services/StandInViews.h"
-#include "game/services/StorageManager.h"
+#include "game/framework/container/Contexts.h"
+#include "game/services/ui/StandInViews.h"
+#include "game/services/meta/StorageManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // The police as the framework's developer panel uses it; the NPC subsystem implements and extends it.
 
-#include "game/framework/Corvane.h"
+#include "game/framework/container/Corvane.h"
 
 namespace Zumbra::Velk::Mission::Police {
 

@@ -5,8 +5,8 @@
 // they change. The player subsystem implements it.
 
 #include "engine/core/TypeRegistry.h"
-#include "game/framework/Corvane.h"
-#include "game/framework/EventCore.h"
+#include "game/framework/container/Corvane.h"
+#include "game/framework/events/EventCore.h"
 
 namespace Zumbra::Velk::Common::Input {
 

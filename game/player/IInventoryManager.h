@@ -3,7 +3,7 @@
 // The inventory as the framework's developer panel uses it; the player subsystem implements and
 // extends it.
 
-#include "game/framework/Corvane.h"
+#include "game/framework/container/Corvane.h"
 
 namespace Zumbra::Velk::Mission::Inventory {
 

@@ -5,7 +5,7 @@
 
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
-#include "game/framework/Corvane.h"
+#include "game/framework/container/Corvane.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // The quest manager as the framework's developer panel uses it; the quest subsystem implements and
 // extends it. Each operation does nothing while no quest is current.
 
-#include "game/framework/Corvane.h"
+#include "game/framework/container/Corvane.h"
 
 namespace Zumbra::Velk::Mission::Quests {
 

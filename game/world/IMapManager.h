@@ -4,7 +4,7 @@
 // extends it.
 
 #include "engine/math/Vector.h"
-#include "game/framework/Corvane.h"
+#include "game/framework/container/Corvane.h"
 
 namespace Zumbra::Velk::Mission::Map {
 

@@ -1,8 +1,8 @@
 #include "game/world/LocationArrival.h"
 
 #include "engine/core/Log.h"
-#include "game/framework/Contexts.h"
-#include "game/services/ILoadingView.h"
+#include "game/framework/container/Contexts.h"
+#include "game/services/scenes/ILoadingView.h"
 
 #include <exception>
 

@@ -4,13 +4,13 @@
 // database manager built from the shipped index.
 
 #include "engine/assets/AssetDatabase.h"
-#include "game/framework/Databases.h"
+#include "game/framework/data/Databases.h"
 #include "game/framework/FrameworkTypes.h"
-#include "game/framework/ShopItemInfo.h"
-#include "game/framework/WeaponInfo.h"
-#include "game/services/AchievementManager.h"
-#include "game/services/AmbientManager.h"
-#include "game/services/RadioController.h"
+#include "game/framework/records/ShopItemInfo.h"
+#include "game/framework/records/WeaponInfo.h"
+#include "game/services/meta/AchievementManager.h"
+#include "game/services/sound/AmbientManager.h"
+#include "game/services/sound/RadioController.h"
 #include "game/services/ServicesTypes.h"
 
 #include <nlohmann/json.hpp>

@@ -4,9 +4,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Font.h"
 
-#include "game/framework/ShopItemInfo.h"
-#include "game/services/AchievementManager.h"
-#include "game/services/LocalizationManager.h"
+#include "game/framework/records/ShopItemInfo.h"
+#include "game/services/meta/AchievementManager.h"
+#include "game/services/localisation/LocalizationManager.h"
 
 #include <gtest/gtest.h>
 

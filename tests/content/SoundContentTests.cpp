@@ -3,13 +3,13 @@
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Engine.h"
 #include "engine/particles/ParticleSystem.h"
-#include "game/framework/PoolManager.h"
-#include "game/framework/StringIdVocabulary.h"
-#include "game/framework/WeaponInfo.h"
-#include "game/services/AmbientManager.h"
-#include "game/services/RadioController.h"
-#include "game/services/SoundManager.h"
-#include "game/services/VFXManager.h"
+#include "game/framework/pool/PoolManager.h"
+#include "game/framework/data/StringIdVocabulary.h"
+#include "game/framework/records/WeaponInfo.h"
+#include "game/services/sound/AmbientManager.h"
+#include "game/services/sound/RadioController.h"
+#include "game/services/sound/SoundManager.h"
+#include "game/services/presentation/VFXManager.h"
 
 #include <gtest/gtest.h>
 

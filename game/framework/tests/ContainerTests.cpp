@@ -1,7 +1,7 @@
 // Registration, injection and dependency-ordered post-resolution on plain beans (no engine needed).
 
-#include "game/framework/BaseCorvaneContext.h"
-#include "game/framework/Mocks.h"
+#include "game/framework/container/BaseCorvaneContext.h"
+#include "game/framework/container/Mocks.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"

@@ -1,6 +1,6 @@
 // Contexts starting from scene files: registration, injection, ordering, activation, updaters.
 
-#include "game/framework/Contexts.h"
+#include "game/framework/container/Contexts.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"

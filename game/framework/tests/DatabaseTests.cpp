@@ -1,4 +1,4 @@
-#include "game/framework/Databases.h"
+#include "game/framework/data/Databases.h"
 
 #include "engine/assets/AssetDatabase.h"
 #include "game/framework/tests/SceneFixture.h"

@@ -1,6 +1,6 @@
-#include "game/framework/Dialing.h"
+#include "game/framework/data/Dialing.h"
 
-#include "game/framework/BaseCorvaneContext.h"
+#include "game/framework/container/BaseCorvaneContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "game/framework/EventController.h"
-#include "game/framework/EventFamilies.h"
+#include "game/framework/events/EventController.h"
+#include "game/framework/events/EventFamilies.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

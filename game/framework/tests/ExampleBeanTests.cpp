@@ -1,8 +1,8 @@
-#include "game/framework/ExampleBeans.h"
+#include "game/framework/container/ExampleBeans.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "game/framework/Contexts.h"
+#include "game/framework/container/Contexts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "game/framework/FPSCounter.h"
+#include "game/framework/dev/FPSCounter.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "game/player/IInputManager.h"
-#include "game/services/IAdsManager.h"
+#include "game/services/ads/IAdsManager.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // Small stand-ins for services of other subsystems, and helpers shared by the framework tests.
 
 #include "engine/core/TypeRegistry.h"
-#include "game/framework/EventController.h"
-#include "game/services/ILoadSceneManager.h"
+#include "game/framework/events/EventController.h"
+#include "game/services/scenes/ILoadSceneManager.h"
 
 #include <stdexcept>
 #include <string_view>

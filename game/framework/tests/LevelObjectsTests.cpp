@@ -1,4 +1,4 @@
-#include "game/framework/LevelObjectsManager.h"
+#include "game/framework/common/LevelObjectsManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

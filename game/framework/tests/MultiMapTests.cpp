@@ -1,4 +1,4 @@
-#include "game/framework/MultiMap.h"
+#include "game/framework/container/MultiMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/framework/PoolManager.h"
+#include "game/framework/pool/PoolManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,4 @@
-#include "game/framework/Projectile.h"
+#include "game/framework/records/Projectile.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"

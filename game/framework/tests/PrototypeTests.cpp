@@ -1,7 +1,7 @@
 // Prototype beans: pooled template copies whose beans are injected at each take and cleared at
 // each return, with local registries, masters and loss notifications.
 
-#include "game/framework/Contexts.h"
+#include "game/framework/container/Contexts.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

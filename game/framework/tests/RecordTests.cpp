@@ -1,6 +1,6 @@
-#include "game/framework/ClassTypeReference.h"
-#include "game/framework/ShopItemInfo.h"
-#include "game/framework/WeaponInfo.h"
+#include "game/framework/container/ClassTypeReference.h"
+#include "game/framework/records/ShopItemInfo.h"
+#include "game/framework/records/WeaponInfo.h"
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"

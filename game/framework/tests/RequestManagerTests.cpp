@@ -1,9 +1,9 @@
-#include "game/framework/RequestManager.h"
+#include "game/framework/threads/RequestManager.h"
 
 #include "engine/core/Log.h"
-#include "game/framework/EventController.h"
+#include "game/framework/events/EventController.h"
 #include "game/framework/tests/FrameworkFakes.h"
-#include "game/services/IRemoteConfigManager.h"
+#include "game/services/network/IRemoteConfigManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/framework/SceneComponents.h"
+#include "game/framework/common/SceneComponents.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "game/framework/SelectingScroll.h"
+#include "game/framework/views/SelectingScroll.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"

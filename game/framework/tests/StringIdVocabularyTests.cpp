@@ -1,9 +1,9 @@
-#include "game/framework/StringIdVocabulary.h"
+#include "game/framework/data/StringIdVocabulary.h"
 
 #include "engine/assets/AssetDatabase.h"
-#include "game/framework/IdVocabularyCheck.h"
-#include "game/framework/ShopItemInfo.h"
-#include "game/framework/StatTypes.h"
+#include "game/framework/data/IdVocabularyCheck.h"
+#include "game/framework/records/ShopItemInfo.h"
+#include "game/framework/records/StatTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "game/framework/SlowUpdateProc.h"
-#include "game/framework/ThreadExecutors.h"
+#include "game/framework/threads/SlowUpdateProc.h"
+#include "game/framework/threads/ThreadExecutors.h"
 
 #include "engine/core/Log.h"
 #include "game/framework/tests/FrameworkFakes.h"

@@ -1,8 +1,8 @@
-#include "game/framework/SceneComponents.h"
-#include "game/framework/SelectingScroll.h"
-#include "game/framework/UiAdapters.h"
-#include "game/framework/Views.h"
-#include "game/framework/YesNoView.h"
+#include "game/framework/common/SceneComponents.h"
+#include "game/framework/views/SelectingScroll.h"
+#include "game/framework/views/UiAdapters.h"
+#include "game/framework/views/Views.h"
+#include "game/framework/views/YesNoView.h"
 #include "game/framework/tests/FrameworkFakes.h"
 #include "game/framework/tests/SceneFixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/framework/ZumbraUtils.h"
+#include "game/framework/common/ZumbraUtils.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"

@@ -1,10 +1,10 @@
-#include "game/framework/Utilties.h"
+#include "game/framework/common/Utilties.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Device.h"
-#include "game/framework/UiLabels.h"
+#include "game/framework/views/UiLabels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The panel manager stacking plain views on scene objects (no UI toolkit, nothing drawn).
 
-#include "game/framework/Views.h"
+#include "game/framework/views/Views.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "game/framework/tests/FrameworkFakes.h"
-#include "game/services/ICanvasManager.h"
-#include "game/services/IPreferenceManager.h"
+#include "game/services/ui/ICanvasManager.h"
+#include "game/services/preferences/IPreferenceManager.h"
 
 #include <gtest/gtest.h>
 

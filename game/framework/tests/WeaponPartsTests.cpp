@@ -1,6 +1,6 @@
-#include "game/framework/MeleeFightMoveInfo.h"
-#include "game/framework/RotateLimiter.h"
-#include "game/framework/WeaponInfo.h"
+#include "game/framework/records/MeleeFightMoveInfo.h"
+#include "game/framework/records/RotateLimiter.h"
+#include "game/framework/records/WeaponInfo.h"
 
 #include "engine/animation/AnimationAssets.h"
 #include "engine/assets/AssetDatabase.h"

@@ -1,11 +1,11 @@
-#include "game/framework/YesNoView.h"
+#include "game/framework/views/YesNoView.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "game/framework/UiLabels.h"
+#include "game/framework/views/UiLabels.h"
 #include "game/framework/tests/FrameworkFakes.h"
-#include "game/services/ILocalizationManager.h"
+#include "game/services/localisation/ILocalizationManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "game/services/AchievementManager.h"
+#include "game/services/meta/AchievementManager.h"
 
 #include "engine/core/Engine.h"
-#include "game/framework/WeaponInfo.h"
+#include "game/framework/records/WeaponInfo.h"
 #include "game/services/tests/ServiceDoubles.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "game/services/AdMob.h"
-#include "game/services/AppLovinAdsNetwork.h"
+#include "game/services/ads/AdMob.h"
+#include "game/services/ads/AppLovinAdsNetwork.h"
 
 #include "engine/core/Log.h"
 

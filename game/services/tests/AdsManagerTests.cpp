@@ -1,4 +1,4 @@
-#include "game/services/AdsManager.h"
+#include "game/services/ads/AdsManager.h"
 
 #include "engine/core/Engine.h"
 #include "game/services/tests/ServiceDoubles.h"

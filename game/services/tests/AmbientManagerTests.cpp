@@ -1,4 +1,4 @@
-#include "game/services/AmbientManager.h"
+#include "game/services/sound/AmbientManager.h"
 
 #include "engine/core/Engine.h"
 #include "game/services/tests/ServiceDoubles.h"

@@ -1,4 +1,4 @@
-#include "game/services/AnalyticsManager.h"
+#include "game/services/meta/AnalyticsManager.h"
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"

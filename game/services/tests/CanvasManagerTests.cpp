@@ -1,4 +1,4 @@
-#include "game/services/CanvasManager.h"
+#include "game/services/ui/CanvasManager.h"
 
 #include "engine/core/Engine.h"
 #include "game/services/tests/ServiceDoubles.h"

@@ -1,4 +1,4 @@
-#include "game/services/CrossPromoController.h"
+#include "game/services/network/CrossPromoController.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -6,7 +6,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
-#include "game/services/EngineStore.h"
+#include "game/services/preferences/EngineStore.h"
 #include "game/services/tests/LoopbackSupport.h"
 
 #include <gtest/gtest.h>

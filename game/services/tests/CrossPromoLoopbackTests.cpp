@@ -1,6 +1,6 @@
 // Cross-promotion against a real HTTP server on 127.0.0.1, through the libcurl client.
 
-#include "game/services/CrossPromoController.h"
+#include "game/services/network/CrossPromoController.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -9,7 +9,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/testing/LoopbackHttpServer.h"
-#include "game/services/EngineStore.h"
+#include "game/services/preferences/EngineStore.h"
 #include "game/services/tests/LoopbackSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
-#include "game/services/CurrencyWindowController.h"
+#include "game/services/ui/CurrencyWindowController.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
-#include "game/framework/ShopItemInfo.h"
-#include "game/framework/WeaponInfo.h"
+#include "game/framework/records/ShopItemInfo.h"
+#include "game/framework/records/WeaponInfo.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
-#include "game/services/StandInViews.h"
+#include "game/services/ui/StandInViews.h"
 #include "game/services/tests/ServiceDoubles.h"
 
 #include <gtest/gtest.h>

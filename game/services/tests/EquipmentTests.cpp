@@ -1,9 +1,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "game/services/SlotsManager.h"
-#include "game/services/StatsManager.h"
-#include "game/services/StorageManager.h"
+#include "game/services/meta/SlotsManager.h"
+#include "game/services/meta/StatsManager.h"
+#include "game/services/meta/StorageManager.h"
 #include "game/services/tests/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "game/services/GameplayTrackingManager.h"
+#include "game/services/meta/GameplayTrackingManager.h"
 
 #include "engine/core/Engine.h"
-#include "game/services/JSONSerializer.h"
+#include "game/services/preferences/JSONSerializer.h"
 #include "game/services/tests/ServiceDoubles.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/services/LightManager.h"
+#include "game/services/presentation/LightManager.h"
 
 #include "engine/core/Engine.h"
 #include "game/services/tests/ServiceDoubles.h"

@@ -2,7 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "game/services/LocalizationManager.h"
+#include "game/services/localisation/LocalizationManager.h"
 #include "game/services/tests/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>

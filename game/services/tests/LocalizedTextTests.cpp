@@ -1,7 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Graphic.h"
-#include "game/services/LocalizedText.h"
+#include "game/services/localisation/LocalizedText.h"
 #include "game/services/tests/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/services/MoreAppsView.h"
+#include "game/services/ui/MoreAppsView.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

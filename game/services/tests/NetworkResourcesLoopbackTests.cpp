@@ -1,6 +1,6 @@
 // Downloadable bundles against a real HTTP server on 127.0.0.1, through the libcurl client.
 
-#include "game/services/NetworkResourcesManager.h"
+#include "game/services/network/NetworkResourcesManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,4 @@
-#include "game/services/NetworkResourcesManager.h"
+#include "game/services/network/NetworkResourcesManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -2,9 +2,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "game/services/ILocalizationManager.h"
-#include "game/services/JSONSerializer.h"
-#include "game/services/PreferenceManager.h"
+#include "game/services/localisation/ILocalizationManager.h"
+#include "game/services/preferences/JSONSerializer.h"
+#include "game/services/preferences/PreferenceManager.h"
 #include "game/services/tests/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/services/PrivacyPolicyView.h"
+#include "game/services/ui/PrivacyPolicyView.h"
 
 #include "engine/platform/Device.h"
 #include "game/services/tests/ServiceDoubles.h"

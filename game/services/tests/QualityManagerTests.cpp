@@ -1,4 +1,4 @@
-#include "game/services/QualityManager.h"
+#include "game/services/presentation/QualityManager.h"
 
 #include "game/services/tests/ServiceDoubles.h"
 

@@ -1,4 +1,4 @@
-#include "game/services/RadioController.h"
+#include "game/services/sound/RadioController.h"
 
 #include "engine/core/Engine.h"
 #include "engine/math/Random.h"

@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "game/services/GameModeManager.h"
-#include "game/services/LoadSceneManager.h"
+#include "game/services/scenes/GameModeManager.h"
+#include "game/services/scenes/LoadSceneManager.h"
 #include "game/services/tests/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 
 // Small stand-ins for the services and audio layer the global services run over.
 
-#include "game/framework/Databases.h"
-#include "game/framework/EventController.h"
-#include "game/framework/EventFamilies.h"
-#include "game/services/ILoadSceneManager.h"
-#include "game/services/IPreferenceManager.h"
-#include "game/services/SoundSources.h"
+#include "game/framework/data/Databases.h"
+#include "game/framework/events/EventController.h"
+#include "game/framework/events/EventFamilies.h"
+#include "game/services/scenes/ILoadSceneManager.h"
+#include "game/services/preferences/IPreferenceManager.h"
+#include "game/services/sound/SoundSources.h"
 
 #include <map>
 #include <memory>

@@ -6,8 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/KeyValueStore.h"
-#include "game/framework/ThreadExecutors.h"
-#include "game/services/EngineStore.h"
+#include "game/framework/threads/ThreadExecutors.h"
+#include "game/services/preferences/EngineStore.h"
 
 #include <chrono>
 #include <deque>
@@ -144,8 +144,8 @@ void SetInjected(T& object, std::string_view name, B* bean)
 
 } // namespace services_test
 
-#include "game/services/ILoadingView.h"
-#include "game/services/IPreferenceManager.h"
+#include "game/services/scenes/ILoadingView.h"
+#include "game/services/preferences/IPreferenceManager.h"
 
 #include <unordered_map>
 
@@ -229,9 +229,9 @@ public:
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "game/framework/Databases.h"
-#include "game/services/JSONSerializer.h"
-#include "game/services/PreferenceManager.h"
+#include "game/framework/data/Databases.h"
+#include "game/services/preferences/JSONSerializer.h"
+#include "game/services/preferences/PreferenceManager.h"
 
 namespace services_test {
 

@@ -13,8 +13,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
-#include "game/services/AmbientManager.h"
-#include "game/services/SoundManager.h"
+#include "game/services/sound/AmbientManager.h"
+#include "game/services/sound/SoundManager.h"
 #include "game/services/tests/ServiceDoubles.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/services/SoundManager.h"
+#include "game/services/sound/SoundManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"

@@ -1,7 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
-#include "game/services/TimeServices.h"
+#include "game/services/time/TimeServices.h"
 
 #include <gtest/gtest.h>
 

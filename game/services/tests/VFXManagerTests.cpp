@@ -1,10 +1,10 @@
-#include "game/services/VFXManager.h"
+#include "game/services/presentation/VFXManager.h"
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/particles/ParticleSystem.h"
-#include "game/framework/PoolManager.h"
+#include "game/framework/pool/PoolManager.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Light.h"
-#include "game/services/LightManager.h"
+#include "game/services/presentation/LightManager.h"
 #include "game/services/ServicesTypes.h"
 #include "game/world/FreeCamera.h"
 #include "game/world/LocationArrival.h"

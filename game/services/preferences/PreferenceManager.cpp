@@ -1,0 +1,338 @@
+#include "game/services/preferences/PreferenceManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/services/preferences/EngineStore.h"
+#include "game/services/preferences/JSONSerializer.h"
+
+#include <exception>
+
+ENGINE_REFLECT(Zumbra::Velk::Global::Preferences::PreferenceManager, "Zumbra.Velk.Global.Preferences.PreferenceManager")
+{
+    t.Implements<IPreferenceManager, Corvane::Core::IPostResolved, IUpdater>();
+    t.Mark(engine::TypeMark::Singleton);
+    t.Mark<MainThread::IMainThreadExecutor, ISerializationKeyBuilder, IJSONSerializer>(
+        engine::TypeMark::PostResolveDependency);
+    ENGINE_INJECT(serializer);
+    ENGINE_INJECT(mainThreadExecutor);
+    ENGINE_INJECT(serializationKeyBuilder);
+}
+
+namespace Zumbra::Velk::Global::Preferences {
+
+using Common::EventController::EventContextType;
+
+// ---- worker ----
+
+PreferenceManager::WorkingThreadExecuter::WorkingThreadExecuter(MainThread::IMainThreadExecutor* mainThreadExecutor)
+    : mainThreadExecutor(mainThreadExecutor), workingThread([this] { Loop(); })
+{
+}
+
+PreferenceManager::WorkingThreadExecuter::~WorkingThreadExecuter()
+{
+    {
+        std::lock_guard guard(syncRoot);
+        stop_ = true;
+    }
+    signal_.notify_all();
+    if (workingThread.joinable()) {
+        workingThread.join();
+    }
+}
+
+void PreferenceManager::WorkingThreadExecuter::Run(std::function<void()> action)
+{
+    if (!action) {
+        engine::Log::Error("ExternalThreadExecutor: cannot run null action");
+        return;
+    }
+    {
+        std::lock_guard guard(syncRoot);
+        actions.push_back(std::move(action));
+    }
+    signal_.notify_one();
+}
+
+void PreferenceManager::WorkingThreadExecuter::WaitIdle()
+{
+    std::unique_lock guard(syncRoot);
+    idle_.wait(guard, [this] { return actions.empty() && !busy_; });
+}
+
+void PreferenceManager::WorkingThreadExecuter::Loop()
+{
+    for (;;) {
+        std::function<void()> action;
+        {
+            std::unique_lock guard(syncRoot);
+            signal_.wait(guard, [this] { return stop_ || !actions.empty(); });
+            if (actions.empty()) {
+                return; // stopping, nothing left
+            }
+            action = std::move(actions.front());
+            actions.pop_front();
+            busy_ = true;
+        }
+        try {
+            action();
+        } catch (const std::exception& error) {
+            if (mainThreadExecutor != nullptr) {
+                const std::string message = error.what();
+                mainThreadExecutor->Run([message] { engine::Log::Error(message); }, EventContextType::Scene);
+            }
+        } catch (...) {
+            if (mainThreadExecutor != nullptr) {
+                mainThreadExecutor->Run([] { engine::Log::Error("PreferenceManager: worker action failed"); },
+                                        EventContextType::Scene);
+            }
+        }
+        {
+            std::lock_guard guard(syncRoot);
+            busy_ = false;
+        }
+        idle_.notify_all();
+    }
+}
+
+// ---- store ----
+
+PreferenceManager::PreferenceManager(const PreferenceManager& other)
+    : engine::Component(other), store_(other.store_)
+{
+}
+
+PreferenceManager::~PreferenceManager()
+{
+    *alive_ = false;
+    workingThreadExecuter.reset();
+}
+
+engine::KeyValueStore* PreferenceManager::Store() const
+{
+    return store_ != nullptr ? store_ : EngineStore::Get();
+}
+
+std::string PreferenceManager::KeyListEntry() const
+{
+    return serializationKeyBuilder->BuildKey(serializationKeyBuilder->GetSerializationPostfix());
+}
+
+void PreferenceManager::PostResolved()
+{
+    workingThreadExecuter = std::make_unique<WorkingThreadExecuter>(mainThreadExecutor);
+    PullKeys();
+    PullValues();
+}
+
+void PreferenceManager::PullKeys()
+{
+    engine::KeyValueStore* store = Store();
+    if (store == nullptr) {
+        return;
+    }
+    const std::string entry = KeyListEntry();
+    const std::string text = store->GetString(entry);
+    if (text.empty()) {
+        return;
+    }
+    std::shared_ptr<StringListValue> keys;
+    try {
+        const PreferenceValue value = serializer->Deserialize(text);
+        if (const auto* object = std::get_if<std::shared_ptr<IPreferenceObject>>(&value)) {
+            keys = std::dynamic_pointer_cast<StringListValue>(*object);
+        }
+    } catch (const std::exception& error) {
+        engine::Log::Error("PreferenceManager: Can't load value with key " + entry);
+        engine::Log::Error(std::string("PreferenceManager throws: ") + error.what());
+        return;
+    }
+    if (keys == nullptr) {
+        return;
+    }
+    for (const std::string& key : keys->Items) {
+        if (cache.emplace(key, std::monostate{}).second) {
+            cacheOrder.push_back(key);
+        }
+    }
+}
+
+void PreferenceManager::PullValues()
+{
+    engine::KeyValueStore* store = Store();
+    if (store == nullptr) {
+        return;
+    }
+    const std::vector<std::string> keys = cacheOrder;
+    for (const std::string& key : keys) {
+        const std::string entry = serializationKeyBuilder->BuildKey(key);
+        const std::string text = store->GetString(entry);
+        PreferenceValue value;
+        if (!text.empty()) {
+            try {
+                value = serializer->Deserialize(text);
+            } catch (const std::exception& error) {
+                engine::Log::Error("PreferenceManager: Can't load value with key " + entry);
+                engine::Log::Error(std::string("PreferenceManager throws: ") + error.what());
+                value = std::monostate{};
+            }
+        }
+        cache[key] = std::move(value);
+    }
+}
+
+void PreferenceManager::SaveRawValue(std::string_view key, PreferenceValue value)
+{
+    std::string name(key);
+    auto [it, added] = cache.try_emplace(name, std::monostate{});
+    if (added) {
+        cacheOrder.push_back(name);
+    }
+    it->second = value;
+    changes[name] = Change{std::move(value), nextSaveNumber_++};
+}
+
+PreferenceValue PreferenceManager::LoadRawValue(std::string_view key, PreferenceValue defaultValue)
+{
+    const auto found = cache.find(std::string(key));
+    if (found != cache.end() && !std::holds_alternative<std::monostate>(found->second)) {
+        return found->second;
+    }
+    SaveRawValue(key, defaultValue);
+    return defaultValue;
+}
+
+void PreferenceManager::MUpdate()
+{
+    countdown -= engine::Time::DeltaTime();
+    if (countdown <= 0.0f) {
+        Push();
+    }
+}
+
+void PreferenceManager::Push()
+{
+    countdown = SerializationCountdown;
+    if (workingThreadExecuter == nullptr) {
+        return;
+    }
+    cachedKeys = cacheOrder;
+    // Everything the worker reads is captured here, on the main thread: the keys, and a deep copy of
+    // each changed value with the save it came from.
+    auto keys = std::make_shared<StringListValue>();
+    keys->Items = cachedKeys;
+    auto pushed = std::make_shared<std::vector<PushedChange>>();
+    pushed->reserve(changes.size());
+    for (const std::string& key : cacheOrder) {
+        const auto change = changes.find(key);
+        if (change != changes.end()) {
+            pushed->push_back(PushedChange{key, SnapshotValue(change->second.value), change->second.saveNumber});
+        }
+    }
+    const std::uint64_t pushNumber = ++pushNumber_;
+    const std::weak_ptr<bool> alive = alive_;
+    MainThread::IMainThreadExecutor* const mainThread = mainThreadExecutor;
+    ISerializationKeyBuilder* const keyBuilder = serializationKeyBuilder;
+    const std::string keyListEntry = KeyListEntry();
+    std::vector<std::string> entryNames;
+    entryNames.reserve(pushed->size());
+    for (const PushedChange& change : *pushed) {
+        entryNames.push_back(keyBuilder->BuildKey(change.key));
+    }
+
+    // The worker serialises with the stateless serializer function: it must not reach into components
+    // that may be torn down while it runs.
+    workingThreadExecuter->Run([this, alive, mainThread, keys, pushNumber] {
+        auto text = std::make_shared<std::string>(
+            JSONSerializer::SerializeValue(PreferenceValue(std::shared_ptr<IPreferenceObject>(keys))));
+        mainThread->Run(
+            [this, alive, text, pushNumber] {
+                if (const auto live = alive.lock(); live && *live) {
+                    WriteKeyList(pushNumber, *text);
+                }
+            },
+            EventContextType::Global);
+    });
+    workingThreadExecuter->Run([this, alive, mainThread, pushed, pushNumber, names = std::move(entryNames)] {
+        auto entries = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+        entries->reserve(pushed->size());
+        for (std::size_t i = 0; i < pushed->size(); ++i) {
+            entries->emplace_back(names[i], JSONSerializer::SerializeValue((*pushed)[i].snapshot));
+        }
+        mainThread->Run(
+            [this, alive, entries, pushed, pushNumber] {
+                if (const auto live = alive.lock(); live && *live) {
+                    WriteChanges(pushNumber, *entries, *pushed);
+                }
+            },
+            EventContextType::Global);
+    });
+}
+
+void PreferenceManager::WriteKeyList(std::uint64_t pushNumber, const std::string& text)
+{
+    engine::KeyValueStore* store = Store();
+    if (store == nullptr || pushNumber <= lastEmergencyPush_) {
+        return;
+    }
+    store->SetString(KeyListEntry(), text);
+    store->Flush();
+}
+
+void PreferenceManager::WriteChanges(std::uint64_t pushNumber,
+                                     const std::vector<std::pair<std::string, std::string>>& entries,
+                                     const std::vector<PushedChange>& pushed)
+{
+    engine::KeyValueStore* store = Store();
+    if (store == nullptr || pushNumber <= lastEmergencyPush_) {
+        return;
+    }
+    bool written = true;
+    for (const auto& [entry, text] : entries) {
+        written = store->SetString(entry, text) && written;
+    }
+    written = store->Flush() && written;
+    if (!written) {
+        return; // the changes stay pending for a later push
+    }
+    // A key saved again after the hand-over (even the same object changed in place) has a newer
+    // save number and stays for the next push.
+    for (const PushedChange& change : pushed) {
+        const auto found = changes.find(change.key);
+        if (found != changes.end() && found->second.saveNumber == change.saveNumber) {
+            changes.erase(found);
+        }
+    }
+}
+
+void PreferenceManager::EmergencySave()
+{
+    engine::KeyValueStore* store = Store();
+    countdown = SerializationCountdown;
+    if (store == nullptr || serializer == nullptr || serializationKeyBuilder == nullptr) {
+        return;
+    }
+    lastEmergencyPush_ = pushNumber_;
+    auto keys = std::make_shared<StringListValue>();
+    keys->Items = cacheOrder;
+    store->SetString(KeyListEntry(), serializer->Serialize(PreferenceValue(std::shared_ptr<IPreferenceObject>(keys))));
+    store->Flush();
+    for (const std::string& key : cacheOrder) {
+        const auto change = changes.find(key);
+        if (change != changes.end()) {
+            store->SetString(serializationKeyBuilder->BuildKey(key), serializer->Serialize(change->second.value));
+        }
+    }
+    if (store->Flush()) {
+        changes.clear();
+    }
+}
+
+void PreferenceManager::WaitForWorker()
+{
+    if (workingThreadExecuter != nullptr) {
+        workingThreadExecuter->WaitIdle();
+    }
+}
+
+} // namespace Zumbra::Velk::Global::Preferences

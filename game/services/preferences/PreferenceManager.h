@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/platform/KeyValueStore.h"
+#include "game/framework/threads/ThreadExecutors.h"
+#include "game/services/preferences/IPreferenceManager.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace Zumbra::Velk::Global::Preferences {
+
+/// Keeps every value in memory and writes the changed ones every 3 s of scaled time: the values are
+/// copied on the main thread, turned into JSON on the store's worker, and written back on the main
+/// thread. Each value is one entry of the engine store; one more entry lists all keys.
+class PreferenceManager final : public engine::Component,
+                                public IPreferenceManager,
+                                public Corvane::Core::IPostResolved,
+                                public IUpdater {
+    ENGINE_COMPONENT(PreferenceManager, engine::Component)
+
+public:
+    /// The period of the push in seconds.
+    static constexpr float SerializationCountdown = 3.0f;
+
+    /// A queue of actions served by one thread of its own; failures go to the main thread's log.
+    class WorkingThreadExecuter {
+    public:
+        explicit WorkingThreadExecuter(MainThread::IMainThreadExecutor* mainThreadExecutor);
+        ~WorkingThreadExecuter(); ///< Lets queued actions finish, then ends the thread.
+        WorkingThreadExecuter(const WorkingThreadExecuter&) = delete;
+        WorkingThreadExecuter& operator=(const WorkingThreadExecuter&) = delete;
+        /// Queues an action; an empty one is refused with an error in the log.
+        void Run(std::function<void()> action);
+        /// Blocks until every queued action has run (tests).
+        void WaitIdle();
+
+    private:
+        void Loop();
+
+        std::deque<std::function<void()>> actions;
+        std::mutex syncRoot;
+        std::condition_variable signal_;
+        std::condition_variable idle_;
+        bool stop_ = false;
+        bool busy_ = false;
+        MainThread::IMainThreadExecutor* mainThreadExecutor;
+        std::thread workingThread;
+    };
+
+    PreferenceManager() { cachedKeys.reserve(200); }
+    PreferenceManager(const PreferenceManager& other);
+    ~PreferenceManager() override;
+
+    void SaveRawValue(std::string_view key, PreferenceValue value) override;
+    PreferenceValue LoadRawValue(std::string_view key, PreferenceValue defaultValue) override;
+    void EmergencySave() override;
+    void PostResolved() override;
+    void MUpdate() override;
+
+    /// Uses this store instead of the shared engine store (set before PostResolved).
+    void SetStore(engine::KeyValueStore* store) { store_ = store; }
+    /// Keys in the order they first entered the store.
+    const std::vector<std::string>& Keys() const { return cacheOrder; }
+    /// Keys saved since they were last written.
+    std::size_t PendingChangeCount() const { return changes.size(); }
+    /// Waits for the worker to finish what it was handed (tests).
+    void WaitForWorker();
+
+private:
+    struct Change {
+        PreferenceValue value;
+        std::uint64_t saveNumber = 0;
+    };
+    struct PushedChange {
+        std::string key;
+        PreferenceValue snapshot;
+        std::uint64_t saveNumber = 0;
+    };
+
+    engine::KeyValueStore* Store() const;
+    void PullKeys();
+    void PullValues();
+    std::string KeyListEntry() const;
+    void Push();
+    void WriteKeyList(std::uint64_t pushNumber, const std::string& text);
+    void WriteChanges(std::uint64_t pushNumber, const std::vector<std::pair<std::string, std::string>>& entries,
+                      const std::vector<PushedChange>& pushed);
+
+    // cache: every key the store knows, in first-entry order, with its value (monostate: none)
+    std::unordered_map<std::string, PreferenceValue> cache;
+    std::vector<std::string> cacheOrder;
+    std::unordered_map<std::string, Change> changes;
+    std::vector<std::string> cachedKeys;
+    float countdown = SerializationCountdown;
+    std::unique_ptr<WorkingThreadExecuter> workingThreadExecuter;
+    IJSONSerializer* serializer = nullptr;
+    MainThread::IMainThreadExecutor* mainThreadExecutor = nullptr;
+    ISerializationKeyBuilder* serializationKeyBuilder = nullptr;
+
+    engine::KeyValueStore* store_ = nullptr;
+    std::uint64_t nextSaveNumber_ = 1;
+    std::uint64_t pushNumber_ = 0;
+    // Write-backs of pushes handed over before the last emergency save carry older texts: dropped.
+    std::uint64_t lastEmergencyPush_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+} // namespace Zumbra::Velk::Global::Preferences
