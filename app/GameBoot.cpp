@@ -27,6 +27,7 @@
 #include "game/services/ServicesTypes.h"
 #include "game/services/ui/StandInViews.h"
 #include "game/world/FreeCamera.h"
+#include "game/player/PlayerTypes.h"
 
 #include <exception>
 #include <iomanip>
@@ -73,6 +74,7 @@ void RegisterGameTypes()
     Zumbra::Velk::Common::RegisterFrameworkTypes();
     Zumbra::Velk::Global::RegisterServicesTypes();
     Zumbra::Velk::Mission::World::RegisterWorldTypes();
+    Zumbra::Velk::Mission::Player::RegisterPlayerTypes();
 }
 
 // ---- GameSession ----

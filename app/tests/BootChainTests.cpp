@@ -78,6 +78,7 @@ const char* const MissionBeans[] = {
     "Zumbra.Velk.Global.Ambient.IAmbientManager",
     "Zumbra.Velk.Global.Canvas.ISceneCanvas",
     "Zumbra.Velk.Mission.UniversalDialing.IUniversalDialer",
+    "Zumbra.Velk.Common.Input.IInputManager",
 };
 
 /// The names of the interfaces in `names` that the context cannot serve.
