@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "engine/math/Mathf.h"
 #include "engine/navigation/NavTileCache.h"
@@ -22,8 +21,6 @@ namespace {
 constexpr int kMaxPathPolys = 2048;
 constexpr int kMaxCorners = 256;
 constexpr int kQueryNodes = 16384;
-constexpr char kFileMagic[4] = {'V', 'N', 'A', 'V'};
-constexpr std::uint32_t kFileVersion = 2;
 
 void ToDetour(const Vector3& v, float* out) {
     out[0] = v.x;
@@ -32,39 +29,6 @@ void ToDetour(const Vector3& v, float* out) {
 }
 
 Vector3 FromDetour(const float* v) { return Vector3{v[0], v[1], v[2]}; }
-
-// Append-only little writer and a bounds-checked reader for the file form.
-class ByteWriter {
-public:
-    explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
-    template <typename T> void Put(const T& value) { PutBytes(&value, sizeof(T)); }
-    void PutBytes(const void* data, std::size_t size) {
-        const auto* p = static_cast<const std::uint8_t*>(data);
-        out_.insert(out_.end(), p, p + size);
-    }
-
-private:
-    std::vector<std::uint8_t>& out_;
-};
-
-class ByteReader {
-public:
-    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    template <typename T> bool Get(T& value) { return GetBytes(&value, sizeof(T)); }
-    bool GetBytes(void* data, std::size_t size) {
-        if (size > bytes_.size() - offset_) return false;
-        std::memcpy(data, bytes_.data() + offset_, size);
-        offset_ += size;
-        return true;
-    }
-    std::size_t Remaining() const { return bytes_.size() - offset_; }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t offset_ = 0;
-};
-
-constexpr int Align4(int x) { return (x + 3) & ~3; }
 
 void SetError(std::string* error, std::string message) {
     if (error) *error = std::move(message);
@@ -118,20 +82,37 @@ std::unique_ptr<NavMesh> NavMesh::Adopt(dtTileCache* cache, std::unique_ptr<Tile
             return nullptr;
         }
     }
-    result->query_ = dtAllocNavMeshQuery();
-    if (!result->query_ || dtStatusFailed(result->query_->init(mesh, kQueryNodes))) {
-        SetError(error, "cannot set up the navigation query");
-        return nullptr;
-    }
-    const float horizontal = std::max(1.0f, agentType.agentRadius * 2.0f);
-    result->queryExtents_ = Vector3{horizontal, std::max(1.0f, agentType.agentHeight), horizontal};
-    result->ComputeBounds();
-    result->polyScratch_.reserve(kMaxPathPolys);
-    if (result->TileCount() == 0) {
-        SetError(error, "the navigation mesh has no tiles");
-        return nullptr;
-    }
+    if (!result->FinishSetUp(error)) return nullptr;
     return result;
+}
+
+std::unique_ptr<NavMesh> NavMesh::AdoptBuilt(dtTileCache* cache, std::unique_ptr<TileCacheSupport> support,
+                                             dtNavMesh* mesh, const NavAgentTypeSettings& agentType,
+                                             std::string* error) {
+    std::unique_ptr<NavMesh> result(new NavMesh());
+    result->cache_ = cache;
+    result->support_ = std::move(support);
+    result->mesh_ = mesh;
+    result->agentType_ = agentType;
+    if (!result->FinishSetUp(error)) return nullptr;
+    return result;
+}
+
+bool NavMesh::FinishSetUp(std::string* error) {
+    query_ = dtAllocNavMeshQuery();
+    if (!query_ || dtStatusFailed(query_->init(mesh_, kQueryNodes))) {
+        SetError(error, "cannot set up the navigation query");
+        return false;
+    }
+    const float horizontal = std::max(1.0f, agentType_.agentRadius * 2.0f);
+    queryExtents_ = Vector3{horizontal, std::max(1.0f, agentType_.agentHeight), horizontal};
+    ComputeBounds();
+    polyScratch_.reserve(kMaxPathPolys);
+    if (TileCount() == 0) {
+        SetError(error, "the navigation mesh has no tiles");
+        return false;
+    }
+    return true;
 }
 
 void NavMesh::ComputeBounds() {
@@ -193,7 +174,7 @@ bool NavMesh::SamplePosition(const Vector3& position, float maxDistance, const N
     mesh_->getPolyArea(ref, &area);
     hit.position = point;
     hit.distance = distance;
-    hit.mask = 1 << area;
+    hit.mask = area < kNavMaxAreas ? 1 << area : 0;
     hit.hit = true;
     return true;
 }
@@ -287,133 +268,6 @@ bool NavMesh::RemoveObstacle(std::uint32_t obstacleId) {
     FlushTileCache();
     ++revision_;
     return true;
-}
-
-std::vector<std::uint8_t> NavMesh::Save() const {
-    std::vector<std::uint8_t> bytes;
-    int layerCount = 0;
-    for (int i = 0; i < cache_->getTileCount(); ++i) {
-        const dtCompressedTile* tile = cache_->getTile(i);
-        if (tile && tile->header && tile->dataSize > 0) ++layerCount;
-    }
-    if (layerCount == 0) return bytes;
-    ByteWriter out(bytes);
-    out.PutBytes(kFileMagic, sizeof(kFileMagic));
-    out.Put(kFileVersion);
-    out.Put(static_cast<std::int32_t>(agentType_.agentTypeID));
-    out.Put(agentType_.agentRadius);
-    out.Put(agentType_.agentHeight);
-    out.Put(agentType_.agentClimb);
-    out.Put(agentType_.agentSlope);
-    out.Put(static_cast<std::uint32_t>(agentType_.name.size()));
-    out.PutBytes(agentType_.name.data(), agentType_.name.size());
-    out.Put(*cache_->getParams());
-    out.Put(*mesh_->getParams());
-    out.Put(static_cast<std::uint32_t>(layerCount));
-    for (int i = 0; i < cache_->getTileCount(); ++i) {
-        const dtCompressedTile* tile = cache_->getTile(i);
-        if (!tile || !tile->header || tile->dataSize <= 0) continue;
-        out.Put(static_cast<std::int32_t>(tile->dataSize));
-        out.PutBytes(tile->data, static_cast<std::size_t>(tile->dataSize));
-    }
-    return bytes;
-}
-
-std::unique_ptr<NavMesh> NavMesh::Load(std::span<const std::uint8_t> bytes, std::string* error) {
-    ByteReader in(bytes);
-    char magic[4];
-    std::uint32_t version = 0;
-    if (!in.GetBytes(magic, sizeof(magic)) || std::memcmp(magic, kFileMagic, sizeof(magic)) != 0) {
-        SetError(error, "not a navigation mesh file");
-        return nullptr;
-    }
-    if (!in.Get(version) || version != kFileVersion) {
-        SetError(error, "unsupported navigation mesh version");
-        return nullptr;
-    }
-    NavAgentTypeSettings agentType;
-    std::int32_t agentTypeID = 0;
-    std::uint32_t nameLength = 0;
-    bool ok = in.Get(agentTypeID) && in.Get(agentType.agentRadius) && in.Get(agentType.agentHeight) &&
-              in.Get(agentType.agentClimb) && in.Get(agentType.agentSlope) && in.Get(nameLength) &&
-              nameLength <= in.Remaining();
-    if (ok) {
-        agentType.agentTypeID = agentTypeID;
-        agentType.name.resize(nameLength);
-        ok = in.GetBytes(agentType.name.data(), nameLength);
-    }
-    dtTileCacheParams cacheParams{};
-    dtNavMeshParams meshParams{};
-    std::uint32_t layerCount = 0;
-    ok = ok && in.Get(cacheParams) && in.Get(meshParams) && in.Get(layerCount);
-    if (!ok || cacheParams.maxTiles <= 0 || cacheParams.maxTiles > (1 << 20) || meshParams.maxTiles <= 0 ||
-        meshParams.maxPolys <= 0 || cacheParams.maxObstacles <= 0 || cacheParams.maxObstacles > kNavMaxObstacles ||
-        layerCount > static_cast<std::uint32_t>(cacheParams.maxTiles) || !(cacheParams.cs > 0.0f) ||
-        !(cacheParams.ch > 0.0f)) {
-        SetError(error, "truncated or inconsistent navigation mesh header");
-        return nullptr;
-    }
-
-    std::unique_ptr<TileCacheSupport> support = MakeTileCacheSupport();
-    dtNavMesh* mesh = dtAllocNavMesh();
-    dtTileCache* cache = dtAllocTileCache();
-    auto cleanUp = [&](std::string message) -> std::unique_ptr<NavMesh> {
-        dtFreeTileCache(cache);
-        dtFreeNavMesh(mesh);
-        SetError(error, std::move(message));
-        return nullptr;
-    };
-    if (!mesh || !cache || dtStatusFailed(mesh->init(&meshParams)) ||
-        dtStatusFailed(cache->init(&cacheParams, &support->alloc, &support->compressor, &support->flagging))) {
-        return cleanUp("cannot set up the navigation mesh");
-    }
-    const int headerSize = Align4(static_cast<int>(sizeof(dtTileCacheLayerHeader)));
-    for (std::uint32_t t = 0; t < layerCount; ++t) {
-        std::int32_t size = 0;
-        if (!in.Get(size) || size < headerSize || static_cast<std::size_t>(size) > in.Remaining()) {
-            return cleanUp("truncated navigation mesh layer " + std::to_string(t));
-        }
-        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(size), DT_ALLOC_PERM));
-        in.GetBytes(data, static_cast<std::size_t>(size));
-        dtTileCacheLayerHeader header;
-        std::memcpy(&header, data, sizeof(header));
-        // The layer must decode to exactly its grid, or building its tile would read past it.
-        std::vector<unsigned char> grid(static_cast<std::size_t>(header.width) * header.height * 3);
-        int decoded = 0;
-        const bool sane = header.magic == DT_TILECACHE_MAGIC && header.version == DT_TILECACHE_VERSION &&
-                          dtStatusSucceed(support->compressor.decompress(data + headerSize, size - headerSize,
-                                                                         grid.data(), static_cast<int>(grid.size()),
-                                                                         &decoded)) &&
-                          decoded == static_cast<int>(grid.size()) && header.maxx < header.width &&
-                          header.maxy < header.height && header.minx <= header.maxx && header.miny <= header.maxy;
-        if (!sane || dtStatusFailed(cache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-            dtFree(data);
-            return cleanUp("bad navigation mesh layer " + std::to_string(t));
-        }
-    }
-    return Adopt(cache, std::move(support), mesh, agentType, error);
-}
-
-bool NavMesh::SaveToFile(const std::filesystem::path& path) const {
-    const std::vector<std::uint8_t> bytes = Save();
-    if (bytes.empty()) return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
-}
-
-std::unique_ptr<NavMesh> NavMesh::LoadFromFile(const std::filesystem::path& path, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        SetError(error, "cannot open " + path.string());
-        return nullptr;
-    }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::string reason;
-    auto mesh = Load(bytes, &reason);
-    if (!mesh) SetError(error, path.string() + ": " + reason);
-    return mesh;
 }
 
 } // namespace engine

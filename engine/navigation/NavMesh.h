@@ -22,6 +22,7 @@ using NavPolyRef = std::uint32_t;
 
 /// A baked navigation mesh for one agent type, with its query object and the compressed layers its tiles are
 /// rebuilt from when obstacles come and go. Main thread only: the queries share one node pool and scratch buffers.
+/// The file form holds both the built Detour tiles (loading copies them in) and the layers (kept for obstacles).
 class NavMesh {
 public:
     ~NavMesh();
@@ -60,11 +61,15 @@ public:
     /// Counts tile rebuilds: polygon references taken before a change may no longer be valid.
     std::uint32_t Revision() const { return revision_; }
 
-    /// The binary form written by the bake tool. @return the bytes (empty when the mesh has no tiles)
+    /// The binary form written by the bake tool. @return the bytes (empty when the mesh has no tiles, or while
+    /// obstacles cut it: their cuts are not part of the file)
     std::vector<std::uint8_t> Save() const;
-    /// Reads the binary form. @return the mesh, or null with the reason in error for a bad or truncated file
+    /// Reads the binary form; every count, index and coordinate is checked against the file's size and the
+    /// format's limits before Detour sees it. @return the mesh, or null with the reason in error for a bad,
+    /// damaged or truncated file
     static std::unique_ptr<NavMesh> Load(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
-    /// Writes the binary form to a file. @return false when the file cannot be written
+    /// Writes the binary form to a temporary beside the file and renames it over the file, so that a reader
+    /// (or a second writer) never sees half a mesh. @return false when the file cannot be written
     bool SaveToFile(const std::filesystem::path& path) const;
     /// Reads a file written by SaveToFile. @return null with the reason in error when unreadable or bad
     static std::unique_ptr<NavMesh> LoadFromFile(const std::filesystem::path& path, std::string* error = nullptr);
@@ -80,11 +85,17 @@ public:
     static std::unique_ptr<NavMesh> Adopt(dtTileCache* cache, std::unique_ptr<TileCacheSupport> support,
                                           dtNavMesh* mesh, const NavAgentTypeSettings& agentType,
                                           std::string* error = nullptr);
+    /// The same for a Detour mesh that already holds every built tile (a loaded file): nothing is rebuilt.
+    static std::unique_ptr<NavMesh> AdoptBuilt(dtTileCache* cache, std::unique_ptr<TileCacheSupport> support,
+                                               dtNavMesh* mesh, const NavAgentTypeSettings& agentType,
+                                               std::string* error = nullptr);
     /// The compressor, allocator and polygon flagging the tile cache of every mesh uses.
     static std::unique_ptr<TileCacheSupport> MakeTileCacheSupport();
 
 private:
     NavMesh() = default;
+    /// Sets up the query, extents and bounds once the Detour mesh holds its tiles. @return false with error set
+    bool FinishSetUp(std::string* error);
     void ComputeBounds();
     bool FlushTileCache();
 

@@ -52,7 +52,8 @@ struct NavRunLengthCompressor final : dtTileCacheCompressor {
 struct NavAreaFlagging final : dtTileCacheMeshProcess {
     void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override {
         for (int i = 0; i < params->polyCount; ++i) {
-            const int area = polyAreas[i] >= kNavLayerAreaOffset && polyAreas[i] < DT_TILECACHE_WALKABLE_AREA
+            // Only our own areas become flag bits; anything else walks as plain ground.
+            const int area = polyAreas[i] >= kNavLayerAreaOffset && polyAreas[i] < kNavLayerAreaOffset + kNavMaxAreas
                                  ? polyAreas[i] - kNavLayerAreaOffset
                                  : kNavAreaWalkable;
             polyAreas[i] = static_cast<unsigned char>(area);

@@ -1,6 +1,14 @@
+#include <DetourNavMesh.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -157,36 +165,133 @@ TEST_F(NavMeshFixtureTest, SaveAndLoadRoundTrip) {
     ASSERT_EQ(a.Corners().size(), b.Corners().size());
     for (std::size_t i = 0; i < a.Corners().size(); ++i) EXPECT_EQ(a.Corners()[i], b.Corners()[i]);
 
-    const auto file = std::filesystem::temp_directory_path() / (std::string("nav_roundtrip_test.navmesh") + "_" + std::to_string(::getpid()));
+    // The loaded tiles were copied in, not rebuilt; the layers are still there to cut obstacles from.
+    NavMeshHit hit;
+    const std::uint32_t obstacle = loaded->AddObstacle({10, 0.5f, 17.5f}, {0.5f, 1, 3});
+    ASSERT_NE(obstacle, 0u);
+    EXPECT_FALSE(loaded->SamplePosition({10, 0, 17.5f}, 0.5f, NavQueryFilter{}, hit));
+    EXPECT_TRUE(loaded->Save().empty()) << "an obstacle's cut is not part of the file";
+    EXPECT_TRUE(loaded->RemoveObstacle(obstacle));
+    EXPECT_TRUE(loaded->SamplePosition({10, 0, 17.5f}, 0.5f, NavQueryFilter{}, hit));
+    const auto again = NavMesh::Load(loaded->Save(), &error);
+    ASSERT_NE(again, nullptr) << error;
+    EXPECT_EQ(again->PolygonCount(), mesh_->PolygonCount()) << "the rebuilt tiles are saved whole";
+
+    const auto folder = std::filesystem::temp_directory_path() / ("nav_roundtrip_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "Scene.Humanoid.navmesh";
     ASSERT_TRUE(mesh_->SaveToFile(file));
+    ASSERT_TRUE(mesh_->SaveToFile(file)) << "replaces the file";
     EXPECT_NE(NavMesh::LoadFromFile(file, &error), nullptr) << error;
-    std::filesystem::remove(file);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;
+    EXPECT_EQ(files, 1) << "no temporary is left beside the file";
+    std::filesystem::remove_all(folder);
 }
 
-TEST_F(NavMeshFixtureTest, LoadRejectsDamagedBytes) {
+// Where the parts of a saved mesh lie, to damage one field at a time.
+struct SavedLayout {
+    std::size_t cacheParams = 0;
+    std::size_t meshParams = 0;
+    std::size_t layerCount = 0;
+    std::size_t firstLayer = 0; // the first layer's bytes (after its size)
+    std::size_t tileCount = 0;
+    std::size_t firstTile = 0;  // the first Detour tile's bytes
+};
+
+SavedLayout Locate(const std::vector<std::uint8_t>& bytes) {
+    auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        return v;
+    };
+    SavedLayout at;
+    const std::size_t nameLength = u32(28);
+    at.cacheParams = 32 + nameLength;
+    at.meshParams = at.cacheParams + sizeof(dtTileCacheParams);
+    at.layerCount = at.meshParams + sizeof(dtNavMeshParams);
+    at.firstLayer = at.layerCount + 8;
+    std::size_t next = at.layerCount + 4;
+    for (std::uint32_t i = 0; i < u32(at.layerCount); ++i) next += 4 + u32(next);
+    at.tileCount = next;
+    at.firstTile = next + 8;
+    return at;
+}
+
+template <class T> void Patch(std::vector<std::uint8_t>& bytes, std::size_t at, const T& value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+}
+
+TEST_F(NavMeshFixtureTest, LoadRefusesDamagedFilesAndNamesThem) {
     const std::vector<std::uint8_t> bytes = mesh_->Save();
+    const SavedLayout at = Locate(bytes);
+    dtMeshHeader tile{};
+    std::memcpy(&tile, bytes.data() + at.firstTile, sizeof tile);
+    ASSERT_EQ(tile.magic, DT_NAVMESH_MAGIC) << "the layout above matches the file";
+    const std::size_t vertsAt = at.firstTile + ((sizeof(dtMeshHeader) + 3) & ~std::size_t{3});
+    const std::size_t polysAt = vertsAt + ((sizeof(float) * 3 * static_cast<std::size_t>(tile.vertCount) + 3) & ~std::size_t{3});
+    const std::size_t detailTrisAt = polysAt + sizeof(dtPoly) * static_cast<std::size_t>(tile.polyCount) +
+                                     sizeof(dtLink) * static_cast<std::size_t>(tile.maxLinkCount) +
+                                     sizeof(dtPolyDetail) * static_cast<std::size_t>(tile.detailMeshCount) +
+                                     sizeof(float) * 3 * static_cast<std::size_t>(tile.detailVertCount);
+    // The first run of the first layer's areas: the runs cover heights, then areas, then edge codes.
+    dtTileCacheLayerHeader layer{};
+    std::memcpy(&layer, bytes.data() + at.firstLayer, sizeof layer);
+    const std::size_t cells = static_cast<std::size_t>(layer.width) * layer.height;
+    std::size_t areaRun = at.firstLayer + ((sizeof(dtTileCacheLayerHeader) + 3) & ~std::size_t{3});
+    for (std::size_t covered = 0; covered + bytes[areaRun] <= cells; areaRun += 2) covered += bytes[areaRun];
+
+    using Damage = std::function<void(std::vector<std::uint8_t>&)>;
     struct Case {
         const char* name;
-        std::vector<std::uint8_t> data;
+        Damage damage;
     };
-    std::vector<std::uint8_t> badMagic = bytes;
-    badMagic[0] = 'X';
-    std::vector<std::uint8_t> badVersion = bytes;
-    badVersion[4] = 99;
+    const auto field = [](std::size_t offset, auto value) -> Damage {
+        return [offset, value](std::vector<std::uint8_t>& b) { Patch(b, offset, value); };
+    };
     const Case cases[] = {
-        {"empty", {}},
-        {"wrong magic", badMagic},
-        {"wrong version", badVersion},
-        {"header only", {bytes.begin(), bytes.begin() + 40}},
-        {"no layers", {bytes.begin(), bytes.begin() + 120}},
-        {"cut inside a tile", {bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)}},
-        {"last byte missing", {bytes.begin(), bytes.end() - 1}},
+        {"empty", [](auto& b) { b.clear(); }},
+        {"wrong magic", field(0, 'X')},
+        {"an older version", field(4, std::uint32_t{2})},
+        {"header only", [](auto& b) { b.resize(40); }},
+        {"cut inside a tile", [](auto& b) { b.resize(b.size() / 2); }},
+        {"last byte missing", [](auto& b) { b.pop_back(); }},
+        {"a byte after the last tile", [](auto& b) { b.push_back(0); }},
+        {"a mesh of a billion tiles", field(at.meshParams + offsetof(dtNavMeshParams, maxTiles), 1 << 30)},
+        {"a billion polygons a tile", field(at.meshParams + offsetof(dtNavMeshParams, maxPolys), 1 << 30)},
+        {"more layers than tiles", field(at.cacheParams + offsetof(dtTileCacheParams, maxTiles), 0x7fffffff)},
+        {"a cell size of NaN", field(at.cacheParams + offsetof(dtTileCacheParams, cs), std::nanf(""))},
+        {"tiles wider than their cells", field(at.meshParams + offsetof(dtNavMeshParams, tileWidth), 1.0e4f)},
+        {"more layers than the file holds", field(at.layerCount, std::uint32_t{0xffffffff})},
+        {"more tiles than the file holds", field(at.tileCount, std::uint32_t{0x10000})},
+        {"a layer beyond the world", field(at.firstLayer + offsetof(dtTileCacheLayerHeader, bmin), 1.0e30f)},
+        {"a layer's grid wider than its runs", field(at.firstLayer + offsetof(dtTileCacheLayerHeader, width), std::uint8_t{255})},
+        {"a layer's area out of range", field(areaRun + 1, std::uint8_t{200})},
+        {"a tile's counts beyond its size", field(at.firstTile + offsetof(dtMeshHeader, vertCount), tile.vertCount + 1)},
+        {"a tile with no link room", field(at.firstTile + offsetof(dtMeshHeader, maxLinkCount), 0)},
+        {"a tile without its layer", field(at.firstTile + offsetof(dtMeshHeader, x), 1000)},
+        {"a polygon's vertex beyond the tile", field(polysAt + offsetof(dtPoly, verts), std::uint16_t{0xfffe})},
+        {"a polygon's neighbour beyond the tile",
+         field(polysAt + offsetof(dtPoly, neis), static_cast<std::uint16_t>(tile.polyCount + 5))},
+        {"a polygon's area beyond the areas", field(polysAt + offsetof(dtPoly, areaAndtype), std::uint8_t{40})},
+        {"a polygon of nine corners", field(polysAt + offsetof(dtPoly, vertCount), std::uint8_t{9})},
+        {"a detail triangle beyond its polygon", field(detailTrisAt, std::uint8_t{250})},
     };
+    const auto folder = std::filesystem::temp_directory_path() / ("nav_damaged_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
     for (const Case& c : cases) {
+        std::vector<std::uint8_t> damaged = bytes;
+        c.damage(damaged);
         std::string error;
-        EXPECT_EQ(NavMesh::Load(c.data, &error), nullptr) << c.name;
+        EXPECT_EQ(NavMesh::Load(damaged, &error), nullptr) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
+        const auto file = folder / "Damaged.Humanoid.navmesh";
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(damaged.data()),
+                                                    static_cast<std::streamsize>(damaged.size()));
+        EXPECT_EQ(NavMesh::LoadFromFile(file, &error), nullptr) << c.name;
+        EXPECT_NE(error.find("Damaged.Humanoid.navmesh"), std::string::npos) << c.name << ": " << error;
     }
+    std::filesystem::remove_all(folder);
     std::string error;
     EXPECT_EQ(NavMesh::LoadFromFile("/nonexistent/dir/x.navmesh", &error), nullptr);
     EXPECT_NE(error.find("x.navmesh"), std::string::npos);
