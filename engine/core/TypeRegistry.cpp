@@ -80,26 +80,38 @@ const TypeInfo* FieldInfo::InjectElementType() const
     return t->objectType ? &t->objectType() : nullptr;
 }
 
+namespace {
+
+// A property's temporary value, destroyed however the call that uses it ends (a failed read throws).
+struct PropertyTemp {
+    const ValueType& type;
+    void* value;
+    explicit PropertyTemp(const ValueType& t) : type(t), value(t.construct()) {}
+    ~PropertyTemp() { type.destroy(value); }
+    PropertyTemp(const PropertyTemp&) = delete;
+    PropertyTemp& operator=(const PropertyTemp&) = delete;
+};
+
+} // namespace
+
 void FieldInfo::Read(const void* obj, const std::function<void(const void* value)>& fn) const
 {
     if (address_) {
         fn(address_(const_cast<void*>(obj)));
         return;
     }
-    void* temp = type_->construct();
-    getter_(obj, temp);
-    fn(temp);
-    type_->destroy(temp);
+    const PropertyTemp temp(*type_);
+    getter_(obj, temp.value);
+    fn(temp.value);
 }
 
 bool FieldInfo::Write(void* obj, const std::function<bool(void* value)>& fn) const
 {
     if (address_) return fn(address_(obj));
-    void* temp = type_->construct();
-    getter_(obj, temp);
-    const bool ok = fn(temp);
-    if (ok) setter_(obj, temp);
-    type_->destroy(temp);
+    const PropertyTemp temp(*type_);
+    getter_(obj, temp.value);
+    const bool ok = fn(temp.value);
+    if (ok) setter_(obj, temp.value);
     return ok;
 }
 

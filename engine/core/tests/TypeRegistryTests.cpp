@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace regtest {
 
@@ -107,6 +108,31 @@ private:
     float value_ = 0.5f;
 };
 
+/// A record that counts its live copies, so a test sees its temporaries end.
+struct Tally {
+    ENGINE_TYPE(Tally, void);
+
+public:
+    Tally() { ++live; }
+    Tally(const Tally& other) : count(other.count) { ++live; }
+    Tally& operator=(const Tally&) = default;
+    ~Tally() { --live; }
+    int count = 0;
+    static inline int live = 0;
+};
+
+/// A record kept behind a getter and a setter.
+class TallyHolder {
+    ENGINE_TYPE(TallyHolder, void);
+
+public:
+    Tally Get() const { return tally_; }
+    void Set(const Tally& tally) { tally_ = tally; }
+
+private:
+    Tally tally_;
+};
+
 struct Peek {
     static IClock* Clock(const ShopManager& m) { return m.clock; }
     static const std::vector<IShop*>& Shops(const ShopManager& m) { return m.shops; }
@@ -146,6 +172,14 @@ ENGINE_REFLECT(regtest::UpgradeBox, "Test.UpgradeBox") {}
 ENGINE_REFLECT(regtest::Gauge, "Test.Gauge")
 {
     t.Property("value", &Gauge::Value, &Gauge::SetValue);
+}
+ENGINE_REFLECT(regtest::Tally, "Test.Tally")
+{
+    ENGINE_FIELD(count);
+}
+ENGINE_REFLECT(regtest::TallyHolder, "Test.TallyHolder")
+{
+    t.Property("tally", &TallyHolder::Get, &TallyHolder::Set);
 }
 
 namespace regtest {
@@ -345,6 +379,20 @@ TEST(TypeRegistry, PropertiesGoThroughTheirGetterAndSetter)
     Gauge copy;
     engine::TypeOf<Gauge>().CopyFields(&copy, &g);
     EXPECT_EQ(copy.Value(), 1.0f);
+}
+
+TEST(TypeRegistry, APropertysTemporaryEndsWhenItsReadFails)
+{
+    const engine::FieldInfo* field = engine::TypeOf<TallyHolder>().FindField("tally");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->IsProperty());
+    TallyHolder holder;
+    const int live = Tally::live;
+    // A reader that meets a bad value throws out of the callback.
+    EXPECT_THROW(field->Write(&holder, [](void*) -> bool { throw std::runtime_error("bad value"); }), std::runtime_error);
+    EXPECT_EQ(Tally::live, live) << "Write";
+    EXPECT_THROW(field->Read(&holder, [](const void*) { throw std::runtime_error("bad value"); }), std::runtime_error);
+    EXPECT_EQ(Tally::live, live) << "Read";
 }
 
 TEST(TypeRegistry, ReleaseRefusesAnUnrelatedType)
