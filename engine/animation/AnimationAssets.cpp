@@ -3,6 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/ProceduralClips.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/JsonParse.h"
 #include "engine/core/Application.h"
 
 #include <nlohmann/json.hpp>
@@ -91,10 +92,9 @@ std::shared_ptr<AnimatorOverrideController> AnimationAssetLibrary::OverrideContr
 std::shared_ptr<AnimatorOverrideController> AnimationAssetLibrary::ReadOverrideController(std::string_view text,
                                                                                           std::string_view name) {
     nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& error) {
-        throw std::runtime_error(std::string(name) + ": not valid JSON: " + error.what());
+    std::string why;
+    if (!ParseJson(text, root, &why)) {
+        throw std::runtime_error(std::string(name) + ": not valid JSON: " + why);
     }
     const auto fail = [&](const std::string& field, const std::string& what) {
         return std::runtime_error(std::string(name) + ": field '" + field + "': " + what);

@@ -1,6 +1,7 @@
 #include "engine/animation/AnimationClip.h"
 
 #include "engine/animation/PoseMath.h"
+#include "engine/assets/JsonParse.h"
 
 #include <nlohmann/json.hpp>
 
@@ -137,6 +138,9 @@ float Number(const json& value, std::string_view source, std::string_view field)
     if (!value.is_number()) {
         Fail(source, field, "expected a number");
     }
+    if (!FitsFloat(value.get<double>())) {
+        Fail(source, field, "value " + value.dump() + " is out of range");
+    }
     return value.get<float>();
 }
 
@@ -176,10 +180,9 @@ void ReadTrackKeys(const json& object, std::vector<RotationKey>& rotations, std:
 
 std::shared_ptr<AnimationClip> LoadAnimationClipJson(std::string_view jsonText, std::string_view sourceName) {
     json root;
-    try {
-        root = json::parse(jsonText);
-    } catch (const json::parse_error& error) {
-        Fail(sourceName, "", std::string("not valid JSON: ") + error.what());
+    std::string why;
+    if (!ParseJson(jsonText, root, &why)) {
+        Fail(sourceName, "", "not valid JSON: " + why);
     }
     if (!root.is_object()) {
         Fail(sourceName, "", "expected an object");
@@ -242,9 +245,21 @@ std::shared_ptr<AnimationClip> LoadAnimationClipJson(std::string_view jsonText, 
             AnimationEvent event;
             event.time = Number(e["time"], sourceName, field + ".time");
             event.functionName = e["function"].get<std::string>();
-            event.stringParameter = e.value("string", std::string());
-            event.floatParameter = e.value("float", 0.0f);
-            event.intParameter = e.value("int", 0);
+            if (e.contains("string")) {
+                if (!e["string"].is_string()) {
+                    Fail(sourceName, field + ".string", "expected a string");
+                }
+                event.stringParameter = e["string"].get<std::string>();
+            }
+            if (e.contains("float")) {
+                event.floatParameter = Number(e["float"], sourceName, field + ".float");
+            }
+            if (e.contains("int")) {
+                if (!e["int"].is_number_integer() || !FitsInt(e["int"].get<double>())) {
+                    Fail(sourceName, field + ".int", "expected an integer of at most 32 bits");
+                }
+                event.intParameter = e["int"].get<int>();
+            }
             clip->AddEvent(std::move(event));
         }
     }

@@ -1,5 +1,6 @@
 #include "engine/animation/AnimatorController.h"
 
+#include "engine/assets/JsonParse.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -189,6 +190,7 @@ struct Reader {
     float Number(const json& object, const char* key, const std::string& field, float fallback) const {
         if (!object.contains(key)) return fallback;
         if (!object[key].is_number()) Fail(field + "." + key, "expected a number");
+        if (!FitsFloat(object[key].get<double>())) Fail(field + "." + key, "value " + object[key].dump() + " is out of range");
         return object[key].get<float>();
     }
     bool Flag(const json& object, const char* key, const std::string& field, bool fallback) const {
@@ -332,11 +334,8 @@ std::shared_ptr<AnimatorController> LoadAnimatorControllerJson(std::string_view 
                                                                const AnimationClipResolver& resolveClip) {
     const Reader r{sourceName};
     json root;
-    try {
-        root = json::parse(jsonText);
-    } catch (const json::parse_error& error) {
-        r.Fail("", std::string("not valid JSON: ") + error.what());
-    }
+    std::string why;
+    if (!ParseJson(jsonText, root, &why)) r.Fail("", "not valid JSON: " + why);
     if (!root.is_object()) r.Fail("", "expected an object");
     auto data = std::make_shared<AnimatorControllerData>();
     data->name = r.String(root, "name", "", false, std::string(sourceName));
@@ -353,8 +352,10 @@ std::shared_ptr<AnimatorController> LoadAnimatorControllerJson(std::string_view 
             const json& d = p["default"];
             if (d.is_boolean()) desc.defaultBool = d.get<bool>();
             else if (d.is_number()) {
-                desc.defaultFloat = d.get<float>();
-                desc.defaultInt = d.get<int>();
+                const double value = d.get<double>();
+                if (!FitsFloat(value) || !FitsInt(value)) r.Fail(field + ".default", "value " + d.dump() + " is out of range");
+                desc.defaultFloat = static_cast<float>(value);
+                desc.defaultInt = static_cast<int>(value);
             } else r.Fail(field + ".default", "expected a number or true/false");
         }
         for (const AnimatorParameterDesc& other : data->parameters) {

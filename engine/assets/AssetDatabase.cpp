@@ -1,5 +1,6 @@
 #include "engine/assets/AssetDatabase.h"
 
+#include "engine/assets/JsonParse.h"
 #include "engine/assets/SampleComponents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -65,11 +66,33 @@ std::string Index(const std::string& where, std::size_t i)
     return where + "[" + std::to_string(i) + "]";
 }
 
-float ReadFloat(const Json& j, const std::string& where)
+double ReadNumber(const Json& j, const std::string& where, bool doublePrecision)
 {
     if (!j.is_number()) Expected(where, "a number", j);
-    return j.get<float>();
+    const double value = j.get<double>();
+    // A float field cannot hold what lies beyond its range (converting it would be undefined).
+    if (!doublePrecision && !FitsFloat(value)) {
+        Fail(where, "value " + j.dump() + " is out of range");
+    }
+    return value;
 }
+
+float ReadFloat(const Json& j, const std::string& where)
+{
+    return static_cast<float>(ReadNumber(j, where, false));
+}
+
+/// Keeps a file on the loader's in-progress list for as long as it is being read, however the read ends.
+class LoadingScope {
+public:
+    LoadingScope(std::vector<std::string>& loading, const std::string& key) : loading_(loading) { loading_.push_back(key); }
+    ~LoadingScope() { loading_.pop_back(); }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+
+private:
+    std::vector<std::string>& loading_;
+};
 
 struct IdTarget;
 
@@ -144,8 +167,7 @@ public:
             t.setInt(slot, ReadInteger(j, t, where));
             break;
         case ValueKind::Float:
-            if (!j.is_number()) Expected(where, "a number", j);
-            t.setFloat(slot, j.get<double>());
+            t.setFloat(slot, ReadNumber(j, where, t.doublePrecision));
             break;
         case ValueKind::String:
             if (!j.is_string()) Expected(where, "a string", j);
@@ -682,10 +704,9 @@ bool ParseFile(const std::filesystem::path& full, const std::string& name, Json&
     }
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        out = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        error = name + ": broken JSON: " + e.what();
+    std::string why;
+    if (!ParseJson(text.str(), out, &why)) {
+        error = name + ": broken JSON: " + why;
         return false;
     }
     if (!out.is_object()) {
@@ -796,20 +817,21 @@ std::shared_ptr<void> AssetDatabase::LoadAny(std::string_view path, const TypeIn
         SetError(error, message);
         return nullptr;
     }
-    loading_.push_back(key);
     AssetReader reader(*this, key, false);
     ObjectPtr made;
     try {
+        const LoadingScope loading(loading_, key);
         if (json.contains("root") || json.contains("objects")) Fail("", "a scene or prefab file, not a configuration asset");
         // Read at the file's own type and cache it; the caller's type is checked after.
         made = reader.ReadNewObject(json, required, "", true);
         reader.RunAfterLoad();
     } catch (const ReadFault& fault) {
-        loading_.pop_back();
         SetError(error, reader.Message(fault));
         return nullptr;
+    } catch (const std::exception& e) {
+        SetError(error, reader.Message(ReadFault{"", e.what()}));
+        return nullptr;
     }
-    loading_.pop_back();
     return Keep(key, std::move(made), required, type, error);
 }
 
@@ -871,24 +893,25 @@ std::shared_ptr<Prefab> AssetDatabase::LoadPrefab(std::string_view path, std::st
         SetError(error, message);
         return nullptr;
     }
-    loading_.push_back(key);
     AssetReader reader(*this, key, true);
     std::vector<ObjectPlan> plans;
     try {
+        const LoadingScope loading(loading_, key);
         for (auto it = json.begin(); it != json.end(); ++it) {
             if (it.key() != "root") Fail(it.key(), "unknown member of a prefab file (it has \"root\")");
         }
         if (!json.contains("root")) Fail("", "a prefab file needs \"root\"");
         plans = reader.ReadTree(Json::array({json["root"]}), "root");
     } catch (const ReadFault& fault) {
-        loading_.pop_back();
         std::string m = reader.Message(fault);
         // The tree is read under "root[0]"; name it as the file does.
         if (const auto at = m.find("root[0]"); at != std::string::npos) m.replace(at, 7, "root");
         SetError(error, m);
         return nullptr;
+    } catch (const std::exception& e) {
+        SetError(error, reader.Message(ReadFault{"", e.what()}));
+        return nullptr;
     }
-    loading_.pop_back();
     auto prefab = std::make_shared<Prefab>();
     prefab->assetPath_ = key;
     SceneObject* root = reader.Build(plans[0], *engine, engine->TemplateScene(), nullptr);
@@ -918,6 +941,8 @@ SceneBuildResult AssetDatabase::BuildScene(std::string_view path, Scene& scene)
         plans = reader.ReadTree(*objects, "objects");
     } catch (const ReadFault& fault) {
         return SceneBuildResult::Failure(reader.Message(fault));
+    } catch (const std::exception& e) {
+        return SceneBuildResult::Failure(reader.Message(ReadFault{"", e.what()}));
     }
     Engine& engine = scene.GetEngine();
     for (ObjectPlan& plan : plans) reader.Build(plan, engine, scene, nullptr);
@@ -929,10 +954,9 @@ SceneBuildResult AssetDatabase::BuildScene(std::string_view path, Scene& scene)
 ObjectPtr AssetDatabase::ReadAsset(std::string_view text, std::string_view name, std::string* error)
 {
     Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        SetError(error, std::string(name) + ": broken JSON: " + e.what());
+    std::string why;
+    if (!ParseJson(text, json, &why)) {
+        SetError(error, std::string(name) + ": broken JSON: " + why);
         return {};
     }
     return ReadObject(json, TypeOf<Asset>(), name, error);
@@ -949,6 +973,9 @@ ObjectPtr AssetDatabase::ReadObject(const Json& json, const TypeInfo& base, std:
     } catch (const ReadFault& fault) {
         SetError(error, reader.Message(fault));
         return {};
+    } catch (const std::exception& e) {
+        SetError(error, reader.Message(ReadFault{"", e.what()}));
+        return {};
     }
 }
 
@@ -963,6 +990,9 @@ bool AssetDatabase::ReadFields(const Json& json, ObjectView object, std::string_
         return true;
     } catch (const ReadFault& fault) {
         SetError(error, reader.Message(fault));
+        return false;
+    } catch (const std::exception& e) {
+        SetError(error, reader.Message(ReadFault{"", e.what()}));
         return false;
     }
 }

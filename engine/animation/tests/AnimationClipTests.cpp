@@ -80,6 +80,13 @@ TEST(AnimationClip, JsonClipReadsTracksRootAndEvents) {
         {R"({"name": "x", "tracks": [{"bone": "Tail"}]})", "tracks[0].bone"},
         {R"({"name": "x", "tracks": [{"path": "a", "rotations": [[1, 0, 0, 0], [0, 0, 0, 0]]}]})", "time order"},
         {R"({"name": "x", "events": [{"time": 1}]})", "events[0]"},
+        // Wrong kinds and numbers too large for their field.
+        {R"({"name": "x", "events": [{"time": 1, "function": "F", "string": 5}]})", "events[0].string"},
+        {R"({"name": "x", "events": [{"time": 1, "function": "F", "int": 1e30}]})", "events[0].int"},
+        {R"({"name": "x", "events": [{"time": 1, "function": "F", "int": 4294967296}]})", "events[0].int"},
+        {R"({"name": "x", "events": [{"time": 1, "function": "F", "float": 1e300}]})", "events[0].float"},
+        {R"({"name": "x", "length": 1e39})", "length"},
+        {R"({"name": "x", "tracks": [{"path": "a", "positions": [[0, 1e400, 0, 0]]}]})", "not valid JSON"},
     };
     for (const auto& c : bad) {
         try {

@@ -396,6 +396,12 @@ TEST(AnimatorControllerJson, FaultsNameTheSourceAndField) {
         {R"({"layers": [{"name": "L", "states": [{"name": "A", "transitions": [{"to": "A"}]}]}]})", "conditions or an exit time"},
         {R"({"layers": [{"name": "L", "mask": ["Tail"]}]})", "layers[0].mask[0]"},
         {"{not json", "not valid JSON"},
+        // Numbers too large for their field.
+        {R"({"layers": [{"name": "L", "weight": 1e400}]})", "not valid JSON"},
+        {R"({"layers": [{"name": "L", "weight": 1e300}]})", "layers[0].weight': value 1e+300 is out of range"},
+        {R"({"parameters": [{"name": "P", "type": "int", "default": 1e30}], "layers": [{"name": "L"}]})",
+         "parameters[0].default': value 1e+30 is out of range"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "A", "speed": -4e38}]}]})", "layers[0].states[0].speed"},
     };
     for (const Case& c : cases) {
         try {

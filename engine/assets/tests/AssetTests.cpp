@@ -223,6 +223,7 @@ TEST_F(AssetFixture, AssetsAreCachedAndReferenceCyclesFail)
 TEST_F(AssetFixture, BadConfigurationFilesNameTheFileTheFieldAndTheFault)
 {
     Write("Items/Pistol.asset.json", kPistol);
+    const std::string deep = R"({"$type": "AssetTest.Database", "title": )" + std::string(200, '[');
     struct Case {
         const char* text; // null: no file at all
         const char* message;
@@ -251,6 +252,16 @@ TEST_F(AssetFixture, BadConfigurationFilesNameTheFileTheFieldAndTheFault)
          "Bad.asset.json: next: cannot load '../outside.asset.json': ../outside.asset.json: not a path inside the content folder"},
         {R"({"$type": "AssetTest.Database", "entities": [{"$ref": 1}]})",
          "Bad.asset.json: entities[0].$ref: unknown field of AssetTest.Info"},
+        // Numbers too large for their field.
+        {R"({"$type": "AssetTest.Database", "precise": 1e400})", "Bad.asset.json: broken JSON: "},
+        {R"({"$type": "AssetTest.Database", "big": 1e30})", "Bad.asset.json: big: expected an integer, got a number"},
+        {R"({"$type": "AssetTest.Database", "big": 18446744073709551615})", "Bad.asset.json: big: value 18446744073709551615 is out of range"},
+        {R"({"$type": "AssetTest.Database", "owned": [{"$type": "AssetTest.WeaponInfo", "damage": 1e300}]})",
+         "Bad.asset.json: owned[0].damage: value 1e+300 is out of range"},
+        {R"({"$type": "AssetTest.Database", "origin": [1, -1e39, 0]})", "Bad.asset.json: origin[1]: value -1e+39 is out of range"},
+        {R"({"$type": "AssetTest.Database", "owned": [{"$type": "AssetTest.WeaponInfo", "falloff": [[0, 3.5e38]]}]})",
+         "Bad.asset.json: owned[0].falloff[0][1]: value 3.5e+38 is out of range"},
+        {deep.c_str(), "Bad.asset.json: broken JSON: nesting deeper than 128 levels"},
     };
     for (const Case& c : cases) {
         fs::remove(root_ / "Bad.asset.json");
@@ -259,6 +270,30 @@ TEST_F(AssetFixture, BadConfigurationFilesNameTheFileTheFieldAndTheFault)
         EXPECT_EQ(db_.Load<Database>("Bad.asset.json", &error), nullptr) << c.message;
         EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error << "\nwant: " << c.message;
         EXPECT_FALSE(db_.IsCached("Bad.asset.json")) << c.message;
+    }
+}
+
+TEST_F(AssetFixture, AFailedLoadLeavesNothingBehindForTheNextOne)
+{
+    // A child that fails (however it fails) takes its parent with it, and once mended both load: the parent is
+    // not left on the loader's list of files being read, where it would be refused as a cycle for ever.
+    const char* cases[][2] = {
+        {R"({"root": {"components": [{"$type": "AssetTest.Linker", "speed": 1e400}]}})", "Child.prefab.json: broken JSON"},
+        {R"({"root": {"components": [{"$type": "AssetTest.Linker", "speed": 1e300}]}})",
+         "Child.prefab.json: root.components[0].speed: value 1e+300 is out of range"},
+        {R"({"root": {"components": [{"$type": "AssetTest.Linker", "record": {"$type": "AssetTest.ClothesInfo", "upgrades": [{"modifier": "x"}]}}]}})",
+         "Child.prefab.json: root.components[0].record.upgrades[0].modifier: expected a number, got a string"},
+    };
+    Write("Parent.prefab.json", R"({"root": {"name": "Parent", "children": [{"prefab": "Child.prefab.json"}]}})");
+    for (const auto& [child, message] : cases) {
+        Write("Child.prefab.json", child);
+        std::string error;
+        EXPECT_EQ(db_.LoadPrefab("Parent.prefab.json", &error), nullptr) << message;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+        EXPECT_FALSE(db_.IsCached("Parent.prefab.json"));
+        Write("Child.prefab.json", R"({"root": {"name": "Child"}})");
+        EXPECT_NE(db_.LoadPrefab("Parent.prefab.json", &error), nullptr) << message << ": " << error;
+        db_.Clear();
     }
 }
 
