@@ -1,5 +1,6 @@
 #include "engine/platform/ContentBundle.h"
 
+#include "engine/assets/JsonParse.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 namespace engine {
@@ -82,6 +84,81 @@ std::unique_ptr<ContentBundle> ContentBundle::LoadFromFile(const fs::path& file,
     return LoadFromMemory(*text, file.filename().string(), engine, error);
 }
 
+namespace {
+
+// The checked contents of a bundle: its name and each entry's path, kind and compact JSON text.
+struct ReadBundle {
+    std::optional<std::string> name;
+    std::vector<std::pair<std::string, std::string>> entries; // path, kind
+    std::vector<std::string> texts;
+};
+
+// Reads and checks a whole bundle without writing anything. Every fault of the bytes, whatever kind of value
+// stands where, is a refusal with its reason, never an exception.
+bool ReadBundleText(std::string_view data, ReadBundle& out, std::string& why) {
+    Json root;
+    if (!ParseJson(data, root, &why)) {
+        why = "does not parse: " + why;
+        return false;
+    }
+    try {
+        const auto format = root.is_object() ? root.find("format") : root.end();
+        if (!root.is_object() || format == root.end() || !format->is_string() || *format != ContentBundle::kFormat) {
+            why = "not a content bundle";
+            return false;
+        }
+        const auto version = root.find("version");
+        if (version == root.end() || !version->is_number_integer() || *version != ContentBundle::kVersion) {
+            why = "unsupported bundle version";
+            return false;
+        }
+        const auto entries = root.find("entries");
+        if (entries == root.end() || !entries->is_array()) {
+            why = "no entries";
+            return false;
+        }
+        if (const auto name = root.find("name"); name != root.end() && name->is_string()) {
+            out.name = name->get<std::string>();
+        }
+        std::set<std::string> seen;
+        for (const auto& entry : *entries) {
+            const auto path = entry.is_object() ? entry.find("path") : entry.end();
+            const auto body = entry.is_object() ? entry.find("data") : entry.end();
+            if (path == entry.end() || !path->is_string() || body == entry.end() || !body->is_object()) {
+                why = "an entry lacks its path or its data object";
+                return false;
+            }
+            std::string normal;
+            std::string kind;
+            if (!CheckEntryPath(path->get_ref<const std::string&>(), normal, kind, &why)) {
+                return false;
+            }
+            if (!seen.insert(normal).second) {
+                why = "entry '" + normal + "' appears twice";
+                return false;
+            }
+            out.entries.emplace_back(normal, kind);
+            // Compact: written with indentation, a deeply nested entry would grow with the square of its depth.
+            out.texts.push_back(body->dump());
+        }
+    } catch (const Json::exception& e) {
+        why = e.what();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ContentBundle::Check(std::string_view data, std::string* error) {
+    ReadBundle read;
+    std::string why;
+    if (!ReadBundleText(data, read, why)) {
+        return Fail(error, why);
+    }
+    return true;
+}
+
 std::unique_ptr<ContentBundle> ContentBundle::LoadFromMemory(std::string_view data, std::string_view name,
                                                              Engine* engine, std::string* error) {
     const std::string label = "Bundle '" + std::string(name) + "': ";
@@ -91,46 +168,19 @@ std::unique_ptr<ContentBundle> ContentBundle::LoadFromMemory(std::string_view da
         return nullptr;
     };
 
-    Json root;
-    try {
-        root = Json::parse(data.begin(), data.end());
-    } catch (const Json::exception& e) {
-        return refuse(std::string("does not parse: ") + e.what());
-    }
-    if (!root.is_object() || root.value("format", std::string()) != kFormat) {
-        return refuse("not a content bundle");
-    }
-    if (!root.contains("version") || !root["version"].is_number_integer() || root["version"].get<int>() != kVersion) {
-        return refuse("unsupported bundle version");
-    }
-    if (!root.contains("entries") || !root["entries"].is_array()) {
-        return refuse("no entries");
-    }
-
     // Check everything before anything is written.
-    auto bundle = std::make_unique<ContentBundle>(PrivateTag{});
-    bundle->name_ = root.contains("name") && root["name"].is_string() ? root["name"].get<std::string>()
-                                                                       : std::string(name);
-    bundle->engine_ = engine;
-    std::set<std::string> seen;
-    std::vector<std::string> texts;
-    for (const auto& entry : root["entries"]) {
-        if (!entry.is_object() || !entry.contains("path") || !entry["path"].is_string() || !entry.contains("data") ||
-            !entry["data"].is_object()) {
-            return refuse("an entry lacks its path or its data object");
-        }
-        std::string normal;
-        std::string kind;
-        std::string why;
-        if (!CheckEntryPath(entry["path"].get<std::string>(), normal, kind, &why)) {
-            return refuse(why);
-        }
-        if (!seen.insert(normal).second) {
-            return refuse("entry '" + normal + "' appears twice");
-        }
-        bundle->entries_.push_back({normal, kind});
-        texts.push_back(entry["data"].dump(1, '\t'));
+    ReadBundle read;
+    std::string why;
+    if (!ReadBundleText(data, read, why)) {
+        return refuse(why);
     }
+    auto bundle = std::make_unique<ContentBundle>(PrivateTag{});
+    bundle->name_ = read.name.value_or(std::string(name));
+    bundle->engine_ = engine;
+    for (auto& [path, kind] : read.entries) {
+        bundle->entries_.push_back({std::move(path), std::move(kind)});
+    }
+    const std::vector<std::string>& texts = read.texts;
 
     const auto folder = MakeTempFolder();
     if (!folder) {

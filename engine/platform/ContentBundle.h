@@ -36,6 +36,9 @@ public:
     /// the reason in `error`, when the file cannot be read or is not a whole, valid bundle.
     static std::unique_ptr<ContentBundle> LoadFromFile(const std::filesystem::path& file, Engine* engine,
                                                        std::string* error = nullptr);
+    /// Checks bytes as one whole, valid bundle without writing anything (safe on any thread); false, with the
+    /// reason in `error`, for any fault.
+    static bool Check(std::string_view data, std::string* error = nullptr);
     /// The same from bytes in memory; `name` is used in messages.
     static std::unique_ptr<ContentBundle> LoadFromMemory(std::string_view data, std::string_view name,
                                                          Engine* engine, std::string* error = nullptr);

@@ -135,13 +135,26 @@ TEST_F(ContentBundleTest, ABundleWithAnyFaultIsRefusedWholeAndLeavesNothing) {
         {"twice",
          R"({"format":"velk-bundle","version":1,"entries":[{"path":"A.asset.json","data":{}},{"path":"A.asset.json","data":{}}]})",
          "appears twice"},
+        // The wrong kind of value where a string or number belongs is a fault like any other, never an exception.
+        {"a number for the format", R"({"format":1})", "not a content bundle"},
+        {"a string for the version", R"({"format":"velk-bundle","version":"1","entries":[]})", "unsupported bundle version"},
+        {"a number for a path", R"({"format":"velk-bundle","version":1,"entries":[{"path":7,"data":{}}]})",
+         "lacks its path or its data"},
+        {"an entry that is not an object", R"({"format":"velk-bundle","version":1,"entries":[3]})",
+         "lacks its path or its data"},
+        {"a nesting bomb in an entry", entry("City/T.asset.json", std::string(600000, '[')), "nesting deeper than 128"},
+        {"a number beyond a double", entry("City/T.asset.json", R"({"speed": 1e400})"), "does not parse"},
     };
     const int foldersBefore = BundleFolders();
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(ContentBundle::LoadFromMemory(c.data, c.name, &engine_, &error)) << c.name;
         EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
+        std::string checked;
+        EXPECT_FALSE(ContentBundle::Check(c.data, &checked)) << c.name;
+        EXPECT_NE(checked.find(c.why), std::string::npos) << c.name << ": " << checked;
     }
+    EXPECT_TRUE(ContentBundle::Check(good));
     EXPECT_EQ(BundleFolders(), foldersBefore) << "a refused bundle leaves no files behind";
     EXPECT_FALSE(engine_.Scenes().CanLoad("City/Harbour.scene.json"));
     EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "evil.asset.json"));

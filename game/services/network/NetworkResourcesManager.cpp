@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Files.h"
 
+#include <algorithm>
 #include <span>
 
 ENGINE_REFLECT(Zumbra::Velk::Global::Bundles::NetworkResourcesManager, "Zumbra.Velk.Global.Bundles.NetworkResourcesManager")
@@ -16,6 +17,9 @@ namespace Zumbra::Velk::Global::Bundles {
 
 NetworkResourcesManager::~NetworkResourcesManager()
 {
+    // Checks read their downloads' bodies: they end before the requests are disposed.
+    downloadChecks.clear();
+    diskChecks.clear();
     for (ContentBundle& bundle : ContentBundles) {
         if (bundle.WebRequest) {
             bundle.WebRequest->Dispose();
@@ -78,25 +82,44 @@ void NetworkResourcesManager::PostResolved()
     }
 }
 
-bool NetworkResourcesManager::IsValidOnDisk(const ContentBundle& bundle)
+NetworkResourcesManager::OnDisk NetworkResourcesManager::CheckOnDisk(const ContentBundle& bundle)
 {
     const auto path = BundlePath(bundle.BundleName);
     if (!path || !engine::PlatformFiles::Exists(*path)) {
-        return false;
+        diskChecks.erase(&bundle);
+        return OnDisk::Absent;
     }
     if (checkedFiles.count(bundle.BundleName) != 0) {
-        return true;
+        return OnDisk::Valid;
     }
     // A file that is not a whole bundle (left by an older version, or damaged) is not a bundle.
-    std::string error;
-    const auto text = engine::PlatformFiles::ReadText(*path, &error);
-    if (!text || engine::ContentBundle::LoadFromMemory(*text, bundle.BundleName, nullptr, &error) == nullptr) {
+    auto& check = diskChecks[&bundle];
+    if (!check) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(*path, ec);
+        check = std::make_unique<engine::BackgroundWork<std::string>>(
+            [file = *path] {
+                std::string error;
+                const auto text = engine::PlatformFiles::ReadText(file, &error);
+                if (text && engine::ContentBundle::Check(*text, &error)) {
+                    return std::string();
+                }
+                return error.empty() ? std::string("not a bundle") : error;
+            },
+            !ec && size <= engine::kParseInlineBytes);
+    }
+    if (!check->IsDone()) {
+        return OnDisk::Checking;
+    }
+    const std::string error = std::move(check->Result());
+    diskChecks.erase(&bundle);
+    if (!error.empty()) {
         engine::Log::Warning("Bundle '" + bundle.BundleName + "' on disk is not usable and is removed: " + error);
         engine::PlatformFiles::Delete(*path);
-        return false;
+        return OnDisk::Absent;
     }
     checkedFiles.insert(bundle.BundleName);
-    return true;
+    return OnDisk::Valid;
 }
 
 void NetworkResourcesManager::StartDownload(ContentBundle& bundle)
@@ -120,39 +143,69 @@ void NetworkResourcesManager::Finish(ContentBundle& bundle)
     }
     const auto path = BundlePath(bundle.BundleName);
     std::string error;
-    const std::span<const std::uint8_t> body = bundle.WebRequest->Bytes();
-    const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
     if (!path) {
         error = "the bundle name is not a file name";
-    } else if (engine::ContentBundle::LoadFromMemory(text, bundle.BundleName, nullptr, &error) == nullptr) {
-        // error says why
-    } else if (const auto folder = engine::PlatformFiles::CreateFolder(Folder()); !folder.ok) {
-        error = folder.error;
-    } else if (const auto written = engine::PlatformFiles::WriteBytes(*path, body); !written.ok) {
-        error = written.error;
     } else {
-        checkedFiles.insert(bundle.BundleName);
-        bundle.WebRequest.reset();
-        return;
+        // The whole download is checked before anything is written, off the main thread when it is large.
+        auto& check = downloadChecks[&bundle];
+        if (!check) {
+            const std::shared_ptr<engine::HttpRequest> request = bundle.WebRequest;
+            check = std::make_unique<engine::BackgroundWork<std::string>>(
+                [request] {
+                    const std::span<const std::uint8_t> body = request->Bytes();
+                    std::string why;
+                    if (engine::ContentBundle::Check(
+                            std::string_view(reinterpret_cast<const char*>(body.data()), body.size()), &why)) {
+                        return std::string();
+                    }
+                    return why.empty() ? std::string("the download is not a bundle") : why;
+                },
+                bundle.WebRequest->Bytes().size() <= engine::kParseInlineBytes);
+        }
+        if (!check->IsDone()) {
+            return;
+        }
+        error = std::move(check->Result());
+        downloadChecks.erase(&bundle);
     }
+    if (error.empty()) {
+        if (const auto folder = engine::PlatformFiles::CreateFolder(Folder()); !folder.ok) {
+            error = folder.error;
+        } else if (const auto written = engine::PlatformFiles::WriteBytes(*path, bundle.WebRequest->Bytes());
+                   !written.ok) {
+            error = written.error;
+        } else {
+            checkedFiles.insert(bundle.BundleName);
+            bundle.WebRequest.reset();
+            return;
+        }
+    }
+    engine::Log::Error("Bundle '" + bundle.BundleName + "' refused: " + error);
     // Reported by the next status query like a failed transfer; nothing is written.
-    bundle.WebRequest = FailedRequest(bundle.WebRequest->Settings(),
-                                      error.empty() ? std::string("the download is not a bundle") : error);
+    bundle.WebRequest = FailedRequest(bundle.WebRequest->Settings(), error);
 }
 
 bool NetworkResourcesManager::Status(ContentBundle& bundle, float& progress, bool autoStart)
 {
     progress = 0.0f;
     Finish(bundle);
-    if (bundle.LoadedBundle != nullptr || IsValidOnDisk(bundle)) {
+    if (bundle.LoadedBundle != nullptr) {
         progress = 1.0f;
         return true;
+    }
+    const OnDisk disk = CheckOnDisk(bundle);
+    if (disk == OnDisk::Valid) {
+        progress = 1.0f;
+        return true;
+    }
+    if (disk == OnDisk::Checking) {
+        return false;
     }
     if (!bundle.WebRequest) {
         if (autoStart) {
             StartDownload(bundle);
             Finish(bundle);
-            if (IsValidOnDisk(bundle)) {
+            if (CheckOnDisk(bundle) == OnDisk::Valid) {
                 progress = 1.0f;
                 return true;
             }
@@ -165,7 +218,8 @@ bool NetworkResourcesManager::Status(ContentBundle& bundle, float& progress, boo
         bundle.WebRequest.reset();
         throw DownloadErrorException(error);
     }
-    progress = bundle.WebRequest->Progress();
+    // A download being checked is not there yet.
+    progress = std::min(bundle.WebRequest->Progress(), downloadChecks.count(&bundle) != 0 ? 0.99f : 1.0f);
     return false;
 }
 

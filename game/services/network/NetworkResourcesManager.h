@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneManager.h"
+#include "engine/platform/BackgroundWork.h"
 #include "engine/platform/ContentBundle.h"
 #include "engine/platform/Http.h"
 #include "game/framework/container/Corvane.h"
@@ -121,7 +122,10 @@ private:
     void Finish(ContentBundle& bundle);
     static std::shared_ptr<engine::HttpRequest> FailedRequest(const engine::HttpRequestSettings& settings,
                                                               const std::string& error);
-    bool IsValidOnDisk(const ContentBundle& bundle);
+    enum class OnDisk { Absent, Checking, Valid };
+    /// Whether the bundle's file is a whole bundle; the first look of a run checks it (off the main thread when
+    /// it is large), and a file that is not one is removed.
+    OnDisk CheckOnDisk(const ContentBundle& bundle);
     std::unique_ptr<engine::ContentBundle> OpenBundle(std::string_view bundleName);
     engine::IHttpClient& Client();
 
@@ -130,6 +134,10 @@ private:
     std::optional<std::string> lastLoadedScene;
     SceneBundle* lastLoadedSceneBundle = nullptr;
     std::unordered_set<std::string> checkedFiles;
+    /// Checks running per bundle: of a finished download, and of a file met on disk. The result is the fault,
+    /// empty for a whole bundle.
+    std::map<const ContentBundle*, std::unique_ptr<engine::BackgroundWork<std::string>>> downloadChecks;
+    std::map<const ContentBundle*, std::unique_ptr<engine::BackgroundWork<std::string>>> diskChecks;
     engine::SceneSubscription sceneLoaded;
 };
 

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <thread>
 
 using namespace Zumbra::Velk::Global::Bundles;
 
@@ -114,6 +117,8 @@ TEST(NetworkResourcesManager, BadDownloadsAreReportedOnceAndWriteNothing)
         {"offline", {200, "", {}, "Could not connect"}},
         {"not a bundle", {200, "<html>captive portal</html>", {}, {}}},
         {"truncated bundle", {200, EmptyBundleText("textures").substr(0, 20), {}, {}}},
+        {"a number for the format", {200, R"({"format":1})", {}, {}}},
+        {"a nesting bomb", {200, R"({"format":"velk-bundle","version":1,"entries":)" + std::string(60000, '['), {}, {}}},
     };
     for (const Case& c : cases) {
         BundleWorld w;
@@ -127,14 +132,54 @@ TEST(NetworkResourcesManager, BadDownloadsAreReportedOnceAndWriteNothing)
     }
 }
 
-TEST(NetworkResourcesManager, DamagedFileOnDiskIsNotABundle)
+TEST(NetworkResourcesManager, DamagedFileOnDiskIsRemovedAndFetchedAgain)
 {
-    BundleWorld w;
-    std::filesystem::create_directories(w.folder / "Bundles");
-    ASSERT_TRUE(engine::PlatformFiles::WriteText(w.folder / "Bundles" / "textures", "{\"format\": \"velk-bun").ok);
-    engine::ScopedLogCapture log;
-    EXPECT_FALSE(w.manager.GetContentBundleDownloadedStatus("textures", false));
-    EXPECT_FALSE(w.OnDisk("textures"));
+    for (const std::string& damaged : {std::string("{\"format\": \"velk-bun"), std::string(R"({"format":1})")}) {
+        BundleWorld w;
+        std::filesystem::create_directories(w.folder / "Bundles");
+        ASSERT_TRUE(engine::PlatformFiles::WriteText(w.folder / "Bundles" / "textures", damaged).ok);
+        engine::ScopedLogCapture log;
+        EXPECT_FALSE(w.manager.GetContentBundleDownloadedStatus("textures", false)) << damaged;
+        EXPECT_FALSE(w.OnDisk("textures")) << damaged;
+        w.http->Set("http://127.0.0.1/b/textures", {200, EmptyBundleText("textures"), {}, {}});
+        EXPECT_TRUE(w.manager.GetContentBundleDownloadedStatus("textures", true)) << damaged;
+    }
+}
+
+TEST(NetworkResourcesManager, LargeBundlesAreCheckedOffTheMainThread)
+{
+    // A bundle too large to check within a frame: the query answers "not yet" while a worker checks it.
+    engine::ContentBundleWriter writer("textures");
+    std::string large = R"({"objects": [)";
+    for (int i = 0; i < 4000; ++i) {
+        large += std::string(i ? "," : "") + R"({"name": "Crate )" + std::to_string(i) + R"("})";
+    }
+    large += "]}";
+    ASSERT_TRUE(writer.Add("City/Crates.scene.json", large));
+    ASSERT_GT(writer.Text().size(), engine::kParseInlineBytes);
+    auto waitFor = [](const std::function<bool()>& ready) {
+        for (int i = 0; i < 2000 && !ready(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return ready();
+    };
+    {
+        BundleWorld w;
+        w.http->Set("http://127.0.0.1/b/textures", {200, writer.Text(), {}, {}});
+        float progress = 0.0f;
+        EXPECT_FALSE(w.manager.GetContentBundleDownloadedStatus("textures", progress, true));
+        EXPECT_LT(progress, 1.0f);
+        EXPECT_TRUE(waitFor([&] { return w.manager.GetContentBundleDownloadedStatus("textures", false); }));
+        EXPECT_TRUE(w.OnDisk("textures"));
+    }
+    {
+        BundleWorld w;
+        std::filesystem::create_directories(w.folder / "Bundles");
+        ASSERT_TRUE(engine::PlatformFiles::WriteText(w.folder / "Bundles" / "textures", writer.Text()).ok);
+        EXPECT_TRUE(waitFor([&] { return w.manager.GetContentBundleDownloadedStatus("textures", false); }))
+            << "a large file on disk is checked the same way";
+        EXPECT_EQ(w.http->RequestCount("http://127.0.0.1/b/textures"), 0) << "nothing fetched while it was checked";
+    }
 }
 
 TEST(NetworkResourcesManager, HostileBundleNamesStayInTheFolder)
