@@ -1,5 +1,7 @@
 #include "engine/platform/Json.h"
 
+#include "engine/assets/JsonParse.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -128,16 +130,13 @@ std::optional<std::string> NonFiniteText(double value) {
 } // namespace
 
 std::optional<JsonNode> JsonNode::Parse(std::string_view text, std::string* error) {
-    try {
-        auto root = std::make_shared<const JsonValue>(JsonValue::parse(text.begin(), text.end()));
-        const JsonValue* node = root.get();
-        return JsonNode(std::move(root), node);
-    } catch (const JsonValue::exception& e) {
-        if (error) {
-            *error = e.what();
-        }
+    JsonValue value;
+    if (!ParseJson(text, value, error)) {
         return std::nullopt;
     }
+    auto root = std::make_shared<const JsonValue>(std::move(value));
+    const JsonValue* node = root.get();
+    return JsonNode(std::move(root), node);
 }
 
 JsonNode JsonNode::FromValue(JsonValue value) {
@@ -292,7 +291,8 @@ double JsonNode::AsDouble(double defaultValue) const {
 
 float JsonNode::AsFloat(float defaultValue) const {
     const auto value = ToDouble();
-    return value ? static_cast<float>(*value) : defaultValue;
+    // A number beyond a float's range does not fit any more than text does.
+    return value && std::fabs(*value) <= std::numeric_limits<float>::max() ? static_cast<float>(*value) : defaultValue;
 }
 
 bool JsonNode::AsBool(bool defaultValue) const {

@@ -22,7 +22,8 @@ public:
     /// The empty node (what a missing member gives).
     JsonNode() = default;
 
-    /// Parses a document; nullopt, with the parser's message in `error`, when the text is not JSON.
+    /// Parses a document in linear time; nullopt, with the parser's message in `error`, when the text is not JSON
+    /// or nests deeper than kJsonMaxDepth.
     static std::optional<JsonNode> Parse(std::string_view text, std::string* error = nullptr);
     /// Wraps an already built value (copied).
     static JsonNode FromValue(JsonValue value);
@@ -66,7 +67,7 @@ public:
     int AsInt(int defaultValue = 0) const;                              ///< ToLong narrowed, else the default.
     std::int64_t AsLong(std::int64_t defaultValue = 0) const;           ///< ToLong, else the default.
     double AsDouble(double defaultValue = 0.0) const;                   ///< ToDouble, else the default.
-    float AsFloat(float defaultValue = 0.0f) const;                     ///< ToDouble as float, else the default.
+    float AsFloat(float defaultValue = 0.0f) const;                     ///< ToDouble within float range, else the default.
     bool AsBool(bool defaultValue = false) const;                       ///< ToBool, else the default.
     std::string AsString(std::string_view defaultValue = "") const;     ///< ToText, else the default.
 

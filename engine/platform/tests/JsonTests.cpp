@@ -73,10 +73,13 @@ TEST(JsonNode, ReadsAreLenientAboutTheKindOfTheValue) {
     EXPECT_EQ(d["huge"].AsInt(7), 7);
     EXPECT_EQ(d["textWord"].AsBool(true), true);
     EXPECT_FLOAT_EQ(d["frac"].AsFloat(), 2.9f);
+    EXPECT_EQ(d["big"].AsFloat(7.0f), 7.0f) << "beyond a float's range";
 }
 
 TEST(JsonNode, ParseReportsWhatIsWrong) {
-    for (const char* bad : {"", "{", "{\"a\":1,}", "[1 2]", "nul", "{\"a\":1} trailing"}) {
+    const std::string deep = std::string(129, '[') + std::string(129, ']');
+    for (const std::string& bad : {std::string(""), std::string("{"), std::string("{\"a\":1,}"), std::string("[1 2]"),
+                                   std::string("nul"), std::string("{\"a\":1} trailing"), std::string("[1e400]"), deep}) {
         std::string error;
         EXPECT_FALSE(JsonNode::Parse(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;

@@ -192,17 +192,59 @@ void CrossPromoController::Start()
     }
     isAwakeDone = true;
     if (SelfCrossPromoUtils::ConfigFileExists()) {
-        if (const auto text = engine::PlatformFiles::ReadText(SelfCrossPromoUtils::GetSettingsFilePath())) {
-            _currentDesc = Parse(*text, true);
-        }
-        updateUI(false, nullptr);
-        if ((!_currentDesc || !showAds) && !_updatesChecked) {
-            checkForUpdates();
+        if (auto text = engine::PlatformFiles::ReadText(SelfCrossPromoUtils::GetSettingsFilePath())) {
+            BeginParse(ParseFor::CacheAtStart, std::move(*text));
+        } else {
+            OnCacheAtStart(_currentDesc);
         }
     } else {
         checkForUpdates();
     }
     Log("SelfCrossPromo: data path: " + SelfCrossPromoUtils::GetSettingsFilePath().string());
+}
+
+void CrossPromoController::OnCacheAtStart(std::optional<CrossPromoDescriptor> descriptor)
+{
+    _currentDesc = std::move(descriptor);
+    updateUI(false, nullptr);
+    if ((!_currentDesc || !showAds) && !_updatesChecked) {
+        checkForUpdates();
+    }
+}
+
+void CrossPromoController::BeginParse(ParseFor purpose, std::string text)
+{
+    // A descriptor may be large (its cap is 1 MiB): beyond a small size it is parsed on a worker and taken up
+    // by a later frame, in the order the texts came.
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    const bool now = shared->size() <= engine::kParseInlineBytes && parses.empty();
+    auto work = std::make_unique<engine::BackgroundWork<ReadResult>>(
+        [shared, own = ownPackageId] { return ReadDescriptor(*shared, own); }, now);
+    parses.push_back(PendingParse{purpose, std::move(shared), std::move(work)});
+    if (now) {
+        FinishParse();
+    }
+}
+
+bool CrossPromoController::FinishParse()
+{
+    if (parses.empty() || !parses.front().work->IsDone()) {
+        return false;
+    }
+    PendingParse done = std::move(parses.front());
+    parses.pop_front();
+    switch (done.purpose) {
+    case ParseFor::CacheAtStart:
+        OnCacheAtStart(Apply(std::move(done.work->Result()), true));
+        break;
+    case ParseFor::CacheAfterFailure:
+        OnCacheAfterFailure(Apply(std::move(done.work->Result()), false));
+        break;
+    case ParseFor::Download:
+        OnDownloaded(*done.text, Apply(std::move(done.work->Result()), false));
+        break;
+    }
+    return true;
 }
 
 void CrossPromoController::OnStart()
@@ -216,18 +258,20 @@ void CrossPromoController::OnStart()
     }
 }
 
-std::optional<CrossPromoController::CrossPromoDescriptor> CrossPromoController::Parse(std::string_view text, bool cached)
+CrossPromoController::ReadResult CrossPromoController::ReadDescriptor(std::string_view text,
+                                                                     const std::string& ownPackageId)
 {
+    ReadResult read;
     const std::optional<engine::JsonNode> root = engine::JsonNode::Parse(text);
     if (!root || !root->IsObject() || !(*root)[KEY_ANDROID].IsArray()) {
-        engine::Log::Error("SelfCrossPromo: Json parse error");
-        return std::nullopt;
+        return read;
     }
     CrossPromoDescriptor descriptor;
     descriptor.Version = (*root)[KEY_VERSION].AsInt();
     const engine::JsonNode apps = (*root)[KEY_ANDROID];
-    descriptor.AppsCount = static_cast<int>(apps.Size());
-    for (const engine::JsonNode& app : apps.Children()) {
+    descriptor.AppsCount = static_cast<int>(std::min<std::size_t>(apps.Size(), INT_MAX));
+    for (std::size_t i = 0; i < apps.Size(); ++i) {
+        const engine::JsonNode app = apps[i];
         AppItem item{app["title"].AsString(), app["icon"].AsString(), app["Id"].AsString(), app["utm"].AsString(),
                      app["showPlayImg"].AsBool()};
         if (item.Id == ownPackageId) {
@@ -241,9 +285,25 @@ std::optional<CrossPromoController::CrossPromoDescriptor> CrossPromoController::
         descriptor.Items.push_back(std::move(item));
     }
     const engine::JsonNode remote = (*root)[KEY_REMOTE_ANDROID];
-    mRemoteNode = remote.IsObject() ? remote : *engine::JsonNode::Parse("{}");
+    read.remote = remote.IsObject() ? remote : engine::JsonNode::FromValue(engine::JsonValue::object());
+    read.descriptor = std::move(descriptor);
+    return read;
+}
+
+std::optional<CrossPromoController::CrossPromoDescriptor> CrossPromoController::Parse(std::string_view text, bool cached)
+{
+    return Apply(ReadDescriptor(text, ownPackageId), cached);
+}
+
+std::optional<CrossPromoController::CrossPromoDescriptor> CrossPromoController::Apply(ReadResult&& read, bool cached)
+{
+    if (!read.descriptor) {
+        engine::Log::Error("SelfCrossPromo: Json parse error");
+        return std::nullopt;
+    }
+    mRemoteNode = std::move(read.remote);
     NotifyRemote(cached);
-    return descriptor;
+    return std::move(read.descriptor);
 }
 
 void CrossPromoController::NotifyRemote(bool cached)
@@ -320,9 +380,8 @@ engine::HttpRequestSettings CrossPromoController::RequestSettings(const std::str
     return settings;
 }
 
-void CrossPromoController::HandleResponse(const std::string& text)
+void CrossPromoController::OnDownloaded(const std::string& text, std::optional<CrossPromoDescriptor> fresh)
 {
-    std::optional<CrossPromoDescriptor> fresh = Parse(text, false);
     if (!fresh) {
         engine::Log::Error("SelfCrossPromo: Error parsing downloaded descriptor file");
         // A broken download is no download: the remote configuration still gets the cached values or is told
@@ -363,11 +422,23 @@ void CrossPromoController::HandleResponse(const std::string& text)
 void CrossPromoController::FallBackToCache()
 {
     if (SelfCrossPromoUtils::ConfigFileExists()) {
-        if (const auto text = engine::PlatformFiles::ReadText(SelfCrossPromoUtils::GetSettingsFilePath())) {
-            _currentDesc = Parse(*text, false);
+        if (auto text = engine::PlatformFiles::ReadText(SelfCrossPromoUtils::GetSettingsFilePath())) {
+            BeginParse(ParseFor::CacheAfterFailure, std::move(*text));
+            return;
         }
-        updateUI(false, nullptr);
+        OnCacheAfterFailure(_currentDesc);
+        return;
     }
+    // Without a readable cache the remote configuration keeps its defaults, but it is told so.
+    if (!_currentDesc) {
+        NotifyRemote(true);
+    }
+}
+
+void CrossPromoController::OnCacheAfterFailure(std::optional<CrossPromoDescriptor> descriptor)
+{
+    _currentDesc = std::move(descriptor);
+    updateUI(false, nullptr);
     // Without a readable cache the remote configuration keeps its defaults, but it is told so.
     if (!_currentDesc) {
         NotifyRemote(true);
@@ -442,6 +513,9 @@ void CrossPromoController::OnUpdate()
 
 bool CrossPromoController::Step()
 {
+    if (FinishParse()) {
+        return true;
+    }
     if (descriptorRequest && descriptorRequest->IsDone()) {
         std::shared_ptr<engine::HttpRequest> request = std::move(descriptorRequest);
         descriptorRequest.reset();
@@ -450,7 +524,7 @@ bool CrossPromoController::Step()
             FallBackToCache();
         } else {
             Log("SelfCrossPromo: Descriptor downloaded");
-            HandleResponse(request->Text());
+            BeginParse(ParseFor::Download, request->Text());
         }
     }
     if (iconRequest && iconRequest->IsDone()) {

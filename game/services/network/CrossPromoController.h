@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/platform/BackgroundWork.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Json.h"
 #include "game/services/network/RemoteConfigManager.h"
@@ -132,7 +133,14 @@ public:
     bool IsRemoteDataLoaded() const override { return isRemoteDataLoaded; }
     void OnRemoteDataLoaded(std::function<void(bool isCached)> callback) override;
 
-    /// Parses a descriptor; nullopt (logged) when it is not one.
+    /// What a descriptor text holds: the descriptor (nullopt when the text is not one) and its remote node.
+    struct ReadResult {
+        std::optional<CrossPromoDescriptor> descriptor;
+        engine::JsonNode remote;
+    };
+    /// Reads a descriptor without touching any controller (safe on any thread); ownPackageId's entry is left out.
+    static ReadResult ReadDescriptor(std::string_view text, const std::string& ownPackageId);
+    /// Parses a descriptor at once and hands its remote node on; nullopt (logged) when it is not one.
     std::optional<CrossPromoDescriptor> Parse(std::string_view text, bool cached);
     /// The store page of an app: the id and utm URL-encoded.
     std::string StoreLink(const AppItem& item) const;
@@ -140,8 +148,11 @@ public:
     const std::optional<CrossPromoDescriptor>& CurrentDescriptor() const { return _currentDesc; }
     /// True once this run's descriptor download has started.
     bool DownloadStarted() const { return _updatesChecked; }
-    /// True when no download runs and no tile update waits.
-    bool IsIdle() const { return !descriptorRequest && !iconRequest && iconQueue.empty() && pendingUI.empty(); }
+    /// True when no download runs, no descriptor is being parsed and no tile update waits.
+    bool IsIdle() const
+    {
+        return !descriptorRequest && !iconRequest && iconQueue.empty() && pendingUI.empty() && parses.empty();
+    }
 
 private:
     struct PendingUI {
@@ -149,9 +160,21 @@ private:
         TileAction action;
         bool iconsQueued = false;
     };
+    /// A descriptor text being parsed (off the main thread when it is large), and what it was read for.
+    enum class ParseFor { CacheAtStart, Download, CacheAfterFailure };
+    struct PendingParse {
+        ParseFor purpose;
+        std::shared_ptr<const std::string> text;
+        std::unique_ptr<engine::BackgroundWork<ReadResult>> work;
+    };
+    void BeginParse(ParseFor purpose, std::string text);
+    bool FinishParse();
+    std::optional<CrossPromoDescriptor> Apply(ReadResult&& read, bool cached);
+    void OnCacheAtStart(std::optional<CrossPromoDescriptor> descriptor);
+    void OnCacheAfterFailure(std::optional<CrossPromoDescriptor> descriptor);
+    void OnDownloaded(const std::string& text, std::optional<CrossPromoDescriptor> fresh);
     void checkForUpdates();
     bool Step();
-    void HandleResponse(const std::string& text);
     void NotifyRemote(bool cached);
     void Log(const std::string& line) const;
     engine::IHttpClient& Client();
@@ -177,6 +200,7 @@ private:
     int iconIndex = -1;
     std::deque<int> iconQueue;
     std::deque<PendingUI> pendingUI;
+    std::deque<PendingParse> parses;
     std::vector<engine::Handle<engine::Component>> tiles;
 };
 

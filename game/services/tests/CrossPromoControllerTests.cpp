@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 using namespace Zumbra::Trevisk::SelfCrossPromo;
 
@@ -94,6 +96,38 @@ TEST(CrossPromoController, OwnAppIsSkippedAndTheTilePicksAnotherWithAnEncodedLin
     });
     c->OnUpdate();
     EXPECT_TRUE(title == "App 0" || title == "App 2") << title;
+}
+
+TEST(CrossPromoController, ALargeDescriptorIsParsedOffTheMainThread)
+{
+    // Many members (a download within the size cap) parse in linear time, and on a worker: the frame that
+    // receives them goes on at once, and a later one takes the descriptor up.
+    std::string padding;
+    for (int i = 0; i < 20000; ++i) {
+        padding += ", \"pad" + std::to_string(i) + "\": " + std::to_string(i);
+    }
+    std::string large = Descriptor(3, {"com.maker.one", "com.maker.two"}, R"({"MobHealth": 7)" + padding + "}");
+    ASSERT_GT(large.size(), engine::kParseInlineBytes);
+    for (const bool cached : {false, true}) {
+        PromoWorld w;
+        if (cached) {
+            ASSERT_TRUE(engine::PlatformFiles::WriteText(SelfCrossPromoUtils::GetSettingsFilePath(), large).ok);
+        } else {
+            w.http->Set("http://127.0.0.1/descriptor", {200, large, {}, {}});
+        }
+        auto c = w.Controller();
+        c->Start();
+        EXPECT_FALSE(c->CurrentDescriptor().has_value()) << "the start does not wait for the parse";
+        EXPECT_FALSE(c->IsIdle());
+        for (int i = 0; i < 2000 && !c->CurrentDescriptor(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            c->OnUpdate();
+        }
+        ASSERT_TRUE(c->CurrentDescriptor().has_value()) << cached;
+        EXPECT_EQ(c->CurrentDescriptor()->Items.size(), 2u);
+        EXPECT_EQ(c->RemoteNode()["MobHealth"].AsInt(), 7);
+        EXPECT_EQ(c->RemoteNode()["pad19999"].AsInt(), 19999);
+    }
 }
 
 TEST(CrossPromoController, HostileIdsAndIconsAreDropped)
