@@ -1,5 +1,6 @@
 #include "game/services/preferences/JSONSerializer.h"
 
+#include <cmath>
 #include <limits>
 
 ENGINE_REFLECT(Zumbra::Velk::Global::Preferences::JSONSerializer, "Zumbra.Velk.Global.Preferences.JSONSerializer")
@@ -77,6 +78,9 @@ PreferenceValue ReadPlain(std::string_view type, const engine::JsonNode& content
         const auto number = content.IsNumber() || content.IsString() ? content.ToDouble() : std::nullopt;
         if (!number) {
             Fail("Expected a number for System.Single");
+        }
+        if (!(std::fabs(*number) <= std::numeric_limits<float>::max())) {
+            Fail("Value was either too large or too small for a Single.");
         }
         return static_cast<float>(*number);
     }

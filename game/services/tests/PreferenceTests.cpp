@@ -141,6 +141,12 @@ TEST(PreferenceSerializer, RefusesEmptyTextBadJsonAndTypesTheGameDoesNotStore)
         R"({"$content":5,"$type":"System.Diagnostics.Process"})",
         R"({"$content":"Furious","$type":"Test.Prefs.Mood"})",
         R"({"$content":"x","$type":"System.Int32"})",
+        // Numbers beyond their type.
+        R"({"$content":1e300,"$type":"System.Single"})",
+        R"({"$content":"-1e39","$type":"System.Single"})",
+        R"({"$content":1e400,"$type":"System.Single"})",
+        R"({"$content":4294967296,"$type":"System.Int32"})",
+        R"({"$content":1e30,"$type":"System.Int64"})",
     };
     (void)PreferenceTypes::EnumOf<Mood>();
     for (const char* text : refused) {
