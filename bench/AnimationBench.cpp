@@ -1,5 +1,6 @@
 // Per-frame cost of animated humanoids: three layers (locomotion blend, masked weapon layer,
 // look layer), IK pass with a hand goal, elbow hint and look-at on every body.
+#include "RatioReporter.h"
 #include "engine/animation/AnimationSubsystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/HumanoidRig.h"
@@ -75,8 +76,12 @@ void BM_AnimatedHumanoids(benchmark::State& state) {
     }
     state.SetLabel(std::to_string(count) + " humanoids, 3 layers, IK");
 }
-BENCHMARK(BM_AnimatedHumanoids)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimatedHumanoids)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Run with --benchmark_repetitions=N for the ratio of medians.
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(
+        argc, argv, {{"BM_AnimatedHumanoids/400", "BM_AnimatedHumanoids/100", "400 humanoids / 100", 4.4}}, false);
+}

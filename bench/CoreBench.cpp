@@ -1,6 +1,7 @@
 // Engine core figures: a frame of 10,000 updating components, instantiating a 50-object template,
 // and the heap allocations of a steady frame (global operator new is counted here).
 
+#include "RatioReporter.h"
 #include "engine/core/Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -166,6 +168,42 @@ void BM_Destroy50ObjectCopy(benchmark::State& state)
 }
 BENCHMARK(BM_Destroy50ObjectCopy)->Unit(benchmark::kMicrosecond);
 
+// Destroying every root of a scene of N roots with a child each, in creation order, at the end of one frame:
+// the cost per root should not grow with N.
+[[gnu::noinline]] void RunDestroyRoots(Engine& engine, const std::vector<SceneObject*>& roots)
+{
+    for (SceneObject* root : roots) {
+        engine.Destroy(root);
+    }
+    engine.Step(0.0f);
+}
+
+void BM_DestroyRoots(benchmark::State& state)
+{
+    const auto count = static_cast<std::size_t>(state.range(0));
+    Engine engine;
+    std::vector<SceneObject*> roots(count);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (SceneObject*& root : roots) {
+            root = engine.CreateObject("Root");
+            root->AddComponent<Spinner>();
+            engine.CreateObject("Child")->GetTransform()->SetParent(root->GetTransform(), false);
+        }
+        engine.Step(0.0f);
+        state.ResumeTiming();
+        RunDestroyRoots(engine, roots);
+    }
+    state.counters["per_root"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DestroyRoots)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::RunWithRatios(
+        argc, argv, {{"BM_DestroyRoots/40000", "BM_DestroyRoots/10000", "destroying 40,000 roots / 10,000", 4.4}},
+        false);
+}

@@ -1,9 +1,14 @@
 // Cost of the physics layer against the same scenes driven through Bullet directly.
 //   BM_Step*:  200 mixed bodies dropping, colliding and coming to rest on a ground plane; one
 //              iteration is 300 steps from the same start (setup excluded).
+//   BM_Rest*:  a pile of 200 boxes dropped the same way, once it has settled and its bodies sleep; one
+//              iteration is 300 steps.
 //   BM_Ray*:   10,000 closest-hit ray casts through a city of 2,000 static boxes.
-// Compare each *Ours figure with its *Bullet twin; the ratio is the layer's overhead, printed at the
-// end (from the medians when run with --benchmark_repetitions).
+// Both sides of each pair are set up alike: the static ground rests (asleep) as our layer puts static
+// geometry, and every body has a contact listener (ours: a collision handler component; Bullet's: the
+// manifold walk an integration needs to report enter, stay and exit to a listener per body).
+// Compare each *Ours figure with its *Bullet twin; the ratio of CPU times (the layer's overhead) is
+// printed at the end, from the medians when run with --benchmark_repetitions.
 // The measured loops sit in Run* functions of their own, so that an instruction counter can be
 // pointed at them alone: valgrind --tool=callgrind --toggle-collect='*Run*Steps*' (or '*Run*Rays*').
 
@@ -14,16 +19,19 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "RatioReporter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -38,7 +46,7 @@ constexpr int kRays = 10000;
 const float kFriction = std::sqrt(0.6f);
 
 // Body i of the pile: kind (0 box, 1 sphere, 2 capsule) and start position.
-int KindOf(int i) { return i % 3; }
+int KindOf(int i, bool boxesOnly) { return boxesOnly ? 0 : i % 3; }
 Vector3 StartOf(int i) {
     const int x = i % 10;
     const int z = (i / 10) % 10;
@@ -48,19 +56,59 @@ Vector3 StartOf(int i) {
                    static_cast<float>(z) * 1.05f);
 }
 
-void BuildOurPile() {
+// What a game's listener does with a contact: reads its points and impulse.
+struct ContactTally {
+    int enters = 0;
+    int stays = 0;
+    int exits = 0;
+    float sink = 0.0f;
+};
+
+class ContactListener final : public Component, public ICollisionHandler {
+public:
+    ENGINE_CLONEABLE(ContactListener)
+    void OnCollisionEnter(const Collision& collision) override { Read(collision, tally->enters); }
+    void OnCollisionStay(const Collision& collision) override { Read(collision, tally->stays); }
+    void OnCollisionExit(const Collision& collision) override { Read(collision, tally->exits); }
+    ContactTally* tally = nullptr;
+
+private:
+    void Read(const Collision& collision, int& count) {
+        ++count;
+        tally->sink += collision.impulse.y;
+        for (int i = 0; i < collision.contactCount; ++i) {
+            tally->sink += collision.contacts[i].separation;
+        }
+    }
+};
+
+// The resting pile is boxes alone (spheres and capsules keep rolling on each other and the pile never sleeps),
+// dropped the same way and settled for 15 s: long enough for every body to have rested its 2 s and slept.
+constexpr int kSettleSteps = 750;
+
+struct PileSetup {
+    int settleSteps = 0; // steps run before the timed ones
+    bool boxesOnly = false;
+};
+constexpr PileSetup kMovingPile{0, false};
+constexpr PileSetup kRestingPile{kSettleSteps, true};
+
+int Calls(const ContactTally& tally) { return tally.enters + tally.stays + tally.exits; }
+
+void BuildOurPile(ContactTally& tally, bool boxesOnly) {
     SceneObject* ground = SceneObject::Create("Ground");
     ground->GetTransform()->SetPosition(Vector3(0, -0.5f, 0));
     ground->AddComponent<BoxCollider>(Vector3(200, 1, 200));
     for (int i = 0; i < kBodies; ++i) {
         SceneObject* object = SceneObject::Create("Body");
         object->GetTransform()->SetPosition(StartOf(i));
-        switch (KindOf(i)) {
+        switch (KindOf(i, boxesOnly)) {
             case 0: object->AddComponent<BoxCollider>(Vector3::One()); break;
             case 1: object->AddComponent<SphereCollider>(0.5f); break;
             default: object->AddComponent<CapsuleCollider>(0.3f, 1.0f, 0); break;
         }
         object->AddComponent<Rigidbody>()->SetAngularDrag(0.0f);
+        object->AddComponent<ContactListener>()->tally = &tally;
     }
 }
 
@@ -70,23 +118,45 @@ void BuildOurPile() {
     }
 }
 
-void BM_StepOurs(benchmark::State& state) {
+int SleepingBodies(Engine& engine) {
+    std::vector<Rigidbody*> bodies;
+    engine.FindObjectsOfType(bodies);
+    return static_cast<int>(std::count_if(bodies.begin(), bodies.end(), [](const Rigidbody* b) { return b->IsSleeping(); }));
+}
+
+void RunOurPile(benchmark::State& state, const PileSetup& setup) {
+    ContactTally tally;
+    long long timedCalls = 0;
+    int sleeping = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = std::make_unique<Engine>();
         PhysicsWorld& world = PhysicsWorld::Install(*engine);
-        BuildOurPile();
+        BuildOurPile(tally, setup.boxesOnly);
         world.SyncTransforms();
+        for (int s = 0; s < setup.settleSteps; ++s) {
+            world.Simulate(0.02f);
+        }
+        const int before = Calls(tally);
         state.ResumeTiming();
         RunOurSteps(world);
         state.PauseTiming();
+        timedCalls += Calls(tally) - before;
+        sleeping = SleepingBodies(*engine);
         engine.reset();
         state.ResumeTiming();
     }
+    benchmark::DoNotOptimize(tally.sink);
     state.counters["step_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * kSteps,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["sleeping"] = sleeping;
+    state.counters["contact_calls"] = static_cast<double>(timedCalls) / static_cast<double>(state.iterations());
 }
+
+void BM_StepOurs(benchmark::State& state) { RunOurPile(state, kMovingPile); }
+void BM_RestOurs(benchmark::State& state) { RunOurPile(state, kRestingPile); }
 BENCHMARK(BM_StepOurs)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RestOurs)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Unit-mass capsule along x: a cylinder of length h and two half spheres of radius r.
 btVector3 CapsuleInertiaX(float r, float h) {
@@ -108,8 +178,10 @@ struct BulletPile {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     std::unique_ptr<btCollisionObject> ground;
+    // The touching pairs of the last step, as sorted keys, for enter / stay / exit.
+    std::vector<std::uint64_t> touching, previous;
 
-    BulletPile() {
+    explicit BulletPile(bool boxesOnly) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
         shapes.push_back(std::make_unique<btBoxShape>(btVector3(100, 0.5f, 100)));
@@ -118,17 +190,21 @@ struct BulletPile {
         ground->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
         // Our default material combines 0.6 and 0.6 to 0.6; Bullet multiplies.
         ground->setFriction(kFriction);
+        // Static geometry rests, as our layer puts it.
+        ground->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        ground->setActivationState(ISLAND_SLEEPING);
+        ground->setUserIndex(-1);
         world.addCollisionObject(ground.get());
         for (int i = 0; i < kBodies; ++i) {
             std::unique_ptr<btCollisionShape> shape;
-            switch (KindOf(i)) {
+            switch (KindOf(i, boxesOnly)) {
                 case 0: shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)); break;
                 case 1: shape = std::make_unique<btSphereShape>(0.5f); break;
                 default: shape = std::make_unique<btCapsuleShapeX>(0.3f, 0.4f); break;
             }
             btVector3 inertia;
             shape->calculateLocalInertia(1.0f, inertia);
-            if (KindOf(i) == 2) {
+            if (KindOf(i, boxesOnly) == 2) {
                 inertia = CapsuleInertiaX(0.3f, 0.4f);  // the exact inertia our layer gives capsules
             }
             btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, shape.get(), inertia);
@@ -137,12 +213,15 @@ struct BulletPile {
             info.m_friction = kFriction;
             auto body = std::make_unique<btRigidBody>(info);
             body->setFlags(0);
+            body->setUserIndex(i);
             const Vector3 p = StartOf(i);
             body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
             world.addRigidBody(body.get());
             shapes.push_back(std::move(shape));
             bodies.push_back(std::move(body));
         }
+        touching.reserve(1024);
+        previous.reserve(1024);
     }
     ~BulletPile() {
         for (auto& body : bodies) {
@@ -150,38 +229,96 @@ struct BulletPile {
         }
         world.removeCollisionObject(ground.get());
     }
+
+    int Sleeping() const {
+        return static_cast<int>(std::count_if(bodies.begin(), bodies.end(), [](const auto& b) {
+            return b->getActivationState() == ISLAND_SLEEPING;
+        }));
+    }
 };
 
-[[gnu::noinline]] void RunBulletSteps(BulletPile& pile, float& sink) {
-    for (int s = 0; s < kSteps; ++s) {
-        pile.world.stepSimulation(0.02f, 0, 0.02f);
-        // What any integration does afterwards: read the poses back and walk the contacts.
-        for (auto& body : pile.bodies) {
-            sink += body->getWorldTransform().getOrigin().y();
+// A listener per body: called for each side of a pair that is a body (the ground has none).
+void Listen(ContactTally& tally, int& count, const btPersistentManifold* manifold) {
+    for (int side = 0; side < 2; ++side) {
+        const btCollisionObject* self = side == 0 ? manifold->getBody0() : manifold->getBody1();
+        if (self->getUserIndex() < 0) {
+            continue;
         }
-        const int manifolds = pile.dispatcher.getNumManifolds();
-        for (int m = 0; m < manifolds; ++m) {
-            sink += static_cast<float>(pile.dispatcher.getManifoldByIndexInternal(m)->getNumContacts());
+        ++count;
+        for (int c = 0; c < manifold->getNumContacts(); ++c) {
+            const btManifoldPoint& point = manifold->getContactPoint(c);
+            tally.sink += point.getDistance() + point.getAppliedImpulse() * point.m_normalWorldOnB.y();
         }
     }
 }
 
-void BM_StepBullet(benchmark::State& state) {
+std::uint64_t PairKey(const btPersistentManifold* manifold) {
+    const auto a = static_cast<std::uint32_t>(manifold->getBody0()->getUserIndex() + 1);
+    const auto b = static_cast<std::uint32_t>(manifold->getBody1()->getUserIndex() + 1);
+    return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
+}
+
+void StepAndReport(BulletPile& pile, ContactTally& tally, float& sink, int steps) {
+    for (int s = 0; s < steps; ++s) {
+        pile.world.stepSimulation(0.02f, 0, 0.02f);
+        // What any integration does afterwards: read the poses back and report the contacts.
+        for (auto& body : pile.bodies) {
+            sink += body->getWorldTransform().getOrigin().y();
+        }
+        std::swap(pile.touching, pile.previous);
+        pile.touching.clear();
+        const int manifolds = pile.dispatcher.getNumManifolds();
+        for (int m = 0; m < manifolds; ++m) {
+            const btPersistentManifold* manifold = pile.dispatcher.getManifoldByIndexInternal(m);
+            if (manifold->getNumContacts() == 0) {
+                continue;
+            }
+            const std::uint64_t key = PairKey(manifold);
+            pile.touching.push_back(key);
+            const bool stays = std::binary_search(pile.previous.begin(), pile.previous.end(), key);
+            Listen(tally, stays ? tally.stays : tally.enters, manifold);
+        }
+        std::sort(pile.touching.begin(), pile.touching.end());
+        for (const std::uint64_t key : pile.previous) {
+            if (!std::binary_search(pile.touching.begin(), pile.touching.end(), key)) {
+                tally.exits += ((key >> 32) != 0 ? 1 : 0) + ((key & 0xffffffffu) != 0 ? 1 : 0);
+            }
+        }
+    }
+}
+
+[[gnu::noinline]] void RunBulletSteps(BulletPile& pile, ContactTally& tally, float& sink) {
+    StepAndReport(pile, tally, sink, kSteps);
+}
+
+void RunBulletPile(benchmark::State& state, const PileSetup& setup) {
     float sink = 0.0f;
+    ContactTally tally;
+    ContactTally settling;
+    int sleeping = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto pile = std::make_unique<BulletPile>();
+        auto pile = std::make_unique<BulletPile>(setup.boxesOnly);
+        StepAndReport(*pile, settling, sink, setup.settleSteps);
         state.ResumeTiming();
-        RunBulletSteps(*pile, sink);
+        RunBulletSteps(*pile, tally, sink);
         state.PauseTiming();
+        sleeping = pile->Sleeping();
         pile.reset();
         state.ResumeTiming();
     }
     benchmark::DoNotOptimize(sink);
+    benchmark::DoNotOptimize(tally.sink);
     state.counters["step_us"] = benchmark::Counter(static_cast<double>(state.iterations()) * kSteps,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["sleeping"] = sleeping;
+    state.counters["contact_calls"] = static_cast<double>(Calls(tally)) / static_cast<double>(state.iterations());
 }
+
+void BM_StepBullet(benchmark::State& state) { RunBulletPile(state, kMovingPile); }
+void BM_RestBullet(benchmark::State& state) { RunBulletPile(state, kRestingPile); }
 BENCHMARK(BM_StepBullet)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RestBullet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The city: a 2,000-box grid of buildings of random heights; rays from street level.
 struct CityBox {
@@ -299,55 +436,12 @@ void BM_RayBullet(benchmark::State& state) {
 }
 BENCHMARK(BM_RayBullet)->Unit(benchmark::kMillisecond);
 
-// Prints the console report, then each Ours/Bullet pair's ratio of CPU time per iteration (the
-// median when repetitions ran, else the single run).
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type != Run::RT_Iteration && !median) {
-                continue;
-            }
-            std::string name = run.run_name.function_name;
-            Entry& entry = cpu_[name];
-            if (median || !entry.median) {
-                entry.time = run.GetAdjustedCPUTime();
-                entry.median = median;
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const char* pair : {"BM_Step", "BM_Ray"}) {
-            const auto ours = cpu_.find(std::string(pair) + "Ours");
-            const auto bullet = cpu_.find(std::string(pair) + "Bullet");
-            if (ours == cpu_.end() || bullet == cpu_.end() || bullet->second.time <= 0.0) {
-                continue;
-            }
-            std::printf("%s ratio ours/bullet (cpu%s): %.3f\n", pair, ours->second.median ? ", medians" : "",
-                        ours->second.time / bullet->second.time);
-        }
-    }
-
-private:
-    struct Entry {
-        double time = 0.0;
-        bool median = false;
-    };
-    std::map<std::string, Entry> cpu_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithRatios(argc, argv,
+                                {{"BM_StepOurs", "BM_StepBullet", "moving pile ours / Bullet", 0.0},
+                                 {"BM_RestOurs", "BM_RestBullet", "resting pile ours / Bullet", 0.0},
+                                 {"BM_RayOurs", "BM_RayBullet", "rays ours / Bullet", 0.0}},
+                                false);
 }

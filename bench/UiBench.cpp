@@ -1,5 +1,6 @@
-// A 300-widget HUD laid out and drawn once per frame when nothing changes (meshes cached), and the same HUD
-// with every label's text changing each frame. Drawn through the null device, so this is CPU cost only.
+// The whole engine frame with a 300-widget HUD: input, the UI system's layout pass, the cameras and the overlay that
+// lays out and draws the canvases, once when nothing changes (meshes cached) and once with every label's text
+// changing each frame. Drawn through the null device, so this is CPU cost only.
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -88,20 +89,20 @@ struct Hud {
     }
 };
 
-void BM_UiHudUnchanged(benchmark::State& state)
+void BM_UiHudFrameUnchanged(benchmark::State& state)
 {
     Hud hud;
     for (auto _ : state) {
-        hud.ui->Draw(0, 1920, 1080);
+        hud.engine.Step(1.0f / 60.0f);
     }
     state.counters["graphics"] = hud.ui->LastDrawStats().graphics;
     state.counters["quads"] = hud.ui->LastDrawStats().quads;
     state.counters["rebuilds"] = hud.ui->LastDrawStats().meshBuilds;
     state.counters["drawCalls"] = hud.ui->LastDrawStats().drawCalls;
 }
-BENCHMARK(BM_UiHudUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiHudFrameUnchanged)->Unit(benchmark::kMicrosecond);
 
-void BM_UiHudLabelsChanging(benchmark::State& state)
+void BM_UiHudFrameLabelsChanging(benchmark::State& state)
 {
     Hud hud;
     int frame = 0;
@@ -110,11 +111,11 @@ void BM_UiHudLabelsChanging(benchmark::State& state)
         for (Text* label : hud.labels) {
             label->SetText(std::to_string(frame % 1000));
         }
-        hud.ui->Draw(0, 1920, 1080);
+        hud.engine.Step(1.0f / 60.0f);
     }
     state.counters["rebuilds"] = hud.ui->LastDrawStats().meshBuilds;
 }
-BENCHMARK(BM_UiHudLabelsChanging)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UiHudFrameLabelsChanging)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -138,8 +138,9 @@ void UiSystem::SortCanvases()
             drawOrder_.push_back(canvas);
         }
     }
-    // Ascending sorting order; equal orders keep the order the canvases were enabled in.
-    std::stable_sort(drawOrder_.begin(), drawOrder_.end(), [](const Canvas* a, const Canvas* b) {
+    // Ascending sorting order; equal orders keep the order the canvases were enabled in. Registrations are unique,
+    // so the order is total and std::sort (which needs no buffer, unlike std::stable_sort) gives the same result.
+    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const Canvas* a, const Canvas* b) {
         const int oa = a->EffectiveSortingOrder(), ob = b->EffectiveSortingOrder();
         return oa != ob ? oa < ob : a->registration_ < b->registration_;
     });

@@ -136,6 +136,7 @@ void AchievementManager::PostResolved()
     experienceForSaving = preferenceManager->LoadValue<int>("AchievementExperience", 0);
     achievementsList.clear();
     savedInUpdate.clear();
+    savedInUpdateKeys.clear();
     if (databaseManager != nullptr) {
         for (AchievementInfo* info : databaseManager->GetAllInfoByType<AchievementInfo>()) {
             achievementsList.push_back(info);
@@ -150,6 +151,7 @@ void AchievementManager::PostResolved()
         ref.SetLevel(preferenceManager->LoadValue<int>(LevelKey(info->type), 0));
         if (info->saveInUpdate) {
             savedInUpdate.push_back(info->type);
+            savedInUpdateKeys.push_back(RateKey(info->type));
         }
     }
     saveUpdateProc = std::make_unique<Common::SlowUpdate::SlowUpdateProc>([this] { SlowUpdate(); }, SlowUpdatePeriod);
@@ -221,9 +223,9 @@ void AchievementManager::MFixedUpdate()
 
 void AchievementManager::SlowUpdate()
 {
-    for (const AchievementType type : savedInUpdate) {
-        if (IAchievement* achievement = Find(type)) {
-            preferenceManager->SaveValue<float>(RateKey(type), achievement->GetCurrentRate());
+    for (std::size_t i = 0; i < savedInUpdate.size(); ++i) {
+        if (IAchievement* achievement = Find(savedInUpdate[i])) {
+            preferenceManager->SaveValue<float>(savedInUpdateKeys[i], achievement->GetCurrentRate());
         }
     }
 }

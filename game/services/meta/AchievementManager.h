@@ -212,6 +212,7 @@ private:
     std::map<AchievementType, std::unique_ptr<IAchievement>> achievementsByType;
     std::vector<const AchievementInfo*> achievementsList;
     std::vector<AchievementType> savedInUpdate;
+    std::vector<std::string> savedInUpdateKeys; // their rate keys, made once: the periodic save builds no text
     int experienceForSaving = 0;
     std::unique_ptr<Common::SlowUpdate::SlowUpdateProc> saveUpdateProc;
     std::unique_ptr<Common::EventController::EventController<Common::EventController::AchievementEvent,

@@ -5,6 +5,7 @@
 #include "game/services/preferences/EngineStore.h"
 #include "game/services/preferences/JSONSerializer.h"
 
+#include <algorithm>
 #include <exception>
 
 ENGINE_REFLECT(Zumbra::Velk::Global::Preferences::PreferenceManager, "Zumbra.Velk.Global.Preferences.PreferenceManager")
@@ -121,8 +122,12 @@ std::string PreferenceManager::KeyListEntry() const
 void PreferenceManager::PostResolved()
 {
     workingThreadExecuter = std::make_unique<WorkingThreadExecuter>(mainThreadExecutor);
+    const bool fresh = cacheOrder.empty();
     PullKeys();
     PullValues();
+    if (fresh) {
+        storedKeyCount_ = cacheOrder.size(); // exactly the stored key list
+    }
 }
 
 void PreferenceManager::PullKeys()
@@ -181,8 +186,24 @@ void PreferenceManager::PullValues()
     }
 }
 
+namespace {
+
+// True when saving `value` over `stored` changes nothing. Objects are held by reference and may have changed in
+// place, so saving one always counts as a change.
+bool Unchanged(const PreferenceValue& stored, const PreferenceValue& value)
+{
+    return !std::holds_alternative<std::monostate>(value) &&
+           !std::holds_alternative<std::shared_ptr<IPreferenceObject>>(value) && SameValue(stored, value);
+}
+
+} // namespace
+
 void PreferenceManager::SaveRawValue(std::string_view key, PreferenceValue value)
 {
+    const auto known = cache.find(key);
+    if (known != cache.end() && Unchanged(known->second, value)) {
+        return; // the stored (or pending) value is this one already
+    }
     std::string name(key);
     auto [it, added] = cache.try_emplace(name, std::monostate{});
     if (added) {
@@ -194,7 +215,7 @@ void PreferenceManager::SaveRawValue(std::string_view key, PreferenceValue value
 
 PreferenceValue PreferenceManager::LoadRawValue(std::string_view key, PreferenceValue defaultValue)
 {
-    const auto found = cache.find(std::string(key));
+    const auto found = cache.find(key);
     if (found != cache.end() && !std::holds_alternative<std::monostate>(found->second)) {
         return found->second;
     }
@@ -213,14 +234,39 @@ void PreferenceManager::MUpdate()
 void PreferenceManager::Push()
 {
     countdown = SerializationCountdown;
-    if (workingThreadExecuter == nullptr) {
+    // Only what changed since the last push is handed over: the key list when keys were added, the values saved
+    // since. With neither, nothing is made at all.
+    const bool newKeys = cacheOrder.size() != storedKeyCount_;
+    if (workingThreadExecuter == nullptr || (changes.empty() && !newKeys)) {
         return;
     }
-    cachedKeys = cacheOrder;
-    // Everything the worker reads is captured here, on the main thread: the keys, and a deep copy of
-    // each changed value with the save it came from.
-    auto keys = std::make_shared<StringListValue>();
-    keys->Items = cachedKeys;
+    const std::uint64_t pushNumber = ++pushNumber_;
+    const std::weak_ptr<bool> alive = alive_;
+    MainThread::IMainThreadExecutor* const mainThread = mainThreadExecutor;
+
+    // The worker serialises with the stateless serializer function: it must not reach into components
+    // that may be torn down while it runs. Everything it reads is captured here, on the main thread.
+    if (newKeys) {
+        cachedKeys = cacheOrder;
+        auto keys = std::make_shared<StringListValue>();
+        keys->Items = cachedKeys;
+        const std::size_t keyCount = cacheOrder.size();
+        workingThreadExecuter->Run([this, alive, mainThread, keys, pushNumber, keyCount] {
+            auto text = std::make_shared<std::string>(
+                JSONSerializer::SerializeValue(PreferenceValue(std::shared_ptr<IPreferenceObject>(keys))));
+            mainThread->Run(
+                [this, alive, text, pushNumber, keyCount] {
+                    if (const auto live = alive.lock(); live && *live) {
+                        WriteKeyList(pushNumber, *text, keyCount);
+                    }
+                },
+                EventContextType::Global);
+        });
+    }
+    if (changes.empty()) {
+        return;
+    }
+    // A deep copy of each changed value with the save it came from.
     auto pushed = std::make_shared<std::vector<PushedChange>>();
     pushed->reserve(changes.size());
     for (const std::string& key : cacheOrder) {
@@ -229,30 +275,11 @@ void PreferenceManager::Push()
             pushed->push_back(PushedChange{key, SnapshotValue(change->second.value), change->second.saveNumber});
         }
     }
-    const std::uint64_t pushNumber = ++pushNumber_;
-    const std::weak_ptr<bool> alive = alive_;
-    MainThread::IMainThreadExecutor* const mainThread = mainThreadExecutor;
-    ISerializationKeyBuilder* const keyBuilder = serializationKeyBuilder;
-    const std::string keyListEntry = KeyListEntry();
     std::vector<std::string> entryNames;
     entryNames.reserve(pushed->size());
     for (const PushedChange& change : *pushed) {
-        entryNames.push_back(keyBuilder->BuildKey(change.key));
+        entryNames.push_back(serializationKeyBuilder->BuildKey(change.key));
     }
-
-    // The worker serialises with the stateless serializer function: it must not reach into components
-    // that may be torn down while it runs.
-    workingThreadExecuter->Run([this, alive, mainThread, keys, pushNumber] {
-        auto text = std::make_shared<std::string>(
-            JSONSerializer::SerializeValue(PreferenceValue(std::shared_ptr<IPreferenceObject>(keys))));
-        mainThread->Run(
-            [this, alive, text, pushNumber] {
-                if (const auto live = alive.lock(); live && *live) {
-                    WriteKeyList(pushNumber, *text);
-                }
-            },
-            EventContextType::Global);
-    });
     workingThreadExecuter->Run([this, alive, mainThread, pushed, pushNumber, names = std::move(entryNames)] {
         auto entries = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
         entries->reserve(pushed->size());
@@ -269,14 +296,15 @@ void PreferenceManager::Push()
     });
 }
 
-void PreferenceManager::WriteKeyList(std::uint64_t pushNumber, const std::string& text)
+void PreferenceManager::WriteKeyList(std::uint64_t pushNumber, const std::string& text, std::size_t keyCount)
 {
     engine::KeyValueStore* store = Store();
     if (store == nullptr || pushNumber <= lastEmergencyPush_) {
         return;
     }
-    store->SetString(KeyListEntry(), text);
-    store->Flush();
+    if (store->SetString(KeyListEntry(), text) && store->Flush()) {
+        storedKeyCount_ = std::max(storedKeyCount_, keyCount);
+    }
 }
 
 void PreferenceManager::WriteChanges(std::uint64_t pushNumber,
@@ -315,8 +343,11 @@ void PreferenceManager::EmergencySave()
     lastEmergencyPush_ = pushNumber_;
     auto keys = std::make_shared<StringListValue>();
     keys->Items = cacheOrder;
-    store->SetString(KeyListEntry(), serializer->Serialize(PreferenceValue(std::shared_ptr<IPreferenceObject>(keys))));
-    store->Flush();
+    if (store->SetString(KeyListEntry(),
+                         serializer->Serialize(PreferenceValue(std::shared_ptr<IPreferenceObject>(keys)))) &&
+        store->Flush()) {
+        storedKeyCount_ = cacheOrder.size();
+    }
     for (const std::string& key : cacheOrder) {
         const auto change = changes.find(key);
         if (change != changes.end()) {

@@ -91,14 +91,22 @@ private:
     void PullValues();
     std::string KeyListEntry() const;
     void Push();
-    void WriteKeyList(std::uint64_t pushNumber, const std::string& text);
+    void WriteKeyList(std::uint64_t pushNumber, const std::string& text, std::size_t keyCount);
     void WriteChanges(std::uint64_t pushNumber, const std::vector<std::pair<std::string, std::string>>& entries,
                       const std::vector<PushedChange>& pushed);
 
+    // Looks keys up by string_view, so that saving or loading a known key makes no string.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    };
+    template <class V>
+    using KeyMap = std::unordered_map<std::string, V, KeyHash, std::equal_to<>>;
+
     // cache: every key the store knows, in first-entry order, with its value (monostate: none)
-    std::unordered_map<std::string, PreferenceValue> cache;
+    KeyMap<PreferenceValue> cache;
     std::vector<std::string> cacheOrder;
-    std::unordered_map<std::string, Change> changes;
+    KeyMap<Change> changes;
     std::vector<std::string> cachedKeys;
     float countdown = SerializationCountdown;
     std::unique_ptr<WorkingThreadExecuter> workingThreadExecuter;
@@ -111,6 +119,9 @@ private:
     std::uint64_t pushNumber_ = 0;
     // Write-backs of pushes handed over before the last emergency save carry older texts: dropped.
     std::uint64_t lastEmergencyPush_ = 0;
+    // How many keys (of cacheOrder, which only grows) the stored key list holds: a push with no changed value
+    // and no new key has nothing to hand over.
+    std::size_t storedKeyCount_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

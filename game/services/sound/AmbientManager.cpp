@@ -63,6 +63,7 @@ void AmbientManager::OnSceneLoad(const Scenes::SceneEventParametrs& e)
     fresh->boxes = entry.BoundSoundList;
     fresh->points = entry.PointSoundList;
     lists = std::move(fresh);
+    ++listsVersion_;
     locationLoaded = true;
 }
 
@@ -108,6 +109,15 @@ std::optional<std::string> AmbientManager::ChooseSound(const std::vector<BoundSo
 void AmbientManager::Choose()
 {
     updPlayerPosition = playerPosition ? playerPosition() : ListeningPosition();
+    const engine::Vector3& p = updPlayerPosition;
+    if (handedOver_ && p.x == handedPosition_.x && p.y == handedPosition_.y && p.z == handedPosition_.z &&
+        listsVersion_ == handedListsVersion_ && changeAttempts_ == handedChangeAttempts_) {
+        return;
+    }
+    handedOver_ = true;
+    handedPosition_ = p;
+    handedListsVersion_ = listsVersion_;
+    handedChangeAttempts_ = changeAttempts_;
     // The worker reads only copies: the lists are shared read-only and the current sound is a snapshot.
     std::shared_ptr<const Lists> snapshot = lists;
     const engine::Vector3 position = updPlayerPosition;
@@ -151,6 +161,7 @@ void AmbientManager::ChangeAmbient(const std::string& sound)
     if (soundManager == nullptr || sound == curAmbientString) {
         return;
     }
+    ++changeAttempts_; // a failed start is tried again at the next choice
     int id = -1;
     if (curAmbientID >= 0) {
         id = soundManager->CrossfadeTo(curAmbientID, sound, crossfadeTime);

@@ -11,6 +11,7 @@
 #include "game/services/scenes/ILoadSceneManager.h"
 #include "game/services/sound/SoundManager.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -102,6 +103,14 @@ private:
     std::shared_ptr<const Lists> lists;
     bool locationLoaded = false;
     engine::Vector3 updPlayerPosition;
+    // What the last hand-over to the worker was made of. The worker's answer depends on these alone, so a choice
+    // with the same position, lists and ambience (no change tried since) would only repeat it: it is not made.
+    engine::Vector3 handedPosition_;
+    std::uint64_t listsVersion_ = 0;
+    std::uint64_t changeAttempts_ = 0;
+    std::uint64_t handedListsVersion_ = 0;
+    std::uint64_t handedChangeAttempts_ = 0;
+    bool handedOver_ = false;
     Common::EventController::ListenerLifetime lifetime;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Vector.h"
 #include "engine/ui/EventSystem.h"
+#include "game/framework/common/RingQueue.h"
 #include "game/framework/container/Corvane.h"
 #include "game/framework/data/Databases.h"
 #include "game/framework/events/SceneEvents.h"
@@ -16,7 +17,6 @@
 #include "game/services/sound/RadioController.h"
 #include "game/services/sound/SoundSources.h"
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -208,8 +208,9 @@ private:
     int pausedSnapshot = -1;
     std::unordered_set<int> deletePlaybackIdSet;
     std::unordered_map<int, std::unique_ptr<Playback>> activePlaybackMap;
-    std::deque<int> playbackQueue;
-    std::deque<Crossfade> crossfadeQueue;
+    // Both rotate every frame: ring buffers, so that a steady frame allocates nothing.
+    Velk::Common::RingQueue<int> playbackQueue;
+    Velk::Common::RingQueue<Crossfade> crossfadeQueue;
     float curMusicVolume = 0.5f;
     float curSoundVolume = 0.5f;
     float curEffectVolume = 0.5f;

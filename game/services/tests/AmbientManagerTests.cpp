@@ -34,6 +34,18 @@ TEST(AmbientManager, ChoosingTheSound)
     EXPECT_FALSE(AmbientManager::ChooseSound({}, {}, {}).has_value());
 }
 
+// Counts the searches handed to the worker and runs each at once.
+struct CountingWorker final : Zumbra::Velk::Global::ExternalThreadExecuter::IExternalThreadExecuter {
+    int handed = 0;
+    void Run(std::function<void(Zumbra::Velk::Global::ExternalThreadExecuter::ExecuteInfo&)> action,
+             Zumbra::Velk::Common::EventController::EventContextType) override
+    {
+        ++handed;
+        Zumbra::Velk::Global::ExternalThreadExecuter::ExecuteInfo info;
+        action(info);
+    }
+};
+
 struct AmbientWorld {
     engine::Engine engine;
     FakePreferences prefs;
@@ -55,7 +67,7 @@ struct AmbientWorld {
         }
         auto location = std::make_unique<LocationAmbient>();
         location->LocationName = "Location/City";
-        location->BoundSoundList = {{"Park", {0, 0, 0}, {10, 10, 10}}};
+        location->BoundSoundList = {{"Park", {0, 0, 0}, {10, 10, 10}}, {"None", {50, 0, 50}, {60, 10, 60}}};
         location->PointSoundList = {{{100, 0, 0}, "Sea"}, {{-100, 0, 0}, "City"}};
         databases.Add(std::move(location));
         scenes.location = "Location/City";
@@ -131,6 +143,32 @@ TEST(AmbientManager, LocationWithoutEntryFailsAtLoad)
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Location/Nowhere"));
     w.Frames(2);
     EXPECT_EQ(w.ambient.CurrentAmbientId(), -1);
+}
+
+// The worker's answer depends only on the position, the lists and the current ambience: a choice with none of
+// them changed since the last hand-over is not handed over again, but a start that failed is tried again.
+TEST(AmbientManager, AChoiceWithNothingNewIsNotHandedOverAgain)
+{
+    AmbientWorld w;
+    CountingWorker worker;
+    w.ambient.externalThreadExecuter = &worker;
+    w.scenes.Raise<Zumbra::Velk::Global::Scenes::LoadSceneEvent>(Scenes::SceneType::Location);
+    w.Frames(1);
+    EXPECT_EQ(w.ambient.CurrentAmbient(), "Park");
+    EXPECT_EQ(worker.handed, 1);
+    w.Frames(16 * 3); // three more choices from the same spot: once more (the ambience changed), then none
+    EXPECT_EQ(worker.handed, 2);
+    w.player = {2, 1, 1};
+    w.Frames(16);
+    EXPECT_EQ(worker.handed, 3) << "moved within the box";
+    EXPECT_EQ(w.ambient.CurrentAmbient(), "Park");
+
+    w.player = {55, 1, 55}; // a box whose sound is refused
+    w.Frames(16);
+    EXPECT_EQ(worker.handed, 4);
+    w.Frames(16);
+    EXPECT_EQ(worker.handed, 5) << "the failed start is tried again from the same spot";
+    EXPECT_EQ(w.ambient.CurrentAmbient(), "Park");
 }
 
 } // namespace

@@ -287,6 +287,36 @@ TEST(PreferenceStore, ChangeAfterHandOverIsWrittenAtTheNextPush)
     EXPECT_EQ(rig.prefs->PendingChangeCount(), 0u);
 }
 
+// Saving a value the store already holds is no change, and a push with no changed value and no new key hands
+// nothing over: the stored texts (tampered with here to show it) stay as they are until something changes.
+TEST(PreferenceStore, APushHandsOverOnlyWhatChanged)
+{
+    PrefRig rig;
+    rig.prefs->SaveValue("Volume", 0.5f);
+    rig.prefs->SaveValue("Name", std::string("Ann"));
+    rig.Run(3.1f);
+    rig.disk.store->SetString("P_Volume", "untouched");
+    rig.disk.store->SetString("P_AllKeys", "untouched");
+    rig.disk.store->Flush();
+
+    rig.prefs->SaveValue("Volume", 0.5f);
+    rig.prefs->SaveValue("Name", std::string("Ann"));
+    EXPECT_EQ(rig.prefs->PendingChangeCount(), 0u) << "the same values again";
+    rig.Run(3.1f);
+    EXPECT_EQ(rig.Stored("Volume"), "untouched");
+    EXPECT_EQ(rig.Stored("AllKeys"), "untouched");
+
+    rig.prefs->SaveValue("Volume", 0.75f);
+    rig.Run(3.1f);
+    EXPECT_EQ(rig.Stored("Volume"), R"({"$content":0.75,"$type":"System.Single"})");
+    EXPECT_EQ(rig.Stored("AllKeys"), "untouched") << "no new key: the list is not written again";
+
+    rig.prefs->SaveValue("Fresh", 1);
+    rig.Run(3.1f);
+    EXPECT_EQ(rig.Stored("AllKeys"),
+              R"({"$content":["Volume","Name","Fresh"],"$type":"System.Collections.Generic.List`1[System.String]"})");
+}
+
 TEST(PreferenceStore, AnOlderPushFinishingAfterAnEmergencySaveDoesNotOverwriteIt)
 {
     PrefRig rig;
