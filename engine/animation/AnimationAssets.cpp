@@ -1,6 +1,7 @@
 #include "engine/animation/AnimationAssets.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/animation/ModelClips.h"
 #include "engine/animation/ProceduralClips.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonParse.h"
@@ -68,6 +69,25 @@ std::shared_ptr<const AnimationClip> AnimationAssetLibrary::Clip(std::string_vie
     const auto it = clips_.find(reference);
     if (it != clips_.end()) {
         return it->second;
+    }
+    // "Models/Walker.glb#Walk": a clip carried by a model file.
+    const std::size_t hash = reference.find(".glb#");
+    if (hash != std::string_view::npos) {
+        const std::string_view file = reference.substr(0, hash + 4);
+        const std::string_view name = reference.substr(hash + 5);
+        ModelFile model;
+        std::string error;
+        if (!ReadModelFile(Resolve(file), model, error)) {
+            throw std::runtime_error("animation clip '" + std::string(reference) + "': " + error);
+        }
+        const int index = model.FindAnimation(name);
+        if (index < 0) {
+            throw std::runtime_error("animation clip '" + std::string(reference) + "': the model has no clip '" +
+                                     std::string(name) + "'");
+        }
+        std::shared_ptr<const AnimationClip> clip = ClipFromModelFile(model, model.animations[static_cast<std::size_t>(index)]);
+        clips_.emplace(std::string(reference), clip);
+        return clip;
     }
     std::shared_ptr<const AnimationClip> clip = LoadAnimationClipJson(ReadText(reference), reference);
     clips_.emplace(std::string(reference), clip);

@@ -13,7 +13,8 @@
 namespace engine {
 
 /// Loads animation assets from the content folder and keeps each by its path. References are
-/// "procedural:<Name>" for the built-in humanoid clips or paths relative to the content root;
+/// "procedural:<Name>" for the built-in humanoid clips, "<model>.glb#<Clip>" for a clip of a model file, or paths
+/// of clip files relative to the content root;
 /// absolute paths and ".." are refused so that content cannot reach outside its folder. A library
 /// with an empty root reads only built-in clips (every file reference is refused).
 class AnimationAssetLibrary {

@@ -68,6 +68,8 @@ public:
     /// Root motion: the model root's offset from the clip's start (in the body's space) over time.
     std::vector<PositionKey>& RootPositions() { return rootPositions_; }
     std::vector<RotationKey>& RootRotations() { return rootRotations_; }
+    const std::vector<PositionKey>& RootPositions() const { return rootPositions_; }
+    const std::vector<RotationKey>& RootRotations() const { return rootRotations_; }
     bool HasRootMotion() const { return !rootPositions_.empty() || !rootRotations_.empty(); }
     /// Root offset between two clip times; a looping clip adds whole cycles for each wrap between them.
     void RootMotionDelta(float fromTime, float toTime, Vector3& deltaPosition, Quaternion& deltaRotation) const;

@@ -1,5 +1,7 @@
 #include "engine/animation/Animator.h"
 
+#include "engine/core/Visibility.h"
+
 #include "engine/animation/AnimationAssets.h"
 #include "engine/animation/AnimationSubsystem.h"
 #include "engine/animation/HumanoidRig.h"
@@ -7,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Visibility.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +35,7 @@ ENGINE_REFLECT(Animator, "engine.Animator") {
     t.Property("avatar", &Animator::AvatarKind, &Animator::SetAvatarKind);
     t.Property("avatarPrefix", &Animator::AvatarPrefix, &Animator::SetAvatarPrefix);
     t.Property("updateMode", &Animator::UpdateMode, &Animator::SetUpdateMode);
+    t.Property("cullingMode", &Animator::CullingMode, &Animator::SetCullingMode);
     t.Property("applyRootMotion", &Animator::ApplyRootMotion, &Animator::SetApplyRootMotion);
     t.Property("speed", &Animator::Speed, &Animator::SetSpeed);
 }
@@ -49,6 +53,7 @@ Animator::Animator(const Animator& other)
       avatarKind_(other.avatarKind_),
       avatarPrefix_(other.avatarPrefix_),
       updateMode_(other.updateMode_),
+      cullingMode_(other.cullingMode_),
       applyRootMotion_(other.applyRootMotion_),
       speed_(other.speed_),
       needsBind_(true) {
@@ -598,8 +603,23 @@ void Animator::DispatchEvents() {
     }
 }
 
+bool Animator::HasVisibleRenderer() const {
+    const SceneObject* object = GetSceneObject();
+    if (object == nullptr) {
+        return false;
+    }
+    object->GetComponentsInChildren(visibilityScratch_);
+    return std::any_of(visibilityScratch_.begin(), visibilityScratch_.end(),
+                       [](const IVisibilitySource* source) { return source->WasVisible(); });
+}
+
 void Animator::Evaluate(float deltaTime) {
     if (!playback_.HasController() || inEvaluation_ || GetTransform() == nullptr) {
+        return;
+    }
+    // Bodies no camera sees skip the work their culling mode allows.
+    const bool culled = cullingMode_ != AnimatorCullingMode::AlwaysAnimate && !HasVisibleRenderer();
+    if (culled && cullingMode_ == AnimatorCullingMode::CullCompletely) {
         return;
     }
     inEvaluation_ = true;
@@ -611,16 +631,18 @@ void Animator::Evaluate(float deltaTime) {
     }
     playback_.Sample(restPose_, pose_, genericDefaults_, genericPose_);
     MoveByRootMotion(deltaTime);
-    if (isHuman_) {
-        ComputeWorldPose();
+    if (!culled) {
+        if (isHuman_) {
+            ComputeWorldPose();
+        }
+        if (matching_) {
+            UpdateMatching();
+        }
+        if (isHuman_) {
+            RunIKPass();
+        }
+        WritePose();
     }
-    if (matching_) {
-        UpdateMatching();
-    }
-    if (isHuman_) {
-        RunIKPass();
-    }
-    WritePose();
     DispatchEvents();
     inEvaluation_ = false;
 }

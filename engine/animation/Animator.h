@@ -25,11 +25,19 @@ namespace engine {
 
 class Animator;
 class AnimationSubsystem;
+class IVisibilitySource;
 class AnimatorControllerAsset;
 class Transform;
 
 /// Which clock drives an animator; the numbers are the asset format's values.
 enum class AnimatorUpdateMode { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
+/// What an animator does while no camera sees any renderer below it (in the last rendered frame); the numbers are
+/// the asset format's values. CullUpdateTransforms keeps states, parameters, root motion and events running but
+/// skips IK and the writing of the pose; CullCompletely stops the animator until it is seen again.
+enum class AnimatorCullingMode { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
+ENGINE_ENUM(AnimatorCullingMode, "engine.AnimatorCullingMode", {"AlwaysAnimate", AnimatorCullingMode::AlwaysAnimate},
+            {"CullUpdateTransforms", AnimatorCullingMode::CullUpdateTransforms},
+            {"CullCompletely", AnimatorCullingMode::CullCompletely})
 /// Hand and foot goals of the IK pass.
 enum class AvatarIKGoal { LeftFoot = 0, RightFoot = 1, LeftHand = 2, RightHand = 3 };
 /// Knee and elbow hints of the IK pass.
@@ -210,6 +218,10 @@ public:
     /// Clock of the animator: game time, physics steps or unscaled time (menus animate in a pause).
     AnimatorUpdateMode UpdateMode() const { return updateMode_; }
     void SetUpdateMode(AnimatorUpdateMode mode) { updateMode_ = mode; }
+    AnimatorCullingMode CullingMode() const { return cullingMode_; }
+    void SetCullingMode(AnimatorCullingMode mode) { cullingMode_ = mode; }
+    /// True when some camera drew a renderer at or below the animator's object in the last rendered frame.
+    bool HasVisibleRenderer() const;
     /// Whether the clips' root motion moves the body (its rigid body in the physics step when it has one).
     bool ApplyRootMotion() const { return applyRootMotion_; }
     void SetApplyRootMotion(bool apply) { applyRootMotion_ = apply; }
@@ -310,6 +322,8 @@ private:
     AnimatorAvatarKind avatarKind_ = AnimatorAvatarKind::None;
     std::string avatarPrefix_;
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
+    AnimatorCullingMode cullingMode_ = AnimatorCullingMode::AlwaysAnimate;
+    mutable std::vector<IVisibilitySource*> visibilityScratch_; // reused by HasVisibleRenderer
     bool applyRootMotion_ = false;
     float speed_ = 1.0f;
     bool isHuman_ = false;

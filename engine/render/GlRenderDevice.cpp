@@ -35,6 +35,10 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 uniform vec4 uColor;
+uniform int uPaint;
+uniform vec4 uPaint0;
+uniform vec4 uPaint1;
+uniform float uProgress;
 uniform sampler2D uTex;
 uniform int uUseTex;
 uniform int uLit;
@@ -43,7 +47,10 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 fragColor;
 void main() {
-    vec4 c = uColor * vColor;
+    if (uProgress < 1.0 && vUV.x > uProgress)
+        discard;
+    vec4 c = uPaint == 1 ? vec4(uColor.rgb * vColor.b + uPaint0.rgb * vColor.r + uPaint1.rgb * vColor.g, uColor.a)
+                         : uColor * vColor;
     if (uUseTex == 1)
         c *= texture(uTex, vUV);
     if (uLit == 1) {
@@ -337,6 +344,12 @@ public:
         }
         glUniformMatrix4fv(uModel_, 1, GL_FALSE, item.model.m);
         glUniform4f(uColor_, item.r, item.g, item.b, item.a);
+        glUniform1i(uPaint_, item.paint ? 1 : 0);
+        if (item.paint) {
+            glUniform4fv(uPaint0_, 1, item.paint0.data());
+            glUniform4fv(uPaint1_, 1, item.paint1.data());
+        }
+        glUniform1f(uProgress_, item.progress);
         glUniform2f(uUVOffset_, item.uvOffsetX, item.uvOffsetY);
         glUniform1i(uLit_, item.lit ? 1 : 0);
         glBindVertexArray(it->second.vao);
@@ -473,6 +486,10 @@ private:
         uViewProj_ = glGetUniformLocation(program, "uViewProj");
         uUVOffset_ = glGetUniformLocation(program, "uUVOffset");
         uColor_ = glGetUniformLocation(program, "uColor");
+        uPaint_ = glGetUniformLocation(program, "uPaint");
+        uPaint0_ = glGetUniformLocation(program, "uPaint0");
+        uPaint1_ = glGetUniformLocation(program, "uPaint1");
+        uProgress_ = glGetUniformLocation(program, "uProgress");
         uTex_ = glGetUniformLocation(program, "uTex");
         uUseTex_ = glGetUniformLocation(program, "uUseTex");
         uLit_ = glGetUniformLocation(program, "uLit");
@@ -517,7 +534,8 @@ private:
     bool programFailed_ = false;
     GLuint emptyVao_ = 0;
     GLint uModel_ = -1, uViewProj_ = -1, uUVOffset_ = -1, uColor_ = -1, uTex_ = -1, uUseTex_ = -1, uLit_ = -1,
-          uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1;
+          uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uPaint_ = -1, uPaint0_ = -1, uPaint1_ = -1,
+          uProgress_ = -1;
     int lastBlend_ = -1;
     GLuint lastTexture_ = ~0u;
     int lastDepth_ = -1;

@@ -6,34 +6,16 @@
 #include "engine/render/PrimitiveMeshes.h"
 #include "engine/render/Renderer.h"
 
-#include <deque>
 
 namespace engine {
 
-namespace {
-
-// The first transform with that name below root, nearest levels first.
-Transform* FindBone(Transform& root, std::string_view name)
-{
-    std::deque<Transform*> open(root.Children().begin(), root.Children().end());
-    while (!open.empty()) {
-        Transform* t = open.front();
-        open.pop_front();
-        if (t->GetSceneObject() && t->GetSceneObject()->Name() == name)
-            return t;
-        open.insert(open.end(), t->Children().begin(), t->Children().end());
-    }
-    return nullptr;
-}
-
-} // namespace
 
 SkinnedMeshRenderer* CreateHumanoidSkin(Transform& modelRoot, std::shared_ptr<Material> material)
 {
     const auto& skeleton = PrimitiveMeshes::Humanoid();
     std::vector<Transform*> bones;
     for (const std::string& name : skeleton.boneNames) {
-        Transform* bone = FindBone(modelRoot, name);
+        Transform* bone = FindTransformBelow(modelRoot, name);
         if (!bone) {
             Log::Error("CreateHumanoidSkin: no bone '" + name + "' below '" + modelRoot.GetSceneObject()->Name() + "'");
             return nullptr;

@@ -45,6 +45,9 @@ ShaderSettings BuiltInSettings(std::string_view name)
         s.renderQueue = 3000;
     if (name == "Standard")
         s.lod = 300;
+    // Paint shaders colour their mesh with two palette colours (vehicle bodies).
+    if (has("Paint"))
+        s.properties.insert(s.properties.end(), {"_ColorVar0", "_ColorVar1"});
     return s;
 }
 

@@ -24,7 +24,10 @@ struct ShaderSettings {
 
 /// A shader as the engine knows it: how its materials draw. Built-in names: "Standard", "Unlit/Color",
 /// "Unlit/Texture", "Unlit/Transparent", "Sprites/Default", "UI/Default", "Particles/Additive",
-/// "Particles/Alpha Blended"; other names are made on first Find as lit opaque shaders.
+/// "Particles/Alpha Blended"; other names are made on first Find as lit opaque shaders. Names containing "Paint"
+/// ("Vehicle/Paint") declare "_ColorVar0" and "_ColorVar1": the vertex colour's red and green weigh those two colours
+/// and its blue the material colour. Every shader honours "_UVOffsetX"/"_UVOffsetY" (texture offset), "_Progress"
+/// (the share of u drawn) and an opaque material's colour alpha below 1 (drawn blended, for fading).
 class Shader {
 public:
     explicit Shader(ShaderSettings settings);

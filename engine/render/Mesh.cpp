@@ -15,7 +15,7 @@ Mesh::~Mesh()
 Mesh::Mesh(const Mesh& other)
     : name_(other.name_), vertices_(other.vertices_), normals_(other.normals_), uv_(other.uv_),
       colors_(other.colors_), subMeshes_(other.subMeshes_), boneWeights_(other.boneWeights_),
-      bindPoses_(other.bindPoses_), bounds_(other.bounds_)
+      bindPoses_(other.bindPoses_), boneNames_(other.boneNames_), bounds_(other.bounds_)
 {
 }
 
@@ -31,6 +31,7 @@ Mesh& Mesh::operator=(const Mesh& other)
     subMeshes_ = other.subMeshes_;
     boneWeights_ = other.boneWeights_;
     bindPoses_ = other.bindPoses_;
+    boneNames_ = other.boneNames_;
     bounds_ = other.bounds_;
     Touch();
     return *this;
@@ -190,6 +191,7 @@ void Mesh::Clear()
     subMeshes_.clear();
     boneWeights_.clear();
     bindPoses_.clear();
+    boneNames_.clear();
     bounds_ = Bounds();
     Touch();
 }
@@ -232,9 +234,13 @@ void Mesh::CombineMeshes(std::span<const MeshCombineInstance> instances, bool me
     boneWeights_ = std::move(weights);
     // Skinned parts of one skeleton share its bind poses; the first part's stand for all.
     std::vector<Matrix4x4> bindPoses;
-    if (allSkinned)
+    std::vector<std::string> boneNames;
+    if (allSkinned) {
         bindPoses = instances.front().mesh->bindPoses_;
+        boneNames = instances.front().mesh->boneNames_;
+    }
     bindPoses_ = std::move(bindPoses);
+    boneNames_ = std::move(boneNames);
     subMeshes_ = std::move(subMeshes);
     RecalculateBounds();
     Touch();

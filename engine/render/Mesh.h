@@ -83,6 +83,10 @@ public:
     const std::vector<Matrix4x4>& BindPoses() const { return bindPoses_; }
     /// Replaces the bind poses (one inverse bind matrix per bone).
     void SetBindPoses(std::vector<Matrix4x4> bindPoses) { bindPoses_ = std::move(bindPoses); }
+    /// Names of the bones the bind poses belong to (one per bind pose, or empty when the mesh was made for a bone
+    /// list given in code); a skinned renderer binds its bones by these names.
+    const std::vector<std::string>& BoneNames() const { return boneNames_; }
+    void SetBoneNames(std::vector<std::string> names) { boneNames_ = std::move(names); }
 
     /// Local bounds of the vertices (as of the last RecalculateBounds or geometry change).
     const Bounds& GetBounds() const { return bounds_; }
@@ -119,6 +123,7 @@ private:
     std::vector<std::vector<std::uint32_t>> subMeshes_;
     std::vector<BoneWeight> boneWeights_;
     std::vector<Matrix4x4> bindPoses_;
+    std::vector<std::string> boneNames_;
     Bounds bounds_;
     std::uint64_t version_ = 1;
 

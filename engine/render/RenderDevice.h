@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -53,6 +54,13 @@ struct GpuDrawItem {
     float r = 1, g = 1, b = 1, a = 1;
     GpuTextureId texture = 0; ///< 0 draws untextured
     float uvOffsetX = 0, uvOffsetY = 0;
+    /// Share of the mesh drawn along u: fragments whose u lies beyond it are dropped; 1 or more draws everything.
+    float progress = 1;
+    /// Paint: the vertex colour's red and green weigh paint0 and paint1 and its blue the item colour (instead of
+    /// the vertex colour multiplying the item colour).
+    bool paint = false;
+    std::array<float, 4> paint0{1, 1, 1, 1};
+    std::array<float, 4> paint1{1, 1, 1, 1};
     bool lit = true;
     bool depthTest = true;
     GpuBlend blend = GpuBlend::Opaque;

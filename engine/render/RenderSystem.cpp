@@ -38,7 +38,8 @@ bool SameValues(const GpuDrawItem& a, const GpuDrawItem& b)
 {
     return a.mesh == b.mesh && a.texture == b.texture && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a &&
            a.uvOffsetX == b.uvOffsetX && a.uvOffsetY == b.uvOffsetY && a.lit == b.lit && a.blend == b.blend &&
-           a.depthTest == b.depthTest && a.primitive == b.primitive &&
+           a.depthTest == b.depthTest && a.primitive == b.primitive && a.progress == b.progress &&
+           a.paint == b.paint && a.paint0 == b.paint0 && a.paint1 == b.paint1 &&
            std::memcmp(a.model.m, b.model.m, sizeof(a.model.m)) == 0;
 }
 

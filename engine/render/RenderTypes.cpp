@@ -1,6 +1,7 @@
 #include "engine/render/RenderTypes.h"
 
 #include "engine/core/ReflectionMath.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -32,6 +33,7 @@ ENGINE_REFLECT(engine::Renderer, "engine.Renderer")
 {
     t.Property("sortingOrder", &engine::Renderer::SortingOrder, &engine::Renderer::SetSortingOrder);
     t.Property("receiveShadows", &engine::Renderer::ReceiveShadows, &engine::Renderer::SetReceiveShadows);
+    t.Property("materials", &engine::Renderer::MaterialAssets, &engine::Renderer::SetMaterialAssets);
 }
 
 ENGINE_REFLECT(engine::MeshRenderer, "engine.MeshRenderer")
@@ -43,12 +45,17 @@ ENGINE_REFLECT(engine::MeshFilter, "engine.MeshFilter")
 {
     t.Property("primitive", &engine::MeshFilter::Primitive, &engine::MeshFilter::SetPrimitive);
     t.Property("size", &engine::MeshFilter::PrimitiveSize, &engine::MeshFilter::SetPrimitiveSize);
+    t.Property("mesh", &engine::MeshFilter::MeshName, &engine::MeshFilter::SetMeshName);
+    t.Property("model", &engine::MeshFilter::Model, &engine::MeshFilter::SetModel);
 }
 
 ENGINE_REFLECT(engine::SkinnedMeshRenderer, "engine.SkinnedMeshRenderer")
 {
     t.Property("updateWhenOffscreen", &engine::SkinnedMeshRenderer::UpdateWhenOffscreen,
                &engine::SkinnedMeshRenderer::SetUpdateWhenOffscreen);
+    t.Property("mesh", &engine::SkinnedMeshRenderer::MeshName, &engine::SkinnedMeshRenderer::SetMeshName);
+    t.Property("rootBone", &engine::SkinnedMeshRenderer::RootBoneName, &engine::SkinnedMeshRenderer::SetRootBoneName);
+    t.Property("model", &engine::SkinnedMeshRenderer::Model, &engine::SkinnedMeshRenderer::SetModel);
 }
 
 ENGINE_REFLECT(engine::LineRenderer, "engine.LineRenderer")
@@ -87,6 +94,21 @@ void RegisterRenderTypes()
     TypeOf<LineRenderer>();
     TypeOf<TrailRenderer>();
     TypeOf<SpriteRenderer>();
+    TypeOf<ModelAsset>();
+    TypeOf<MaterialAsset>();
+    AssetDatabase::RegisterFileLoader(".glb", [](const std::filesystem::path& file, std::string& error) -> ObjectPtr {
+        ModelFile contents;
+        std::string message;
+        if (!ReadModelFile(file, contents, message)) {
+            // The database names the file itself.
+            const std::string prefix = file.string() + ": ";
+            error = message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
+            return {};
+        }
+        ObjectPtr made = TypeOf<ModelAsset>().Create();
+        made.View().As<ModelAsset>()->Assign(contents);
+        return made;
+    });
 }
 
 } // namespace engine

@@ -69,13 +69,24 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material)
         materials_.push_back(std::move(material));
     else
         materials_.front() = std::move(material);
+    materialAssets_.clear();
     ownsMaterial_ = false;
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials)
 {
     materials_ = std::move(materials);
+    materialAssets_.clear();
     ownsMaterial_ = false;
+}
+
+void Renderer::SetMaterialAssets(const std::vector<AssetRef<MaterialAsset>>& assets)
+{
+    std::vector<std::shared_ptr<Material>> materials;
+    for (const AssetRef<MaterialAsset>& asset : assets)
+        materials.push_back(asset ? asset->Get() : nullptr);
+    SetSharedMaterials(std::move(materials));
+    materialAssets_ = assets;
 }
 
 std::shared_ptr<Material> Renderer::GetMaterial()
@@ -121,6 +132,9 @@ void Renderer::AddDraw(DrawContext& context, GpuMeshId mesh, std::uint32_t first
     const PropertySheet& block = block_.Sheet();
     static const int uvOffsetX = Shader::PropertyToId("_UVOffsetX");
     static const int uvOffsetY = Shader::PropertyToId("_UVOffsetY");
+    static const int progressId = Shader::PropertyToId("_Progress");
+    static const int colorVar0 = Shader::PropertyToId("_ColorVar0");
+    static const int colorVar1 = Shader::PropertyToId("_ColorVar1");
 
     DrawCommand cmd;
     GpuDrawItem& item = cmd.item;
@@ -143,9 +157,32 @@ void Renderer::AddDraw(DrawContext& context, GpuMeshId mesh, std::uint32_t first
     block.TryGetFloat(uvOffsetY, oy);
     item.uvOffsetX = ox;
     item.uvOffsetY = oy;
-    item.lit = m.GetShader()->DrawsLit();
-    item.blend = m.GetShader()->Settings().blend;
-    cmd.queue = m.RenderQueue() + (item.blend == GpuBlend::Opaque ? 0 : sortingOrder_);
+    // The share of a strip drawn along u (ropes, fill bars): 1 draws all of it.
+    float progress = 1.0f;
+    m.Sheet().TryGetFloat(progressId, progress);
+    block.TryGetFloat(progressId, progress);
+    item.progress = progress;
+    // Paint: the vertex colour's red and green weigh the two paint colours, its blue the material's own colour.
+    const Shader& shader = *m.GetShader();
+    item.paint = shader.HasProperty(colorVar0);
+    if (item.paint) {
+        Color c0 = Color::White(), c1 = Color::White(); // unpainted parts stay as modelled
+        m.Sheet().TryGetColor(colorVar0, c0);
+        m.Sheet().TryGetColor(colorVar1, c1);
+        block.TryGetColor(colorVar0, c0);
+        block.TryGetColor(colorVar1, c1);
+        item.paint0 = {c0.r, c0.g, c0.b, c0.a};
+        item.paint1 = {c1.r, c1.g, c1.b, c1.a};
+    }
+    item.lit = shader.DrawsLit();
+    item.blend = shader.Settings().blend;
+    int queue = m.RenderQueue();
+    // An opaque material faded below full alpha (near the camera) draws blended, after the opaque scene.
+    if (item.blend == GpuBlend::Opaque && color.a < 1.0f) {
+        item.blend = GpuBlend::Alpha;
+        queue = std::max(queue, 3000);
+    }
+    cmd.queue = queue + (item.blend == GpuBlend::Opaque ? 0 : sortingOrder_);
     cmd.depth = Vector3::Dot(worldCentre - context.view.position, context.view.rotation * Vector3::Forward());
     cmd.batchKey = batchKey;
     context.out.push_back(cmd);
@@ -168,8 +205,39 @@ void MeshFilter::SetPrimitiveSize(const Vector3& size)
         RebuildPrimitive();
 }
 
+void MeshFilter::SetModel(const AssetRef<ModelAsset>& model)
+{
+    model_ = model;
+    primitive_.clear();
+    ResolveModelMesh();
+}
+
+void MeshFilter::SetMeshName(const std::string& name)
+{
+    meshName_ = name;
+    if (model_)
+        ResolveModelMesh();
+}
+
+void MeshFilter::ResolveModelMesh()
+{
+    modelMaterials_.clear();
+    if (!model_) {
+        mesh_.reset();
+        return;
+    }
+    mesh_ = model_->FindMesh(meshName_);
+    if (!mesh_) {
+        Log::Warning("MeshFilter: " + model_.Path() + " has no mesh '" + meshName_ + "'");
+        return;
+    }
+    modelMaterials_ = model_->MaterialsOf(mesh_.get());
+}
+
 void MeshFilter::RebuildPrimitive()
 {
+    model_.Reset();
+    modelMaterials_.clear();
     mesh_ = PrimitiveMeshes::Named(primitive_, primitiveSize_);
     if (!mesh_)
         Log::Warning("MeshFilter: no primitive '" + primitive_ + "' of size " + std::to_string(primitiveSize_.x) +
@@ -219,7 +287,8 @@ void MeshRenderer::SetStaticBatch(std::vector<StaticBatchPart> parts, const Boun
 
 void MeshRenderer::CollectDraws(DrawContext& context)
 {
-    const auto& materials = SharedMaterials();
+    const MeshFilter* filter = GetComponent<MeshFilter>();
+    const auto& materials = SharedMaterials().empty() && filter ? filter->ModelMaterials() : SharedMaterials();
     if (!batchParts_.empty()) {
         for (const StaticBatchPart& part : batchParts_) {
             const Material* material =
@@ -246,8 +315,29 @@ namespace engine {
 
 // ---- SkinnedMeshRenderer ----
 
+Transform* FindTransformBelow(Transform& root, std::string_view name)
+{
+    if (root.GetSceneObject() && root.GetSceneObject()->Name() == name)
+        return &root;
+    // Nearest levels first, so a bone is found at its shallowest level.
+    std::vector<Transform*> level(root.Children().begin(), root.Children().end());
+    std::vector<Transform*> next;
+    while (!level.empty()) {
+        for (Transform* t : level)
+            if (t->GetSceneObject() && t->GetSceneObject()->Name() == name)
+                return t;
+        next.clear();
+        for (Transform* t : level)
+            next.insert(next.end(), t->Children().begin(), t->Children().end());
+        level.swap(next);
+    }
+    return nullptr;
+}
+
 SkinnedMeshRenderer::SkinnedMeshRenderer(const SkinnedMeshRenderer& other)
-    : Renderer(other), mesh_(other.mesh_), bones_(other.bones_), rootBone_(other.rootBone_),
+    : Renderer(other), mesh_(other.mesh_), model_(other.model_), meshName_(other.meshName_),
+      rootBoneName_(other.rootBoneName_), modelMaterials_(other.modelMaterials_), bones_(other.bones_),
+      boundNames_(other.boundNames_), bindByName_(other.bindByName_), rootBone_(other.rootBone_),
       updateWhenOffscreen_(other.updateWhenOffscreen_)
 {
 }
@@ -257,6 +347,92 @@ void SkinnedMeshRenderer::RemapReferences(const ReferenceRemap& remap)
     for (Handle<Transform>& bone : bones_)
         bone = bone.Remapped(remap);
     rootBone_ = rootBone_.Remapped(remap);
+}
+
+void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<Mesh> mesh)
+{
+    mesh_ = std::move(mesh);
+    model_.Reset();
+    modelMaterials_.clear();
+    bindByName_ = mesh_ && !mesh_->BoneNames().empty();
+}
+
+void SkinnedMeshRenderer::SetBones(std::vector<Handle<Transform>> bones)
+{
+    bones_ = std::move(bones);
+    boundNames_.clear();
+    bindByName_ = false;
+}
+
+void SkinnedMeshRenderer::SetModel(const AssetRef<ModelAsset>& model)
+{
+    SetSharedMesh(model ? model->FindMesh(meshName_) : nullptr);
+    model_ = model;
+    if (model && !mesh_)
+        Log::Warning("SkinnedMeshRenderer: " + model.Path() + " has no mesh '" + meshName_ + "'");
+    if (model && mesh_)
+        modelMaterials_ = model->MaterialsOf(mesh_.get());
+}
+
+void SkinnedMeshRenderer::SetMeshName(const std::string& name)
+{
+    meshName_ = name;
+    if (model_)
+        SetModel(AssetRef<ModelAsset>(model_));
+}
+
+void SkinnedMeshRenderer::SetRootBoneName(const std::string& name)
+{
+    rootBoneName_ = name;
+    bindByName_ = mesh_ && !mesh_->BoneNames().empty();
+    boundNames_.clear();
+}
+
+int SkinnedMeshRenderer::BindBonesByName(Transform& root)
+{
+    if (!mesh_ || mesh_->BoneNames().empty())
+        return 0;
+    const auto& names = mesh_->BoneNames();
+    bones_.assign(names.size(), Handle<Transform>());
+    int missing = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        Transform* bone = FindTransformBelow(root, names[i]);
+        if (bone)
+            bones_[i] = Handle<Transform>(bone);
+        else
+            ++missing;
+    }
+    Transform* rootBone = FindTransformBelow(root, rootBoneName_.empty() ? names.front() : rootBoneName_);
+    rootBone_ = Handle<Transform>(rootBone);
+    boundNames_ = names;
+    bindByName_ = true;
+    if (missing > 0)
+        Log::Warning("SkinnedMeshRenderer '" + (GetSceneObject() ? GetSceneObject()->Name() : std::string()) + "': " +
+                     std::to_string(missing) + " of " + std::to_string(names.size()) + " bones not found below '" +
+                     (root.GetSceneObject() ? root.GetSceneObject()->Name() : std::string()) + "'");
+    return missing;
+}
+
+void SkinnedMeshRenderer::BindIfNeeded()
+{
+    if (!bindByName_ || !mesh_ || mesh_->BoneNames().empty())
+        return;
+    if (boundNames_ == mesh_->BoneNames() && (bones_.empty() || bones_.front()))
+        return;
+    // The skeleton is below the nearest ancestor (or this object) that holds the root bone.
+    const std::string& rootName = rootBoneName_.empty() ? mesh_->BoneNames().front() : rootBoneName_;
+    for (Transform* t = GetTransform(); t; t = t->Parent())
+        if (FindTransformBelow(*t, rootName)) {
+            BindBonesByName(*t);
+            return;
+        }
+    boundNames_ = mesh_->BoneNames(); // nothing to bind to: drawn unskinned until the mesh changes
+    bones_.clear();
+}
+
+const std::vector<std::shared_ptr<Material>>& SkinnedMeshRenderer::DrawMaterials() const
+{
+    return SharedMaterials().empty() ? modelMaterials_ : SharedMaterials();
 }
 
 bool SkinnedMeshRenderer::BakeMesh(Mesh& out) const
@@ -307,24 +483,35 @@ bool SkinnedMeshRenderer::BakeMesh(Mesh& out) const
 
 Bounds SkinnedMeshRenderer::WorldBounds() const
 {
-    if (skinned_.VertexCount() > 0 && skinned_.VertexCount() == (mesh_ ? mesh_->VertexCount() : 0))
+    const std::int64_t frame = CurrentRenderFrame();
+    // Fresh skinned bounds are exact; older ones may have been left behind by a body that moved unseen.
+    if (baked_ && bakedFrame_ >= frame - 1 && skinned_.VertexCount() > 0)
         return skinned_.GetBounds();
-    const Transform* anchor = rootBone_ ? rootBone_.Get() : GetTransform();
-    if (!mesh_ || !anchor)
-        return Bounds(GetTransform() ? GetTransform()->Position() : Vector3::Zero(), Vector3::Zero());
     const Transform* self = GetTransform();
-    return TransformBounds(mesh_->GetBounds(), self ? self->LocalToWorldMatrix() : anchor->LocalToWorldMatrix());
+    if (!mesh_ || !self)
+        return Bounds(self ? self->Position() : Vector3::Zero(), Vector3::Zero());
+    // Otherwise the bind-pose bounds carried by the first bone, which moves with the body.
+    const Transform* first = bones_.empty() ? nullptr : bones_.front().Get();
+    if (first && !mesh_->BindPoses().empty())
+        return TransformBounds(mesh_->GetBounds(), first->LocalToWorldMatrix() * mesh_->BindPoses().front());
+    return TransformBounds(mesh_->GetBounds(), self->LocalToWorldMatrix());
 }
 
 void SkinnedMeshRenderer::CollectDraws(DrawContext& context)
 {
-    const auto& materials = SharedMaterials();
+    const auto& materials = DrawMaterials();
     if (!mesh_ || materials.empty())
         return;
-    const bool skinned = BakeMesh(skinned_);
-    const Mesh& drawn = skinned ? skinned_ : *mesh_;
-    const Matrix4x4 model = skinned ? Matrix4x4::Identity()
-                                    : (GetTransform() ? GetTransform()->LocalToWorldMatrix() : Matrix4x4::Identity());
+    // One skinning per rendered frame, shared by every camera that draws the body.
+    const std::int64_t frame = CurrentRenderFrame();
+    if (bakedFrame_ != frame) {
+        BindIfNeeded();
+        baked_ = BakeMesh(skinned_);
+        bakedFrame_ = frame;
+    }
+    const Mesh& drawn = baked_ ? skinned_ : *mesh_;
+    const Matrix4x4 model = baked_ ? Matrix4x4::Identity()
+                                   : (GetTransform() ? GetTransform()->LocalToWorldMatrix() : Matrix4x4::Identity());
     for (int s = 0; s < drawn.SubMeshCount(); ++s)
         AddMeshDraw(context, drawn, s, materials[std::min(static_cast<std::size_t>(s), materials.size() - 1)].get(),
                     model);

@@ -4,14 +4,19 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/Visibility.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/CameraMath.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ModelAsset.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -43,8 +48,9 @@ struct RegistrySlot {
 enum class ShadowCastingMode : std::uint8_t { Off = 0, On = 1, TwoSided = 2, ShadowsOnly = 3 };
 
 /// Anything drawn: materials, a per-renderer property block, world bounds, and the draws it adds per camera.
-/// Registered with the render system while it is enabled and its object active.
-class Renderer : public Component {
+/// Registered with the render system while it is enabled and its object active. Content gives the materials as
+/// material asset files ("materials"); a renderer without materials draws a model's own ones where it has a model.
+class Renderer : public Component, public IVisibilitySource {
     ENGINE_TYPE(Renderer, Component)
 
 public:
@@ -56,6 +62,10 @@ public:
     void SetSharedMaterial(std::shared_ptr<Material> material);
     const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return materials_; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+    /// The material files the materials came from (file field "materials"); empty when they were set in code.
+    const std::vector<AssetRef<MaterialAsset>>& MaterialAssets() const { return materialAssets_; }
+    /// Draws with the materials of these files, in order.
+    void SetMaterialAssets(const std::vector<AssetRef<MaterialAsset>>& assets);
     /// This renderer's own copy of its first material, made on first call (named "<name> (Instance)"); null when
     /// there is no material.
     std::shared_ptr<Material> GetMaterial();
@@ -70,6 +80,7 @@ public:
     virtual Bounds WorldBounds() const = 0;
     /// True when some camera drew it in the last rendered frame.
     bool IsVisible() const { return visibleFrame_ >= 0 && visibleFrame_ == CurrentRenderFrame(); }
+    bool WasVisible() const override { return IsVisible(); }
 
     ShadowCastingMode ShadowCasting() const { return shadowCasting_; }
     void SetShadowCasting(ShadowCastingMode mode) { shadowCasting_ = mode; }
@@ -106,6 +117,7 @@ protected:
 
 private:
     std::vector<std::shared_ptr<Material>> materials_;
+    std::vector<AssetRef<MaterialAsset>> materialAssets_;
     bool ownsMaterial_ = false;
     MaterialPropertyBlock block_;
     ShadowCastingMode shadowCasting_ = ShadowCastingMode::On;
@@ -114,8 +126,9 @@ private:
     std::int64_t visibleFrame_ = -1;
 };
 
-/// Holds the mesh a MeshRenderer draws. Content names a built-in primitive with "primitive" and "size" (see
-/// PrimitiveMeshes::Named); code may assign any mesh instead.
+/// Holds the mesh a MeshRenderer draws. Content names a mesh of a model file with "model" (a .glb) and "mesh" (a
+/// mesh or node name of that file; empty for its first mesh), or a built-in primitive with "primitive" and "size"
+/// (see PrimitiveMeshes::Named); code may assign any mesh instead.
 class MeshFilter final : public Component {
     ENGINE_TYPE(MeshFilter, Component)
 
@@ -127,7 +140,18 @@ public:
     {
         mesh_ = std::move(mesh);
         primitive_.clear();
+        model_.Reset();
+        modelMaterials_.clear();
     }
+
+    /// The model file the mesh comes from; empty when it came from code or a primitive.
+    const AssetRef<ModelAsset>& Model() const { return model_; }
+    /// Takes the mesh named MeshName() from the model (a missing mesh logs a warning and leaves no mesh).
+    void SetModel(const AssetRef<ModelAsset>& model);
+    const std::string& MeshName() const { return meshName_; }
+    void SetMeshName(const std::string& name);
+    /// The model's materials for the mesh, used by a renderer that has none of its own.
+    const std::vector<std::shared_ptr<Material>>& ModelMaterials() const { return modelMaterials_; }
 
     /// The built-in primitive the mesh was made from; empty when the mesh came from code.
     const std::string& Primitive() const { return primitive_; }
@@ -141,8 +165,12 @@ public:
 
 private:
     void RebuildPrimitive();
+    void ResolveModelMesh();
 
     std::shared_ptr<Mesh> mesh_;
+    AssetRef<ModelAsset> model_;
+    std::string meshName_;
+    std::vector<std::shared_ptr<Material>> modelMaterials_;
     std::string primitive_;
     Vector3 primitiveSize_ = Vector3::One();
 };
@@ -192,8 +220,13 @@ public:
     Mesh mesh{"Combined Mesh (root scene)"};
 };
 
-/// Draws a mesh deformed by bones (transforms, usually of an animated skeleton); skinning runs on the CPU each
-/// frame the renderer is seen. Without bones it draws the mesh as it is.
+/// Draws a mesh deformed by bones (transforms, usually of an animated skeleton); skinning runs on the CPU once per
+/// rendered frame in which some camera sees the renderer, however many cameras draw it. Without bones it draws the
+/// mesh as it is. A mesh that names its bones (meshes of model files do) binds by name: the bones are the
+/// transforms of those names below the nearest ancestor (or the renderer's own object) that holds the root bone, so
+/// a clothing template's mesh can be put on any body of the same rig, and a new mesh rebinds. Content gives
+/// "model" (a .glb), "mesh" (a mesh or node name of it) and optionally "rootBone" (a bone name; the mesh's first
+/// bone by default).
 class SkinnedMeshRenderer final : public Renderer {
     ENGINE_TYPE(SkinnedMeshRenderer, Renderer)
 
@@ -203,15 +236,31 @@ public:
     SkinnedMeshRenderer(const SkinnedMeshRenderer& other);
 
     const std::shared_ptr<Mesh>& SharedMesh() const { return mesh_; }
-    void SetSharedMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+    /// Replaces the mesh (the model reference is dropped); a mesh naming other bones than the bound ones is bound
+    /// again by name before it is next drawn.
+    void SetSharedMesh(std::shared_ptr<Mesh> mesh);
     /// The bones, one per bind pose of the mesh; empty handles for missing bones.
     const std::vector<Handle<Transform>>& Bones() const { return bones_; }
-    void SetBones(std::vector<Handle<Transform>> bones) { bones_ = std::move(bones); }
+    /// Sets the bones by hand (the mesh's bone names are then not used until the mesh changes).
+    void SetBones(std::vector<Handle<Transform>> bones);
     Transform* RootBone() const { return rootBone_.Get(); }
     void SetRootBone(Transform* bone) { rootBone_ = Handle<Transform>(bone); }
     /// Refit the bounds to the current pose each frame (otherwise the bind-pose bounds are used).
     bool UpdateWhenOffscreen() const { return updateWhenOffscreen_; }
     void SetUpdateWhenOffscreen(bool on) { updateWhenOffscreen_ = on; }
+
+    /// The model file the mesh comes from; empty when it came from code.
+    const AssetRef<ModelAsset>& Model() const { return model_; }
+    /// Takes the mesh named MeshName() from the model and binds it by bone name.
+    void SetModel(const AssetRef<ModelAsset>& model);
+    const std::string& MeshName() const { return meshName_; }
+    void SetMeshName(const std::string& name);
+    /// The name of the bone the search for the skeleton starts from; empty takes the mesh's first bone.
+    const std::string& RootBoneName() const { return rootBoneName_; }
+    void SetRootBoneName(const std::string& name);
+    /// Binds the mesh's bone names to the transforms of those names below (or at) root; returns how many names were
+    /// not found (their vertices follow the renderer's object); a mesh without bone names binds nothing.
+    int BindBonesByName(Transform& root);
 
     Bounds WorldBounds() const override;
     void CollectDraws(DrawContext& context) override;
@@ -219,16 +268,32 @@ public:
 
     /// Skins the mesh into out (world space); false when there is no mesh or no bones.
     bool BakeMesh(Mesh& out) const;
+    /// The mesh as last skinned for drawing (its version moves once per skinning).
+    const Mesh& SkinnedMesh() const { return skinned_; }
 
 private:
+    void BindIfNeeded();
+    const std::vector<std::shared_ptr<Material>>& DrawMaterials() const;
+
     std::shared_ptr<Mesh> mesh_;
+    AssetRef<ModelAsset> model_;
+    std::string meshName_;
+    std::string rootBoneName_;
+    std::vector<std::shared_ptr<Material>> modelMaterials_;
     std::vector<Handle<Transform>> bones_;
+    std::vector<std::string> boundNames_; ///< the bone names bones_ were bound by; empty when set by hand
+    bool bindByName_ = false;
     Handle<Transform> rootBone_;
     bool updateWhenOffscreen_ = false;
+    std::int64_t bakedFrame_ = -1;
+    bool baked_ = false;
     mutable Mesh skinned_{"Skinned"};
     mutable std::vector<Vector3> scratchPositions_, scratchNormals_;
     mutable std::vector<Matrix4x4> scratchMatrices_;
 };
+
+/// The first transform named `name` at or below root, nearest levels first; null when none.
+Transform* FindTransformBelow(Transform& root, std::string_view name);
 
 /// Sets the layer of an object and every object below it.
 void SetLayerRecursively(SceneObject& object, int layer);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -111,12 +114,24 @@ TEST(AnimationClip, LoopingRootMotionTurnsWithTheBody) {
 }
 
 TEST(ProceduralClips, EveryNamedClipExistsAndPosesReadAtAGlance) {
+    std::set<std::string_view> seen;
     for (std::string_view name : ProceduralHumanoidClipNames()) {
+        EXPECT_TRUE(seen.insert(name).second) << "listed twice: " << name;
         const auto clip = ProceduralHumanoidClip(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->Length(), 0.0f) << name;
         EXPECT_TRUE(clip->IsHumanoid()) << name;
         EXPECT_EQ(ProceduralHumanoidClip(name), clip) << "built once: " << name;
+        for (const AnimationTrack& track : clip->Tracks()) {
+            for (const RotationKey& key : track.rotations) {
+                ASSERT_NEAR(std::abs(Quaternion::Dot(key.value, key.value)), 1.0f, 1e-3f) << name;
+                ASSERT_LE(key.time, clip->Length() + 1e-4f) << name;
+            }
+            // A cycle ends where it starts, so it loops without a jump.
+            if (clip->IsLooping() && !track.rotations.empty()) {
+                EXPECT_GT(std::abs(Quaternion::Dot(track.rotations.front().value, track.rotations.back().value)), 0.9999f) << name;
+            }
+        }
     }
     EXPECT_EQ(ProceduralHumanoidClip("Moonwalk"), nullptr);
 
@@ -147,6 +162,62 @@ TEST(ProceduralClips, EveryNamedClipExistsAndPosesReadAtAGlance) {
     Quaternion turn;
     ProceduralHumanoidClip("Run")->RootMotionDelta(0.0f, 1.0f, delta, turn);
     EXPECT_NEAR(delta.z, 3.5f, 1e-3f) << "run speed";
+
+    // The rest of the library, by what a glance at each pose should show.
+    struct Shape {
+        const char* clip;
+        float time;
+        HumanoidBone bone;
+        int axis;     // 0 x, 1 y, 2 z of the bone's model-space position
+        float above;  // the coordinate (time in seconds) is above this ...
+        float below;  // ... and below this
+        const char* what;
+    };
+    const Shape shapes[] = {
+        {"IdleFist", 0.0f, HumanoidBone::LeftHand, 1, 1.25f, 1.7f, "fists up"},
+        {"AimPistol", 0.0f, HumanoidBone::RightHand, 2, 0.45f, 1.0f, "pistol arm straight out"},
+        {"WeaponReload", 0.6f, HumanoidBone::LeftHand, 1, 0.6f, 1.2f, "left hand down at the belt"},
+        {"HardLanding", 0.3f, HumanoidBone::Hips, 1, 0.3f, 0.7f, "down on a knee"},
+        {"FreeFall", 0.0f, HumanoidBone::Head, 2, 0.5f, 1.2f, "lying on the air, head forward"},
+        {"Glide", 0.0f, HumanoidBone::LeftHand, 1, 1.9f, 2.6f, "hands up on the lines"},
+        {"SwimIdle", 0.0f, HumanoidBone::Head, 1, 1.5f, 2.0f, "treading water upright"},
+        {"Dive", 0.0f, HumanoidBone::Head, 2, 0.4f, 1.2f, "swimming level"},
+        {"Drive", 0.0f, HumanoidBone::Hips, 1, 0.4f, 0.7f, "seated"},
+        {"SitPassenger", 0.0f, HumanoidBone::LeftLowerLeg, 2, 0.3f, 0.8f, "knees forward"},
+        {"DieInCar", 1.0f, HumanoidBone::Head, 2, 0.1f, 0.8f, "slumped forward"},
+        {"DieBackward", 1.2f, HumanoidBone::Head, 2, -1.5f, -0.4f, "on the back, head behind"},
+        {"Swim", 0.0f, HumanoidBone::Head, 2, 0.4f, 1.2f, "belly down, head leading"},
+        {"RideBike", 0.0f, HumanoidBone::RightHand, 2, 0.2f, 1.0f, "hands on the bars"},
+        {"IdlePhone", 0.0f, HumanoidBone::RightHand, 1, 1.4f, 1.9f, "phone at the ear"},
+        {"PowerKick", 0.42f, HumanoidBone::RightFoot, 2, 0.4f, 1.2f, "the kick lands at 42%"},
+    };
+    for (const Shape& c : shapes) {
+        const auto clip = ProceduralHumanoidClip(c.clip);
+        ASSERT_NE(clip, nullptr) << c.clip;
+        const float v = At(PoseAt(*clip, c.time), c.bone)[c.axis];
+        EXPECT_GT(v, c.above) << c.clip << ": " << c.what;
+        EXPECT_LT(v, c.below) << c.clip << ": " << c.what;
+    }
+
+    // Clips that travel carry root motion the way the body goes; standing poses carry none.
+    struct Travel {
+        const char* clip;
+        Vector3 direction;
+    };
+    const Travel travels[] = {
+        {"WalkBackward", {0, 0, -1}}, {"StrafeLeft", {-1, 0, 0}}, {"StrafeRight", {1, 0, 0}}, {"RunTired", {0, 0, 1}},
+        {"PunchStep", {0, 0, 1}},     {"ClimbOut", {0, 1, 0}},    {"GetIn", {1, 0, 0}},       {"GetOut", {-1, 0, 0}},
+        {"JumpOut", {-1, 0, 0}},      {"Eject", {0, 1, 0}},       {"WalkOld", {0, 0, 1}},     {"WalkFemale", {0, 0, 1}},
+    };
+    for (const Travel& c : travels) {
+        const auto clip = ProceduralHumanoidClip(c.clip);
+        ASSERT_TRUE(clip && clip->HasRootMotion()) << c.clip;
+        clip->RootMotionDelta(0.0f, clip->Length(), delta, turn);
+        EXPECT_GT(Vector3::Dot(delta.Normalized(), c.direction), 0.7f) << c.clip;
+    }
+    for (const char* still : {"Idle", "Aim", "Glide", "SwimIdle", "IdleLookAround", "OpenDoor"}) {
+        EXPECT_FALSE(ProceduralHumanoidClip(still)->HasRootMotion()) << still;
+    }
 }
 
 TEST(TwoBoneIK, ReachesReachableGoalsKeepingLengthsAndBendingTowardsTheHint) {

@@ -1,0 +1,187 @@
+#include "RenderTestSupport.h"
+
+#include "engine/animation/HumanoidRig.h"
+#include "engine/animation/ModelClips.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Transform.h"
+#include "engine/render/ModelAsset.h"
+#include "engine/render/PrimitiveMeshes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace engine;
+using namespace engine::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A clothing template as a modelling tool would export it: the humanoid rig and one skinned mesh, a box around
+// the bone it is weighted to.
+ModelFile ClothFile(const char* meshName, HumanoidBone bone, const Vector3& size)
+{
+    ModelFile f;
+    f.nodes.push_back({"Cloth", -1, {}, Quaternion::Identity(), Vector3::One(), -1, -1});
+    f.skins.push_back(AddHumanoidRigToModelFile(f, 0));
+    // The box stands where the bone stands in the rest pose.
+    const Vector3 at = f.skins[0].inverseBindMatrices[static_cast<std::size_t>(bone)].Inverse().GetPosition();
+    auto box = PrimitiveMeshes::Box(size);
+    std::vector<Vector3> moved = box->Vertices();
+    for (Vector3& v : moved)
+        v += at;
+    box->SetVertices(moved);
+    std::vector<BoneWeight> weights(moved.size());
+    for (BoneWeight& w : weights)
+        w.boneIndex0 = static_cast<int>(bone);
+    box->SetBoneWeights(weights);
+    box->SetName(meshName);
+    f.meshes.push_back(ToModelFileMesh(*box, {0}));
+    ModelFileMaterial cloth;
+    cloth.name = meshName;
+    cloth.baseColor = Color(0.1f, 0.2f, 0.8f, 1);
+    f.materials.push_back(cloth);
+    f.nodes.push_back({meshName, 0, {}, Quaternion::Identity(), Vector3::One(), 0, 0});
+    return f;
+}
+
+struct ContentFolder {
+    fs::path root = fs::temp_directory_path() / ("velk_models_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    ContentFolder()
+    {
+        RegisterRenderTypes();
+        fs::create_directories(root / "Models");
+        std::string error;
+        EXPECT_TRUE(WriteModelFile(root / "Models/Jacket.glb", ClothFile("Jacket", HumanoidBone::Chest, {0.5f, 0.4f, 0.3f}), error)) << error;
+        EXPECT_TRUE(WriteModelFile(root / "Models/Vest.glb", ClothFile("Vest", HumanoidBone::Spine, {0.8f, 0.2f, 0.5f}), error)) << error;
+    }
+    ~ContentFolder() { fs::remove_all(root); }
+};
+
+} // namespace
+
+TEST(ModelAsset, ClothTemplateLoadsBindsToTheRigAndSwapsItsMesh)
+{
+    ContentFolder content;
+    RenderScene scene;
+    AssetDatabase assets(content.root, &scene.engine);
+    std::string error;
+    auto jacket = assets.Load<ModelAsset>("Models/Jacket.glb", &error);
+    ASSERT_TRUE(jacket) << error;
+    auto vest = assets.Load<ModelAsset>("Models/Vest.glb", &error);
+    ASSERT_TRUE(vest) << error;
+    EXPECT_EQ(jacket->FindMesh("Jacket")->BoneNames().size(), static_cast<std::size_t>(kHumanoidBoneCount));
+
+    // The body: the animation rig, walked away from the origin, with a slot renderer that knows nothing of it.
+    SceneObject* body = CreateHumanoidModel(scene.engine, "Player");
+    body->GetTransform()->SetPosition({3, 0, 0});
+    SceneObject* slot = scene.engine.CreateObject("Slot_Body");
+    slot->GetTransform()->SetParent(body->GetTransform(), false);
+    auto* renderer = slot->AddComponent<SkinnedMeshRenderer>();
+    renderer->SetMeshName("Jacket");
+    renderer->SetModel(AssetRef<ModelAsset>("Models/Jacket.glb", jacket));
+    scene.AddCamera({3, 1, -5});
+
+    scene.render->RenderFrame();
+    ASSERT_EQ(renderer->Bones().size(), static_cast<std::size_t>(kHumanoidBoneCount));
+    EXPECT_EQ(renderer->Bones()[static_cast<std::size_t>(HumanoidBone::Chest)].Get(),
+              FindDescendant(*body->GetTransform(), "Chest"));
+    const Bounds jacketBounds = renderer->SkinnedMesh().GetBounds();
+    EXPECT_NEAR(jacketBounds.center.x, 3.0f, 1e-3f) << "bound to the body, not to the template's own bones";
+    EXPECT_NEAR(jacketBounds.Size().x, 0.5f, 1e-3f);
+    ASSERT_FALSE(scene.device->draws.empty());
+    EXPECT_NEAR(scene.device->draws.back().b, 0.8f, 1e-5f) << "the template's material";
+
+    // Moving the chest moves the jacket.
+    FindDescendant(*body->GetTransform(), "Chest")->SetLocalPosition({0, 0.2f, 0.5f});
+    scene.render->RenderFrame();
+    EXPECT_NEAR(renderer->SkinnedMesh().GetBounds().center.z, jacketBounds.center.z + 0.5f, 1e-3f);
+
+    // Swapping in another template's mesh (as dressing does) changes the baked vertices and binds its bones.
+    const auto before = renderer->SkinnedMesh().Vertices();
+    renderer->SetSharedMesh(vest->FindMesh("Vest"));
+    renderer->SetSharedMaterials(vest->MaterialsOf(vest->FindMesh("Vest").get()));
+    scene.render->RenderFrame();
+    EXPECT_NE(renderer->SkinnedMesh().Vertices(), before);
+    EXPECT_NEAR(renderer->SkinnedMesh().GetBounds().Size().x, 0.8f, 1e-3f);
+    EXPECT_NEAR(renderer->SkinnedMesh().GetBounds().center.x, 3.0f, 1e-3f);
+}
+
+TEST(ModelAsset, SkinsOncePerFrameHoweverManyCamerasDrawIt)
+{
+    ContentFolder content;
+    RenderScene scene;
+    std::string error;
+    auto jacket = ModelAsset::Load(content.root / "Models/Jacket.glb", error);
+    ASSERT_TRUE(jacket) << error;
+    SceneObject* body = jacket->Instantiate(scene.engine);
+    ASSERT_NE(body, nullptr);
+    auto* renderer = body->GetComponentInChildren<SkinnedMeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    for (float x : {-4.0f, 0.0f, 4.0f})
+        scene.AddCamera({x, 1.2f, -6});
+
+    scene.render->RenderFrame();
+    const std::uint64_t first = renderer->SkinnedMesh().Version();
+    scene.render->RenderFrame();
+    EXPECT_EQ(scene.render->LastFrameStats().cameras, 3);
+    EXPECT_EQ(scene.device->draws.size(), 3u) << "drawn by every camera";
+    EXPECT_EQ(renderer->SkinnedMesh().Version(), first + 1) << "but skinned once";
+
+    // Nobody looking: no skinning at all.
+    body->GetTransform()->SetPosition({0, 0, -100});
+    scene.render->RenderFrame();
+    const std::uint64_t unseen = renderer->SkinnedMesh().Version();
+    scene.render->RenderFrame();
+    EXPECT_EQ(renderer->SkinnedMesh().Version(), unseen);
+    EXPECT_FALSE(renderer->IsVisible());
+}
+
+TEST(ModelAsset, ContentNamesModelMeshesAndMaterialFiles)
+{
+    ContentFolder content;
+    {
+        std::ofstream(content.root / "Red.material.json")
+            << R"({"$type": "engine.MaterialAsset", "shader": "Unlit/Color", "color": [1, 0, 0, 1],
+                  "floats": [{"name": "_Progress", "value": 0.5}], "colors": [{"name": "_Tint", "color": [0, 1, 0, 1]}]})";
+        std::ofstream(content.root / "Dressed.prefab.json") << R"({"root": {"name": "Dressed", "children": [
+            {"name": "Static", "components": [{"$type": "engine.MeshFilter", "model": "Models/Vest.glb", "mesh": "Vest"},
+                                              {"$type": "engine.MeshRenderer", "materials": ["Red.material.json"]}]},
+            {"name": "Slot_Body", "components": [{"$type": "engine.SkinnedMeshRenderer", "model": "Models/Jacket.glb",
+                                                  "mesh": "Jacket", "rootBone": "Hips"}]}]}})";
+        std::ofstream(content.root / "Broken.prefab.json") << R"({"root": {"name": "B", "components": [
+            {"$type": "engine.MeshFilter", "model": "Models/Missing.glb"}]}})";
+    }
+    RenderScene scene;
+    AssetDatabase assets(content.root, &scene.engine);
+    std::string error;
+    auto prefab = assets.LoadPrefab("Dressed.prefab.json", &error);
+    ASSERT_TRUE(prefab) << error;
+    SceneObject* copy = Instantiate(*prefab->Root());
+    ASSERT_NE(copy, nullptr);
+    auto* filter = copy->GetTransform()->Find("Static")->GetSceneObject()->GetComponent<MeshFilter>();
+    ASSERT_TRUE(filter->SharedMesh());
+    EXPECT_EQ(filter->SharedMesh()->Name(), "Vest");
+    auto* mr = filter->GetComponent<MeshRenderer>();
+    ASSERT_EQ(mr->SharedMaterials().size(), 1u);
+    EXPECT_EQ(mr->SharedMaterial()->GetShader()->Name(), "Unlit/Color");
+    EXPECT_FLOAT_EQ(mr->SharedMaterial()->GetFloat("_Progress"), 0.5f);
+    EXPECT_FLOAT_EQ(mr->SharedMaterial()->GetColor("_Tint").g, 1.0f);
+    auto* skin = copy->GetComponentInChildren<SkinnedMeshRenderer>();
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->SharedMesh()->Name(), "Jacket");
+    EXPECT_EQ(skin->RootBoneName(), "Hips");
+
+    // The skinned renderer's rig is whatever body it is put on.
+    SceneObject* body = CreateHumanoidModel(scene.engine, "Body");
+    skin->GetTransform()->SetParent(body->GetTransform(), false);
+    scene.AddCamera({0, 1, -5});
+    scene.render->RenderFrame();
+    EXPECT_EQ(skin->RootBone(), FindDescendant(*body->GetTransform(), "Hips"));
+
+    EXPECT_FALSE(assets.LoadPrefab("Broken.prefab.json", &error));
+    EXPECT_NE(error.find("Models/Missing.glb"), std::string::npos) << error;
+}
