@@ -62,6 +62,17 @@ public:
     /// count differs from the vertex count.
     bool OverwritePositionsAndNormals(std::span<const Vector3> positions, std::span<const Vector3> normals);
 
+    /// The position and normal streams, to be rewritten in place (skinning) without copying; counts must not
+    /// change. FinishPositionsAndNormals must follow.
+    std::span<Vector3> EditPositions() { return vertices_; }
+    std::span<Vector3> EditNormals() { return normals_; }
+    /// Ends an edit: takes the bounds the editor measured and marks the mesh changed.
+    void FinishPositionsAndNormals(const Bounds& bounds)
+    {
+        bounds_ = bounds;
+        Touch();
+    }
+
     /// Overwrites the vertex colours in place; false when the count differs from the vertex count.
     bool OverwriteColors(std::span<const Color> colors);
 

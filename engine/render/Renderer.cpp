@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -435,50 +436,103 @@ const std::vector<std::shared_ptr<Material>>& SkinnedMeshRenderer::DrawMaterials
     return SharedMaterials().empty() ? modelMaterials_ : SharedMaterials();
 }
 
+void SkinnedMeshRenderer::PrepareInfluences() const
+{
+    const auto& weights = mesh_->BoneWeights();
+    const std::size_t bones = bones_.size();
+    if (influencesMesh_ == mesh_.get() && influencesVersion_ == mesh_->Version() && influencesBones_ == bones &&
+        influences_.size() == weights.size())
+        return;
+    influencesMesh_ = mesh_.get();
+    influencesVersion_ = mesh_->Version();
+    influencesBones_ = bones;
+    influences_.resize(weights.size());
+    const auto clampBone = [bones](int index) {
+        return static_cast<std::uint16_t>(std::clamp(index, 0, static_cast<int>(bones) - 1));
+    };
+    for (std::size_t v = 0; v < weights.size(); ++v) {
+        const BoneWeight& w = weights[v];
+        Influence& in = influences_[v];
+        const int index[4] = {w.boneIndex0, w.boneIndex1, w.boneIndex2, w.boneIndex3};
+        const float weight[4] = {w.weight0, w.weight1, w.weight2, w.weight3};
+        in.count = 0;
+        for (int k = 0; k < 4; ++k)
+            if (k == 0 || weight[k] > 0.0f) {
+                in.bone[in.count] = clampBone(index[k]);
+                in.weight[in.count] = weight[k];
+                ++in.count;
+            }
+        for (int k = in.count; k < 4; ++k) {
+            in.bone[k] = 0;
+            in.weight[k] = 0.0f;
+        }
+    }
+}
+
 bool SkinnedMeshRenderer::BakeMesh(Mesh& out) const
 {
     if (!mesh_ || mesh_->VertexCount() == 0)
         return false;
     const auto& bindPoses = mesh_->BindPoses();
-    const auto& weights = mesh_->BoneWeights();
-    if (bones_.empty() || weights.empty() || bindPoses.empty())
+    if (bones_.empty() || mesh_->BoneWeights().empty() || bindPoses.empty())
         return false;
+    PrepareInfluences();
     scratchMatrices_.resize(bones_.size());
     const Transform* self = GetTransform();
     for (std::size_t i = 0; i < bones_.size(); ++i) {
         const Transform* bone = bones_[i].Get();
         const Matrix4x4& boneMatrix = bone ? bone->LocalToWorldMatrix()
                                            : (self ? self->LocalToWorldMatrix() : Matrix4x4::Identity());
-        scratchMatrices_[i] = i < bindPoses.size() ? boneMatrix * bindPoses[i] : boneMatrix;
-    }
-    const auto& p = mesh_->Vertices();
-    const auto& n = mesh_->Normals();
-    scratchPositions_.resize(p.size());
-    scratchNormals_.resize(p.size());
-    const auto count = static_cast<int>(scratchMatrices_.size());
-    const auto matrix = [&](int index) -> const Matrix4x4& {
-        return scratchMatrices_[static_cast<std::size_t>(std::clamp(index, 0, count - 1))];
-    };
-    for (std::size_t v = 0; v < p.size(); ++v) {
-        const BoneWeight& w = weights[v];
-        Vector3 pos = matrix(w.boneIndex0).MultiplyPoint3x4(p[v]) * w.weight0;
-        Vector3 nor = matrix(w.boneIndex0).MultiplyVector(n[v]) * w.weight0;
-        const int idx[3] = {w.boneIndex1, w.boneIndex2, w.boneIndex3};
-        const float wt[3] = {w.weight1, w.weight2, w.weight3};
-        for (int k = 0; k < 3; ++k)
-            if (wt[k] > 0.0f) {
-                pos += matrix(idx[k]).MultiplyPoint3x4(p[v]) * wt[k];
-                nor += matrix(idx[k]).MultiplyVector(n[v]) * wt[k];
-            }
-        scratchPositions_[v] = pos;
-        scratchNormals_[v] = nor.Normalized();
+        const Matrix4x4 m = i < bindPoses.size() ? boneMatrix * bindPoses[i] : boneMatrix;
+        Affine& a = scratchMatrices_[i];
+        for (int col = 0; col < 4; ++col)
+            a.c[col] = Lanes{m.m[col * 4], m.m[col * 4 + 1], m.m[col * 4 + 2], 0.0f};
     }
     if (out.VertexCount() != mesh_->VertexCount() || out.SubMeshCount() != mesh_->SubMeshCount() ||
         out.TriangleCount() != mesh_->TriangleCount()) {
         out = *mesh_;
         out.SetBoneWeights({});
     }
-    return out.OverwritePositionsAndNormals(scratchPositions_, scratchNormals_);
+    const auto& p = mesh_->Vertices();
+    const auto& n = mesh_->Normals();
+    const std::span<Vector3> positions = out.EditPositions();
+    const std::span<Vector3> normals = out.EditNormals();
+    const Affine* matrices = scratchMatrices_.data();
+    const Influence* influences = influences_.data();
+    Lanes lo = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0};
+    Lanes hi = -lo;
+    const std::size_t count = p.size();
+    for (std::size_t v = 0; v < count; ++v) {
+        const Influence& in = influences[v];
+        // One matrix for the vertex: the bone's, or the weighted sum of its bones'.
+        const Affine& first = matrices[in.bone[0]];
+        Lanes c0 = first.c[0], c1 = first.c[1], c2 = first.c[2], c3 = first.c[3];
+        if (in.count > 1) {
+            const float w0 = in.weight[0];
+            c0 *= w0;
+            c1 *= w0;
+            c2 *= w0;
+            c3 *= w0;
+            for (int k = 1; k < in.count; ++k) {
+                const Affine& mk = matrices[in.bone[k]];
+                const float wk = in.weight[k];
+                c0 += mk.c[0] * wk;
+                c1 += mk.c[1] * wk;
+                c2 += mk.c[2] * wk;
+                c3 += mk.c[3] * wk;
+            }
+        }
+        const Vector3& a = p[v];
+        const Vector3& b = n[v];
+        const Lanes q = c0 * a.x + c1 * a.y + c2 * a.z + c3;
+        const Lanes r = c0 * b.x + c1 * b.y + c2 * b.z;
+        positions[v] = Vector3(q[0], q[1], q[2]);
+        normals[v] = Vector3(r[0], r[1], r[2]);
+        lo = q < lo ? q : lo;
+        hi = q > hi ? q : hi;
+    }
+    out.FinishPositionsAndNormals(Bounds::FromMinMax(Vector3(lo[0], lo[1], lo[2]), Vector3(hi[0], hi[1], hi[2])));
+    return true;
 }
 
 Bounds SkinnedMeshRenderer::WorldBounds() const

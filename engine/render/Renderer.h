@@ -266,7 +266,8 @@ public:
     void CollectDraws(DrawContext& context) override;
     void RemapReferences(const ReferenceRemap& remap) override;
 
-    /// Skins the mesh into out (world space); false when there is no mesh or no bones.
+    /// Skins the mesh into out (world space; normals are left for the shader to normalise); false when there is no
+    /// mesh or no bones.
     bool BakeMesh(Mesh& out) const;
     /// The mesh as last skinned for drawing (its version moves once per skinning).
     const Mesh& SkinnedMesh() const { return skinned_; }
@@ -287,9 +288,26 @@ private:
     bool updateWhenOffscreen_ = false;
     std::int64_t bakedFrame_ = -1;
     bool baked_ = false;
+    /// A vertex's bones, checked against the bone count once per mesh.
+    struct Influence {
+        std::uint16_t bone[4];
+        float weight[4];
+        std::uint8_t count;
+    };
+    /// Columns of a bone's skinning matrix as four-float vectors (the fourth lane unused), so that skinning runs
+    /// four lanes at a time on compilers' vector extensions.
+    using Lanes = float __attribute__((vector_size(16)));
+    struct Affine {
+        Lanes c[4];
+    };
+    void PrepareInfluences() const;
+
     mutable Mesh skinned_{"Skinned"};
-    mutable std::vector<Vector3> scratchPositions_, scratchNormals_;
-    mutable std::vector<Matrix4x4> scratchMatrices_;
+    mutable std::vector<Influence> influences_;
+    mutable const Mesh* influencesMesh_ = nullptr;
+    mutable std::uint64_t influencesVersion_ = 0;
+    mutable std::size_t influencesBones_ = 0;
+    mutable std::vector<Affine> scratchMatrices_;
 };
 
 /// The first transform named `name` at or below root, nearest levels first; null when none.

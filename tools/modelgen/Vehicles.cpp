@@ -662,9 +662,10 @@ std::vector<GeneratedModel> Props()
             b.Attach(chute, m);
         }
     }));
-    for (const auto& [name, colour] : std::vector<std::pair<std::string, Color>>{
+    for (const auto& pickup : std::vector<std::pair<std::string, Color>>{
              {"PickupAmmo", {0.3f, 0.4f, 0.2f, 1}}, {"PickupMoney", {0.2f, 0.7f, 0.3f, 1}}, {"PickupMedkit", {0.95f, 0.95f, 0.95f, 1}}}) {
-        out.push_back(Prop(name, [colour](Builder& b, int r) {
+        const Color colour = pickup.second;
+        out.push_back(Prop(pickup.first, [colour](Builder& b, int r) {
             Solid(b, r, "Body", colour, [](ShapeMesh& m) { m.Box({0, 0.2f, 0}, {0.4f, 0.25f, 0.3f}); });
         }));
     }

@@ -247,3 +247,46 @@ TEST_F(Screenshot, OrthographicCameraRendersIntoARenderTexture)
 }
 
 } // namespace
+
+TEST_F(Screenshot, MaterialPropertiesSetOnRenderersReachTheShader)
+{
+    SceneObject* eye = engine.CreateObject("Camera");
+    eye->GetTransform()->SetPosition({0, 0, -10});
+    auto* camera = eye->AddComponent<Camera>();
+    camera->SetClearFlags(CameraClearFlags::SolidColor);
+    camera->SetBackgroundColor(Color::Black());
+
+    // Paint: the vertex colour's red takes "_ColorVar0", here set on the renderer's property block.
+    auto painted = PrimitiveMeshes::Box();
+    painted->SetColors(std::vector<Color>(static_cast<std::size_t>(painted->VertexCount()), Color(1, 0, 0, 1)));
+    SceneObject* car = Shape("Paint", painted, {-4, 0, 0}, Color::White(), 2);
+    auto paint = std::make_shared<Material>(Shader::Find("Vehicle/Paint"));
+    paint->SetColor("_ColorVar0", Color::Red());
+    car->GetComponent<MeshRenderer>()->SetSharedMaterial(paint);
+    MaterialPropertyBlock palette;
+    palette.SetColor("_ColorVar0", Color::Blue());
+    car->GetComponent<MeshRenderer>()->SetPropertyBlock(palette);
+
+    // Progress: half of a strip along u is drawn.
+    SceneObject* bar = Shape("Progress", PrimitiveMeshes::Box(), {0, 0, 0}, Color::White(), 2);
+    MaterialPropertyBlock half;
+    half.SetFloat("_Progress", 0.5f);
+    bar->GetComponent<MeshRenderer>()->SetPropertyBlock(half);
+
+    // Fading: an opaque material's alpha below one blends it over what lies behind.
+    Shape("Behind", PrimitiveMeshes::Box(), {4, 0, 2}, Color::Green(), 3);
+    Shape("Faded", PrimitiveMeshes::Box(), {4, 0, 0}, Color(1, 0, 0, 0.5f), 2);
+
+    std::vector<std::uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(render->CaptureCamera(*camera, rgba, w, h));
+    const Color32 blue = At(*camera, rgba, w, h, {-4, 0, -1});
+    EXPECT_TRUE(blue.b > 200 && blue.r < 40 && blue.g < 40) << int(blue.r) << " " << int(blue.g) << " " << int(blue.b);
+    const Color32 left = At(*camera, rgba, w, h, {-0.5f, 0, -1});
+    const Color32 right = At(*camera, rgba, w, h, {0.5f, 0, -1});
+    EXPECT_NE(left.r > 200, right.r > 200) << "one half drawn: " << int(left.r) << " / " << int(right.r);
+    EXPECT_TRUE(left.r < 40 || right.r < 40) << "the other half is background";
+    const Color32 faded = At(*camera, rgba, w, h, {4, 0, -1});
+    EXPECT_TRUE(faded.r > 90 && faded.r < 170 && faded.g > 90 && faded.g < 170)
+        << "half red over green: " << int(faded.r) << " " << int(faded.g) << " " << int(faded.b);
+}
