@@ -1001,6 +1001,19 @@ template <class E> EnumInfo MakeEnumInfo(std::string_view name, std::initializer
     return EnumInfo(std::string(name), std::move(out));
 }
 
+/// The ENGINE_ENUM name of a value (messages name enum values this way); its number when it has no name.
+template <class E> std::string EnumText(E value)
+{
+    const std::int64_t number = static_cast<std::int64_t>(static_cast<std::underlying_type_t<E>>(value));
+    if constexpr (requires { EngineEnumInfoOf(TypeTag<E>{}); }) {
+        const std::string_view name = EngineEnumInfoOf(TypeTag<E>{}).NameOf(number);
+        if (!name.empty()) {
+            return std::string(name);
+        }
+    }
+    return std::to_string(number);
+}
+
 } // namespace engine
 
 #include "engine/core/ReflectionMath.h"

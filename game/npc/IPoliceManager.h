@@ -1,6 +1,7 @@
 #pragma once
 
-// The police as the framework's developer panel uses it; the NPC subsystem implements and extends it.
+// The police as the framework's developer panel and the player's parts use it; the NPC subsystem
+// implements and extends it.
 
 #include "game/framework/container/Corvane.h"
 
@@ -12,6 +13,12 @@ public:
 
     /// Clears the wanted level and announces the new star count.
     virtual void ResetCriminalPoints() {}
+    /// True when the id is a police officer or police vehicle of any police holder.
+    virtual bool IsIDCop(int ID) const
+    {
+        (void)ID;
+        return false;
+    }
 };
 
 } // namespace Zumbra::Velk::Mission::Police

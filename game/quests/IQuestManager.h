@@ -1,9 +1,10 @@
 #pragma once
 
-// The quest manager as the framework's developer panel uses it; the quest subsystem implements and
-// extends it. Each operation does nothing while no quest is current.
+// The quest manager as the framework's developer panel and the gameplay subsystems use it; the quest
+// subsystem implements and extends it. Each operation does nothing while no quest is current.
 
 #include "game/framework/container/Corvane.h"
+#include "game/quests/IQuestAction.h"
 
 namespace Zumbra::Velk::Mission::Quests {
 
@@ -17,6 +18,8 @@ public:
     virtual void CompleteCurrentQuestTask() {}
     /// Fails the current quest.
     virtual void FailCurrentQuest() {}
+    /// The receiver of world events (never null; fetch it again for each report).
+    virtual QuestManager::IQuestAction& GetActionReceiver() { return QuestManager::IQuestAction::Ignoring(); }
 };
 
 } // namespace Zumbra::Velk::Mission::Quests

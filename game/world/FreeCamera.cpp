@@ -1,4 +1,5 @@
 #include "game/world/FreeCamera.h"
+#include "game/world/MapPlacesHelper.h"
 #include "game/world/LocationArrival.h"
 
 #include "engine/core/Time.h"
@@ -118,6 +119,7 @@ void RegisterWorldTypes()
     engine::TypeOf<FreeCamera>();
     engine::TypeOf<StaticBatchRoot>();
     engine::TypeOf<LocationArrival>();
+    engine::TypeOf<Common::Map::MapPlacesHelper>();
     // The city's colliders: nothing else in the game refers to these types yet.
     engine::TypeOf<engine::BoxCollider>();
     engine::TypeOf<engine::CapsuleCollider>();

@@ -1,10 +1,12 @@
 #pragma once
 
-// The map manager as the framework's developer panel uses it; the world subsystem implements and
-// extends it.
+// The map manager as the framework's developer panel and the player's parts use it; the world subsystem
+// implements and extends it.
 
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "game/framework/container/Corvane.h"
+#include "game/world/MapTypes.h"
 
 namespace Zumbra::Velk::Mission::Map {
 
@@ -17,6 +19,17 @@ public:
     {
         return viewPortPosition;
     }
+    /// Places or refreshes the mark of an id (a mark not refreshed for 0.5 s vanishes).
+    virtual void SetMapIcon(int id, Velk::Common::Map::MapIconType iconType, const engine::Vector3& position,
+                            const engine::Quaternion& rotation)
+    {
+        (void)id;
+        (void)iconType;
+        (void)position;
+        (void)rotation;
+    }
+    /// The id the map centres on.
+    virtual void SetCenterTarget(int id) { (void)id; }
 };
 
 } // namespace Zumbra::Velk::Mission::Map

@@ -37,17 +37,6 @@ public:
 
 } // namespace Zumbra::Velk::Common
 
-namespace Zumbra::Velk::Mission::Common {
-
-/// A trigger source that carries an id.
-class ISourceWithID {
-public:
-    virtual ~ISourceWithID() = default;
-    virtual int GetID() const = 0;
-};
-
-} // namespace Zumbra::Velk::Mission::Common
-
 namespace Zumbra::Velk::Mission::RuntimeID {
 
 /// Hands out ids.

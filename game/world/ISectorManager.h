@@ -1,0 +1,17 @@
+#pragma once
+
+// The world sectors as the player's parts use them; the world subsystem implements and extends it.
+
+#include "game/framework/container/Corvane.h"
+
+namespace Zumbra::Velk::Common::SectorManager {
+
+class ISectorManager : public virtual Corvane::Core::IBean {
+public:
+    ENGINE_INTERFACE(ISectorManager, "Zumbra.Velk.Common.SectorManager.ISectorManager", Corvane::Core::IBean)
+
+    /// Recomputes the active sectors at once.
+    virtual void UpdateActiveSectorsNow() {}
+};
+
+} // namespace Zumbra::Velk::Common::SectorManager
