@@ -80,7 +80,7 @@ void AnimationSubsystem::OnAnimate(Engine& engine, float deltaTime) {
     Compact();
 }
 
-void AnimationSubsystem::OnPhysicsSimulate(Engine& /*engine*/, float step) {
+void AnimationSubsystem::OnPhysicsStepBegin(Engine& /*engine*/, float step) {
     iterating_ = true;
     for (std::size_t i = 0; i < animators_.size(); ++i) {
         Animator* animator = animators_[i];

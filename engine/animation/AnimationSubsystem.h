@@ -10,11 +10,14 @@ class Animator;
 class Engine;
 
 /// Evaluates every enabled animator of an engine: in OnAnimate for the normal (game time) and
-/// unscaled modes, in each physics step for AnimatePhysics. Root motion of animators on a rigid body
-/// is handed to the body in the physics step, before the simulation. One per engine, made on first use.
+/// unscaled modes, at the start of each physics step for AnimatePhysics. Root motion of animators on a
+/// rigid body is handed to the body at the start of each physics step, before the components' physics
+/// steps: a component that sets the body's velocity in its step (air steering, a jump) overrides the
+/// root motion of that step, and one that leaves it reads the root-motion velocity. One per engine,
+/// made on first use.
 class AnimationSubsystem final : public IEngineSubsystem {
 public:
-    /// Runs before the physics world so root motion reaches bodies in the same step.
+    /// Runs before the physics world.
     static constexpr int kPriority = -100;
 
     /// The engine's subsystem, made and added on first use; nullptr for a null engine.
@@ -30,7 +33,7 @@ public:
     AnimationSubsystem& operator=(const AnimationSubsystem&) = delete;
 
     int Priority() const override { return kPriority; }
-    void OnPhysicsSimulate(Engine& engine, float step) override;
+    void OnPhysicsStepBegin(Engine& engine, float step) override;
     void OnAnimate(Engine& engine, float deltaTime) override;
     void OnDetached(Engine& engine) override;
 

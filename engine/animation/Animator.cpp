@@ -414,7 +414,7 @@ void Animator::MoveByRootMotion(float deltaTime) {
         return;
     }
     if (AnimationSubsystem::HasBody(*this)) {
-        // The physics step moves the body (see AnimationSubsystem::OnPhysicsSimulate).
+        // The physics steps move the body (see AnimationSubsystem::OnPhysicsStepBegin).
         bodyDeltaPosition_ = bodyDeltaPosition_ + deltaPosition_;
         bodyDeltaRotation_ = (bodyDeltaRotation_ * deltaRotation_).Normalized();
         bodyMotionPending_ = true;

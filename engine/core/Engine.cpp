@@ -159,8 +159,13 @@ void Engine::RunFrameBody()
     while (clock.PhysicsStepDue()) {
         clock.BeginPhysicsStep();
         detail::Lifecycle::RunStarts(s);
-        detail::Lifecycle::RunList(s, detail::kListPhysics, &Component::OnPhysicsStep);
         const float step = clock.FixedDeltaTime();
+        for (std::size_t i = 0; i < s.subsystems.size(); ++i) {
+            if (IEngineSubsystem* subsystem = s.subsystems[i]) {
+                Guarded("OnPhysicsStepBegin", [&] { subsystem->OnPhysicsStepBegin(*this, step); });
+            }
+        }
+        detail::Lifecycle::RunList(s, detail::kListPhysics, &Component::OnPhysicsStep);
         for (std::size_t i = 0; i < s.subsystems.size(); ++i) {
             if (IEngineSubsystem* subsystem = s.subsystems[i]) {
                 Guarded("OnPhysicsSimulate", [&] { subsystem->OnPhysicsSimulate(*this, step); });

@@ -7,10 +7,10 @@ class Scene;
 enum class LoadSceneMode;
 
 /// How an engine module (input, physics, animation, render, audio) joins the frame. The frame is:
-/// OnFrameBegin; the physics steps that are due, each running every component's OnPhysicsStep, then
-/// OnPhysicsSimulate, then routines waiting for the step; OnStart/OnUpdate; routines and delayed
-/// calls; OnAnimate; OnLateUpdate; OnRender; end-of-frame destruction. Subsystems run in ascending
-/// Priority() order (ties keep the order they were added in).
+/// OnFrameBegin; the physics steps that are due, each running OnPhysicsStepBegin, every component's
+/// OnPhysicsStep, then OnPhysicsSimulate, then routines waiting for the step; OnStart/OnUpdate; routines
+/// and delayed calls; OnAnimate; OnLateUpdate; OnRender; end-of-frame destruction. Subsystems run in
+/// ascending Priority() order (ties keep the order they were added in).
 class IEngineSubsystem {
 public:
     virtual ~IEngineSubsystem() = default;
@@ -19,6 +19,9 @@ public:
     virtual int Priority() const { return 0; }
     /// Start of the frame (input is read here).
     virtual void OnFrameBegin(Engine&) {}
+    /// Once per physics step, before every component's OnPhysicsStep: what the engine itself writes into
+    /// the step (root motion of the animators) goes here, so that the components' writes in the step win.
+    virtual void OnPhysicsStepBegin(Engine&, float /*step*/) {}
     /// Once per physics step, after every component's OnPhysicsStep: integrate, then raise collision
     /// and trigger callbacks. `step` is the fixed step in seconds.
     virtual void OnPhysicsSimulate(Engine&, float /*step*/) {}

@@ -114,7 +114,7 @@ struct CameraBehaviourReferences {
     ICameraDummy* CameraDummy = nullptr;
     /// nullptr when the scene has no water.
     Water::IWaterManager* WaterManager = nullptr;
-    Common::Input::IInputManager* InputManager = nullptr;
+    Velk::Common::Input::IInputManager* InputManager = nullptr;
 };
 
 /// The names of the camera modes. Callers use these, never the strings.

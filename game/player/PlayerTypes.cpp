@@ -2,6 +2,8 @@
 
 #include "game/player/ICameraManager.h"
 #include "game/player/bodies/PlayerModelHelper.h"
+#include "game/player/bodies/PlayerPresenters.h"
+#include "game/player/bodies/PlayerToxicHit.h"
 #include "game/player/exp/ExpManager.h"
 #include "game/player/input/InputManager.h"
 #include "game/player/manager/PlayerManager.h"
@@ -14,8 +16,8 @@ void RegisterPlayerTypes()
 {
     using engine::TypeOf;
     // Input channels.
-    TypeOf<Common::Input::InputManager>();
-    TypeOf<Common::Input::StandaloneInputsManager>();
+    TypeOf<Velk::Common::Input::InputManager>();
+    TypeOf<Velk::Common::Input::StandaloneInputsManager>();
     // The player manager, experience, bodies and models.
     TypeOf<PlayerManager>();
     TypeOf<ExpManager::ExpManager>();
@@ -23,6 +25,13 @@ void RegisterPlayerTypes()
     TypeOf<Mission::Common::WeaponPlaceholderPseudoTag>();
     TypeOf<PlayerModelHelper>();
     TypeOf<PlayerShoot::Hittable>();
+    TypeOf<SimplePlayerPresenter>();
+    TypeOf<ComplexPlayerPresenter>();
+    TypeOf<RagdollPlayerPresenter>();
+    TypeOf<PlayerCollisionSensor>();
+    TypeOf<IKReceiver>();
+    TypeOf<HumanoidIKFollowTargets>();
+    TypeOf<::PlayerToxicHit>();
 }
 
 } // namespace Zumbra::Velk::Mission::Player

@@ -68,6 +68,37 @@ TEST_F(AnimatorRootMotionTest, RootMotionDrivesADynamicBodyThroughThePhysicsStep
     EXPECT_NEAR(still->GetTransform()->Position().x, 5.0f, 1e-3f) << "root motion off leaves the body alone";
 }
 
+/// Sets the body's velocity in its physics step after reading what the step began with, as a humanoid
+/// controller steering in the air does.
+class SteeringComponent final : public Component {
+public:
+    void OnPhysicsStep() override {
+        Rigidbody* body = GetComponent<Rigidbody>();
+        seen = body->Velocity();
+        if (steer) body->SetVelocity(Vector3(3.0f, body->Velocity().y, 0.0f));
+    }
+    bool steer = false;
+    Vector3 seen;
+};
+
+TEST_F(AnimatorRootMotionTest, ComponentsReadRootMotionInTheirStepAndTheirWritesWin) {
+    // Walks along +z by root motion.
+    Animator* walker = Walker(false, Vector3(0, 0.01f, 0));
+    walker->SetApplyRootMotion(true);
+    auto* steering = walker->GetSceneObject()->AddComponent<SteeringComponent>();
+    Seconds(0.5f);
+    EXPECT_NEAR(steering->seen.z, 1.4f, 0.1f) << "the step begins with the root-motion velocity";
+    EXPECT_NEAR(steering->seen.x, 0.0f, 1e-3f);
+
+    steering->steer = true;
+    const Vector3 start = walker->GetTransform()->Position();
+    Seconds(1.0f);
+    const Vector3 moved = walker->GetTransform()->Position() - start;
+    EXPECT_NEAR(moved.x, 3.0f, 0.1f) << "the component's velocity is the one simulated";
+    EXPECT_NEAR(moved.z, 0.0f, 0.05f) << "root motion does not overwrite it after the step";
+    EXPECT_NEAR(steering->seen.z, 1.4f, 0.1f) << "each step still begins with root motion";
+}
+
 TEST_F(AnimatorRootMotionTest, RootMotionMovesAKinematicBodyOncePerFrame) {
     Animator* walker = Walker(true, Vector3(0, 0, 0));
     walker->SetApplyRootMotion(true);
