@@ -5,6 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <optional>
+#include <system_error>
+#include <vector>
+
 namespace engine {
 
 namespace {
@@ -26,9 +30,124 @@ void BindKey(sqlite3_stmt* statement, std::string_view key) {
     sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
+// One value read out of a damaged store.
+struct SavedValue {
+    std::string key;
+    bool isText = false;
+    std::string text;
+    std::int64_t number = 0;
+};
+
+// Why the store at `file` is not sound, or nullopt when it passes SQLite's integrity check. Whatever rows can
+// still be read go into `saved`, in key order, up to the first that cannot.
+std::optional<std::string> CheckStore(const std::filesystem::path& file, std::vector<SavedValue>& saved) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        // Not openable (no access, no memory) is no proof of damage: opening it for use reports why.
+        sqlite3_close(db);
+        return std::nullopt;
+    }
+    // Only what says the bytes are bad counts as damage; a busy or unreadable file is left as it is.
+    const auto damaged = [db](int rc) {
+        const int primary = rc & 0xff;
+        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? std::optional<std::string>(sqlite3_errmsg(db))
+                                                                     : std::nullopt;
+    };
+    std::optional<std::string> damage;
+    sqlite3_stmt* check = nullptr;
+    if (const int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr); rc != SQLITE_OK) {
+        damage = damaged(rc);
+    } else if (const int step = sqlite3_step(check); step == SQLITE_ROW) {
+        const auto* first = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        if (!first || std::string_view(first) != "ok") {
+            damage = first ? first : "the integrity check failed";
+        }
+    } else if (step != SQLITE_DONE) {
+        damage = damaged(step);
+    }
+    sqlite3_finalize(check);
+    if (damage) {
+        sqlite3_stmt* rows = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &rows, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(rows) == SQLITE_ROW) {
+                SavedValue value;
+                const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(rows, 0));
+                if (!key) continue;
+                value.key.assign(key, static_cast<std::size_t>(sqlite3_column_bytes(rows, 0)));
+                if (sqlite3_column_type(rows, 1) == SQLITE_INTEGER) {
+                    value.number = sqlite3_column_int64(rows, 1);
+                } else if (sqlite3_column_type(rows, 1) == SQLITE_TEXT) {
+                    value.isText = true;
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
+                    value.text.assign(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(rows, 1)));
+                } else {
+                    continue;
+                }
+                saved.push_back(std::move(value));
+            }
+        }
+        sqlite3_finalize(rows);
+    }
+    sqlite3_close(db);
+    return damage;
+}
+
+// Moves a damaged store and its journal files aside under one free name. @return the new name, or nullopt
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file) {
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path aside = file;
+        aside += ".damaged-" + std::to_string(n);
+        std::error_code ec;
+        if (std::filesystem::exists(aside, ec)) continue;
+        std::filesystem::rename(file, aside, ec);
+        if (ec) return std::nullopt;
+        for (const char* journal : {"-wal", "-shm", "-journal"}) {
+            std::filesystem::path from = file;
+            from += journal;
+            std::filesystem::path to = aside;
+            to += journal;
+            if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, to, ec);
+        }
+        return aside;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file) {
+    // A damaged store (not a database at all, or pages that fail the integrity check) would stop every start or
+    // lose writes on every run. It is kept aside under its own name, and a fresh store takes its place with
+    // every value that could still be read from it, so that the player keeps what the damage spared.
+    std::vector<SavedValue> saved;
+    std::error_code exists;
+    if (std::filesystem::is_regular_file(file, exists)) {
+        if (const auto damage = CheckStore(file, saved)) {
+            const auto aside = MoveAside(file);
+            if (!aside) {
+                Log::Error("KeyValueStore: '" + file.string() + "' is damaged (" + *damage + ") and cannot be moved aside");
+                return nullptr;
+            }
+            Log::Error("KeyValueStore: '" + file.string() + "' is damaged (" + *damage + "); kept as '" +
+                       aside->string() + "', going on with a fresh store and the " + std::to_string(saved.size()) +
+                       " values it still held");
+        }
+    }
+    auto store = OpenChecked(file);
+    if (store && !saved.empty()) {
+        for (const SavedValue& value : saved) {
+            if (value.isText) {
+                store->SetString(value.key, value.text);
+            } else {
+                store->SetInt(value.key, value.number);
+            }
+        }
+        store->Flush();
+    }
+    return store;
+}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::OpenChecked(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                    nullptr);

@@ -21,7 +21,9 @@ public:
     /// File name of the store inside the data folder.
     static constexpr const char* kFileName = "preferences.sqlite";
 
-    /// Opens (or creates) the store at `file`; nullptr, with the reason in the log, when it cannot.
+    /// Opens (or creates) the store at `file`; nullptr, with the reason in the log, when it cannot. A store that
+    /// fails SQLite's integrity check is moved aside (its new name is logged) and replaced by a fresh one holding
+    /// every value that could still be read from it.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& file);
     /// Opens the store in the per-user data folder (creating the folder); nullptr when it cannot.
     static std::unique_ptr<KeyValueStore> OpenDefault();
@@ -66,6 +68,7 @@ public:
     KeyValueStore(PrivateTag, sqlite3* db, std::filesystem::path file); ///< Use Open.
 
 private:
+    static std::unique_ptr<KeyValueStore> OpenChecked(const std::filesystem::path& file);
     bool OnOwnerThread(const char* operation) const;
     bool BeginIfNeeded();
     bool Exec(const char* sql);

@@ -8,6 +8,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -65,6 +68,57 @@ TEST_F(KeyValueStoreTest, FlushedValuesSurviveReopeningAndUnflushedOnesAreKeptOn
     ASSERT_TRUE(store->DeleteAll());
     ASSERT_TRUE(store->Flush());
     EXPECT_FALSE(store->HasKey("appLaunchCount"));
+}
+
+TEST_F(KeyValueStoreTest, ADamagedStoreIsMovedAsideAndPlayGoesOnWithWhatCanStillBeRead) {
+    const std::filesystem::path file = folder_.Path() / "kv.sqlite";
+    // A store whose early keys sit on sound pages and whose late ones run into a damaged page.
+    const auto damagePage = [&] {
+        {
+            auto store = Open();
+            ASSERT_TRUE(store->SetString("a-consent", "accepted"));
+            ASSERT_TRUE(store->SetInt("b-tutorial", 1));
+            for (int i = 0; i < 2000; ++i) ASSERT_TRUE(store->SetString("z" + std::to_string(10000 + i), std::string(200, 'v')));
+            ASSERT_TRUE(store->Flush());
+        }
+        const auto size = std::filesystem::file_size(file);
+        ASSERT_GT(size, 8 * 4096u);
+        std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+        bytes.seekp(static_cast<std::streamoff>(size - 2 * 4096));
+        const std::string garbage(4096, '\xa5');
+        bytes.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        bool keepsWhatWasRead;
+    };
+    const Case cases[] = {
+        {"not a database", [&] { std::ofstream(file) << "these are not the pages of a database"; }, false},
+        {"a damaged page", damagePage, true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder_.Path());
+        std::filesystem::create_directories(folder_.Path());
+        c.damage();
+        {
+            ScopedLogCapture log;
+            auto store = Open();
+            ASSERT_TRUE(store) << c.name << ": play goes on";
+            EXPECT_TRUE(log.Contains(LogLevel::Error, "kv.sqlite.damaged-1")) << c.name << ": the log names the kept file";
+            EXPECT_TRUE(std::filesystem::exists(folder_.Path() / "kv.sqlite.damaged-1")) << c.name;
+            EXPECT_EQ(store->GetString("a-consent"), c.keepsWhatWasRead ? "accepted" : "") << c.name;
+            EXPECT_EQ(store->GetInt("b-tutorial"), c.keepsWhatWasRead ? 1 : 0) << c.name;
+            ASSERT_TRUE(store->SetInt("after", 5));
+            ASSERT_TRUE(store->Flush()) << c.name << ": writes are kept again";
+        }
+        ScopedLogCapture log;
+        auto store = Open();
+        ASSERT_TRUE(store) << c.name;
+        EXPECT_EQ(store->GetInt("after"), 5) << c.name;
+        EXPECT_FALSE(log.Contains(LogLevel::Error, "damaged")) << c.name << ": the fresh store is sound";
+        EXPECT_FALSE(std::filesystem::exists(folder_.Path() / "kv.sqlite.damaged-2")) << c.name;
+    }
 }
 
 TEST_F(KeyValueStoreTest, CallsFromAnotherThreadAreRefused) {
