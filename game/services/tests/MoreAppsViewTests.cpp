@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 using namespace Zumbra::Trevisk::MoreAppsPage;
 
@@ -148,6 +150,31 @@ TEST(MoreAppsPage, CachedDescriptorServesAndOnlyANewerVersionReplacesIt)
         EXPECT_FALSE(engine::PlatformFiles::Exists(Utils::GetImagePath(1)));
         EXPECT_EQ(world.http->RequestCount("http://127.0.0.1/icon/0"), 2);
     }
+}
+
+TEST(MoreAppsPage, ALargeCachedDescriptorIsParsedOffTheMainThread)
+{
+    PageWorld world;
+    // Padding a descriptor may carry (within the download's cap) past what is parsed within a frame.
+    std::string large = Descriptor(4, {{"Racer", "com.maker.racer"}});
+    large.pop_back();
+    for (int i = 0; i < 20000; ++i) {
+        large += ",\"pad" + std::to_string(i) + "\":" + std::to_string(i);
+    }
+    large += "}";
+    ASSERT_GT(large.size(), engine::kParseInlineBytes);
+    ASSERT_TRUE(engine::PlatformFiles::WriteText(Utils::GetSettingsFilePath(), large).ok);
+    world.http->Set(kDescriptorUrl, {200, Descriptor(4, {{"Racer", "com.maker.racer"}}), {}, {}});
+    PageWorld::Run run(world);
+    run.Frames(1);
+    for (int i = 0; i < 2000 && !run.page->CurrentDescriptor(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        run.Frames(1);
+    }
+    ASSERT_TRUE(run.page->CurrentDescriptor().has_value());
+    EXPECT_EQ(run.page->CurrentDescriptor()->Version, 4);
+    run.Frames();
+    EXPECT_EQ(run.Names(), std::vector<std::string>{"Racer"});
 }
 
 TEST(MoreAppsPage, BadAnswersKeepWhatIsThere)

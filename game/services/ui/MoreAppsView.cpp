@@ -221,14 +221,50 @@ void MoreAppsHandler::OnStart()
     AddStaticRows();
     ShowButtonIfRows();
     if (engine::PlatformFiles::Exists(Utils::GetSettingsFilePath())) {
-        if (const auto text = engine::PlatformFiles::ReadText(Utils::GetSettingsFilePath())) {
-            _currentDesc = Parse(*text);
+        if (auto text = engine::PlatformFiles::ReadText(Utils::GetSettingsFilePath())) {
+            BeginParse(false, std::move(*text));
+        } else {
+            OnCachedDescriptor(std::move(_currentDesc));
         }
-        FillList(false);
     } else {
         checkForUpdates();
     }
     Log("MoreAppsPage: data path: " + Utils::GetSettingsFilePath().string());
+}
+
+void MoreAppsHandler::OnCachedDescriptor(std::optional<MoreAppsDescriptor> descriptor)
+{
+    _currentDesc = std::move(descriptor);
+    FillList(false);
+}
+
+void MoreAppsHandler::BeginParse(bool downloaded, std::string text)
+{
+    // A descriptor may be large (its cap is 1 MiB): beyond a small size it is parsed on a worker and taken up
+    // by a later frame, in the order the texts came.
+    auto shared = std::make_shared<const std::string>(std::move(text));
+    const bool now = shared->size() <= engine::kParseInlineBytes && parses.empty();
+    auto work = std::make_unique<engine::BackgroundWork<std::optional<MoreAppsDescriptor>>>(
+        [shared] { return Parse(*shared); }, now);
+    parses.push_back(PendingParse{downloaded, std::move(shared), std::move(work)});
+    if (now) {
+        FinishParse();
+    }
+}
+
+bool MoreAppsHandler::FinishParse()
+{
+    if (parses.empty() || !parses.front().work->IsDone()) {
+        return false;
+    }
+    PendingParse done = std::move(parses.front());
+    parses.pop_front();
+    if (done.downloaded) {
+        HandleResponse(*done.text, std::move(done.work->Result()));
+    } else {
+        OnCachedDescriptor(std::move(done.work->Result()));
+    }
+    return true;
 }
 
 std::optional<MoreAppsDescriptor> MoreAppsHandler::Parse(std::string_view text)
@@ -256,9 +292,8 @@ void MoreAppsHandler::checkForUpdates()
     descriptorRequest = Client().Get(settings);
 }
 
-void MoreAppsHandler::HandleResponse(const std::string& text)
+void MoreAppsHandler::HandleResponse(const std::string& text, std::optional<MoreAppsDescriptor> downloaded)
 {
-    std::optional<MoreAppsDescriptor> downloaded = Parse(text);
     if (!downloaded) {
         engine::Log::Error("MoreAppsPage: Error parsing downloaded descriptor file");
         return;
@@ -354,6 +389,9 @@ void MoreAppsHandler::OnUpdate()
 
 bool MoreAppsHandler::Step()
 {
+    if (FinishParse()) {
+        return true;
+    }
     if (descriptorRequest && descriptorRequest->IsDone()) {
         std::shared_ptr<engine::HttpRequest> request = std::move(descriptorRequest);
         descriptorRequest.reset();
@@ -361,7 +399,7 @@ bool MoreAppsHandler::Step()
             engine::Log::Error("MoreAppsPage: WWW error: " + request->Error());
         } else {
             Log("MoreAppsPage: Descriptor downloaded");
-            HandleResponse(request->Text());
+            BeginParse(true, request->Text());
         }
     }
     if (iconRequest && iconRequest->IsDone()) {

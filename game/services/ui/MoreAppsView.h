@@ -5,12 +5,14 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/platform/BackgroundWork.h"
 #include "engine/platform/Http.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -135,7 +137,7 @@ public:
 
     const std::optional<MoreAppsDescriptor>& CurrentDescriptor() const { return _currentDesc; }
     bool DownloadStarted() const { return _updatesChecked; }
-    bool IsIdle() const { return !descriptorRequest && !iconRequest && !filling; }
+    bool IsIdle() const { return !descriptorRequest && !iconRequest && !filling && parses.empty(); }
     engine::Button* MoreAppsButton() const { return _moreAppsBtn.Get(); }
     MoreAppsScrollController* List() const { return list.Get(); }
     bool IsListOpen() const;
@@ -144,7 +146,11 @@ private:
     void Build();
     void AddStaticRows();
     void checkForUpdates();
-    void HandleResponse(const std::string& text);
+    void HandleResponse(const std::string& text, std::optional<MoreAppsDescriptor> downloaded);
+    /// Parses a descriptor text where it is asked for when small, else on a worker for a later frame.
+    void BeginParse(bool downloaded, std::string text);
+    bool FinishParse();
+    void OnCachedDescriptor(std::optional<MoreAppsDescriptor> descriptor);
     void FillList(bool force);
     bool Step();
     void FinishFill();
@@ -164,6 +170,12 @@ private:
     std::vector<bool> iconFailed;
     bool filling = false;
     bool fillForce = false;
+    struct PendingParse {
+        bool downloaded = false;
+        std::shared_ptr<const std::string> text;
+        std::unique_ptr<engine::BackgroundWork<std::optional<MoreAppsDescriptor>>> work;
+    };
+    std::deque<PendingParse> parses;
 };
 
 } // namespace Zumbra::Trevisk::MoreAppsPage
