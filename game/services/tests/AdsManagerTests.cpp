@@ -401,9 +401,10 @@ TEST(BannerAdView, ActiveOnlyWhenAdsShowAndTheRemoteSwitchIsOn)
             controller.RemoveListenerOf(e, l, c);
         }
     };
+    // The remote switch outlives the world: the view stops listening to it when the world's engine ends.
+    Switch remote;
     AdsWorld w(false, false);
     w.Start();
-    Switch remote;
     engine::SceneObject* object = w.engine.CreateObject("Banner");
     auto* view = object->AddComponent<BannerAdView>();
     view->adsManager = &w.manager;

@@ -275,26 +275,24 @@ TEST(Splash, ASceneFileRevealsItsObjectsAndPaintsTheProgress)
     ASSERT_TRUE(engine.Scenes().LoadScene("Splash").Ok());
     engine::Scene* scene = engine.Scenes().GetSceneByName("Splash");
     ASSERT_NE(scene, nullptr);
-    HandleGmLoading* splash = nullptr;
-    engine::SceneObject* logo = nullptr;
-    engine::SceneObject* studio = nullptr;
-    engine::Text* percent = nullptr;
+    // Handles, not pointers: the menu's load ends the splash and its objects.
+    engine::Handle<HandleGmLoading> splash;
     for (engine::SceneObject* object : scene->RootObjects()) {
         if (object->Name() == "Splash") {
-            splash = object->GetComponent<HandleGmLoading>();
+            splash = engine::Handle<HandleGmLoading>(object->GetComponent<HandleGmLoading>());
         }
     }
-    ASSERT_NE(splash, nullptr);
-    ASSERT_EQ(splash->objectsToShow.size(), 2u);
-    EXPECT_EQ(splash->objectsToShow[1].delayToShow, 3.0f) << "the default delay";
-    logo = splash->objectsToShow[0].sceneObject.Get();
-    studio = splash->objectsToShow[1].sceneObject.Get();
-    percent = splash->loadingPercentText.Get();
-    ASSERT_NE(logo, nullptr);
-    ASSERT_NE(studio, nullptr);
-    ASSERT_NE(percent, nullptr);
-    EXPECT_EQ(logo->Name(), "Logo");
-    EXPECT_EQ(percent->GetText(), "2%");
+    ASSERT_NE(splash.Get(), nullptr);
+    ASSERT_EQ(splash.Get()->objectsToShow.size(), 2u);
+    EXPECT_EQ(splash.Get()->objectsToShow[1].delayToShow, 3.0f) << "the default delay";
+    const engine::Handle<engine::SceneObject> logo = splash.Get()->objectsToShow[0].sceneObject;
+    const engine::Handle<engine::SceneObject> studio = splash.Get()->objectsToShow[1].sceneObject;
+    const engine::Handle<engine::Text> percent = splash.Get()->loadingPercentText;
+    ASSERT_NE(logo.Get(), nullptr);
+    ASSERT_NE(studio.Get(), nullptr);
+    ASSERT_NE(percent.Get(), nullptr);
+    EXPECT_EQ(logo.Get()->Name(), "Logo");
+    EXPECT_EQ(percent.Get()->GetText(), "2%");
 
     auto at = [&](double seconds) {
         while (engine.Clock().UnscaledTime() < seconds - 1e-3) {
@@ -302,18 +300,23 @@ TEST(Splash, ASceneFileRevealsItsObjectsAndPaintsTheProgress)
         }
     };
     at(0.9);
-    EXPECT_FALSE(logo->ActiveSelf());
+    EXPECT_FALSE(logo.Get()->ActiveSelf());
     at(1.1);
-    EXPECT_TRUE(logo->ActiveSelf());
-    EXPECT_FALSE(studio->ActiveSelf());
-    EXPECT_NE(percent->GetText(), "2%") << "the progress eases on";
+    EXPECT_TRUE(logo.Get()->ActiveSelf());
+    EXPECT_FALSE(studio.Get()->ActiveSelf());
+    EXPECT_NE(percent.Get()->GetText(), "2%") << "the progress eases on";
     at(1.9);
-    EXPECT_FALSE(studio->ActiveSelf()) << "the second follows after the first one's delay, not its own";
+    EXPECT_FALSE(studio.Get()->ActiveSelf()) << "the second follows after the first one's delay, not its own";
     EXPECT_FALSE(menuLoaded);
-    at(2.1);
-    EXPECT_TRUE(studio->ActiveSelf());
-    EXPECT_EQ(splash->State().loadingPercentText, "100%");
-    EXPECT_EQ(percent->GetText(), "100%");
+    // The last object shows at 2 s; in that frame the splash ends at 100 % and asks for the menu.
+    while (studio.Get() != nullptr && !studio.Get()->ActiveSelf() && engine.Clock().UnscaledTime() < 3.0) {
+        engine.Step(0.02f);
+    }
+    ASSERT_NE(studio.Get(), nullptr) << "the splash is still there in the frame its last object shows";
+    EXPECT_TRUE(studio.Get()->ActiveSelf());
+    EXPECT_NEAR(engine.Clock().UnscaledTime(), 2.0, 0.05);
+    EXPECT_EQ(splash.Get()->State().loadingPercentText, "100%");
+    EXPECT_EQ(percent.Get()->GetText(), "100%");
     engine.RunFrames(3, 0.1f);
     EXPECT_TRUE(menuLoaded);
 }
