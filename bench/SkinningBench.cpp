@@ -1,7 +1,7 @@
-// Skinning cost of the generated humanoid (about 3,000 vertices in nine skinned slot meshes): 50 bodies on the
-// animation rig, each skinned once per frame. BM_SkinHumanoids times the skinning alone; BM_SkinnedHumanoidsFrame a
-// whole headless frame (animation, culling, skinning once for the three cameras, sorting, submission to the null
-// device).
+// Skinning cost of the generated humanoid (about 3,000 vertices in nine skinned slot meshes): 50 walking bodies on
+// the animation rig, seen by three cameras. BM_SkinHumanoidsOneThread times BakeMesh alone on one thread;
+// BM_RenderSkinnedHumanoids the render system's frame (culling, each body skinned once on the skinning workers,
+// sorting, submission to the null device); BM_SkinnedHumanoidsFrame a whole headless frame with the animation.
 #include "engine/animation/AnimationSubsystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
@@ -63,7 +63,7 @@ struct Crowd {
     }
 };
 
-void BM_SkinHumanoids(benchmark::State& state)
+void BM_SkinHumanoidsOneThread(benchmark::State& state)
 {
     Crowd crowd;
     Mesh out;
@@ -74,7 +74,17 @@ void BM_SkinHumanoids(benchmark::State& state)
     }
     state.SetLabel(std::to_string(kBodies) + " humanoids of " + std::to_string(crowd.vertices) + " vertices");
 }
-BENCHMARK(BM_SkinHumanoids)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkinHumanoidsOneThread)->Unit(benchmark::kMicrosecond);
+
+void BM_RenderSkinnedHumanoids(benchmark::State& state)
+{
+    Crowd crowd;
+    RenderSystem* render = crowd.engine.GetSubsystem<RenderSystem>();
+    for (auto _ : state)
+        render->RenderFrame();
+    state.SetLabel(std::to_string(kBodies) + " humanoids, 3 cameras, null device");
+}
+BENCHMARK(BM_RenderSkinnedHumanoids)->Unit(benchmark::kMicrosecond);
 
 void BM_SkinnedHumanoidsFrame(benchmark::State& state)
 {

@@ -159,6 +159,7 @@ void RenderSystem::RenderFrame()
         device_->BeginPass(clear);
         device_->EndPass();
     }
+    SkinVisibleBodies();
     for (const Camera* camera : cameras_) {
         if (const auto& target = camera->TargetTexture())
             SubmitCamera(*camera, target->GpuTarget(), target->Width(), target->Height());
@@ -188,6 +189,25 @@ void RenderSystem::RenderFrame()
     stats_.triangles = device_->FrameStats().indices / 3;
     if (present_)
         window_->SwapBuffers();
+}
+
+void RenderSystem::SkinVisibleBodies()
+{
+    // Every body some camera will draw is skinned once, before the cameras draw, on several threads.
+    skinning_.clear();
+    const std::int64_t frame = RenderRegistry::RenderFrame();
+    for (const Camera* camera : cameras_) {
+        CollectVisible(*camera, visible_);
+        for (Renderer* r : visible_)
+            if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(r); skin && skin->BeginFrameSkinning(frame))
+                skinning_.push_back(skin);
+    }
+    if (!skinningWorkers_)
+        skinningWorkers_ = std::make_unique<ParallelFor>(3);
+    skinningWorkers_->Run(
+        skinning_.size(),
+        [](void* list, std::size_t i) { (*static_cast<std::vector<SkinnedMeshRenderer*>*>(list))[i]->FinishFrameSkinning(); },
+        &skinning_);
 }
 
 void RenderSystem::RenderCamera(const Camera& camera, const RenderTexture* target)

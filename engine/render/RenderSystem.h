@@ -3,6 +3,7 @@
 #include "engine/core/EngineSubsystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/ParallelFor.h"
 #include "engine/render/RenderWindow.h"
 #include "engine/render/SpriteBatch.h"
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace engine {
+
+class SkinnedMeshRenderer;
 
 /// How the render system starts.
 struct RenderSystemSettings {
@@ -94,6 +97,7 @@ private:
     void Start(std::unique_ptr<IRenderWindow> window, std::unique_ptr<IRenderDevice> device);
     void UpdateScreen();
     void SubmitCamera(const Camera& camera, GpuTargetId target, int targetWidth, int targetHeight);
+    void SkinVisibleBodies();
 
     std::unique_ptr<IRenderWindow> window_;
     std::unique_ptr<IRenderDevice> device_;
@@ -107,6 +111,8 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Renderer*> visible_;
     std::vector<DrawCommand> commands_;
+    std::vector<SkinnedMeshRenderer*> skinning_;
+    std::unique_ptr<ParallelFor> skinningWorkers_;
     RenderSystem* previous_ = nullptr;
 };
 

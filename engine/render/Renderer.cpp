@@ -471,6 +471,29 @@ void SkinnedMeshRenderer::PrepareInfluences() const
 
 bool SkinnedMeshRenderer::BakeMesh(Mesh& out) const
 {
+    if (!PrepareBake(out))
+        return false;
+    SkinVertices(out);
+    return true;
+}
+
+bool SkinnedMeshRenderer::BeginFrameSkinning(std::int64_t frame)
+{
+    if (bakedFrame_ == frame || !mesh_ || DrawMaterials().empty())
+        return false;
+    BindIfNeeded();
+    bakedFrame_ = frame;
+    baked_ = PrepareBake(skinned_);
+    return baked_;
+}
+
+void SkinnedMeshRenderer::FinishFrameSkinning()
+{
+    SkinVertices(skinned_);
+}
+
+bool SkinnedMeshRenderer::PrepareBake(Mesh& out) const
+{
     if (!mesh_ || mesh_->VertexCount() == 0)
         return false;
     const auto& bindPoses = mesh_->BindPoses();
@@ -493,6 +516,11 @@ bool SkinnedMeshRenderer::BakeMesh(Mesh& out) const
         out = *mesh_;
         out.SetBoneWeights({});
     }
+    return true;
+}
+
+void SkinnedMeshRenderer::SkinVertices(Mesh& out) const
+{
     const auto& p = mesh_->Vertices();
     const auto& n = mesh_->Normals();
     const std::span<Vector3> positions = out.EditPositions();
@@ -532,7 +560,6 @@ bool SkinnedMeshRenderer::BakeMesh(Mesh& out) const
         hi = q > hi ? q : hi;
     }
     out.FinishPositionsAndNormals(Bounds::FromMinMax(Vector3(lo[0], lo[1], lo[2]), Vector3(hi[0], hi[1], hi[2])));
-    return true;
 }
 
 Bounds SkinnedMeshRenderer::WorldBounds() const
@@ -558,11 +585,8 @@ void SkinnedMeshRenderer::CollectDraws(DrawContext& context)
         return;
     // One skinning per rendered frame, shared by every camera that draws the body.
     const std::int64_t frame = CurrentRenderFrame();
-    if (bakedFrame_ != frame) {
-        BindIfNeeded();
-        baked_ = BakeMesh(skinned_);
-        bakedFrame_ = frame;
-    }
+    if (BeginFrameSkinning(frame))
+        FinishFrameSkinning();
     const Mesh& drawn = baked_ ? skinned_ : *mesh_;
     const Matrix4x4 model = baked_ ? Matrix4x4::Identity()
                                    : (GetTransform() ? GetTransform()->LocalToWorldMatrix() : Matrix4x4::Identity());

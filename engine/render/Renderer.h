@@ -272,6 +272,12 @@ public:
     /// The mesh as last skinned for drawing (its version moves once per skinning).
     const Mesh& SkinnedMesh() const { return skinned_; }
 
+    /// The render system skins the bodies its cameras see before they draw, spread over worker threads:
+    /// BeginFrameSkinning (main thread: binds, reads the bones) returns true when vertices remain for
+    /// FinishFrameSkinning (any thread). A renderer not prepared so skins itself when first drawn in the frame.
+    bool BeginFrameSkinning(std::int64_t frame);
+    void FinishFrameSkinning();
+
 private:
     void BindIfNeeded();
     const std::vector<std::shared_ptr<Material>>& DrawMaterials() const;
@@ -301,6 +307,9 @@ private:
         Lanes c[4];
     };
     void PrepareInfluences() const;
+    /// BakeMesh's two halves: bones and buffers (main thread), then the vertices.
+    bool PrepareBake(Mesh& out) const;
+    void SkinVertices(Mesh& out) const;
 
     mutable Mesh skinned_{"Skinned"};
     mutable std::vector<Influence> influences_;

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/ParallelFor.h"
+
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -184,4 +187,41 @@ TEST(ModelAsset, ContentNamesModelMeshesAndMaterialFiles)
 
     EXPECT_FALSE(assets.LoadPrefab("Broken.prefab.json", &error));
     EXPECT_NE(error.find("Models/Missing.glb"), std::string::npos) << error;
+}
+
+TEST(ModelAsset, ManyBodiesSkinOnTheWorkersAsTheyWouldAlone)
+{
+    ContentFolder content;
+    RenderScene scene;
+    std::string error;
+    auto jacket = ModelAsset::Load(content.root / "Models/Jacket.glb", error);
+    ASSERT_TRUE(jacket) << error;
+    std::vector<SkinnedMeshRenderer*> skins;
+    for (int i = 0; i < 12; ++i) {
+        SceneObject* body = jacket->Instantiate(scene.engine);
+        body->GetTransform()->SetPosition({static_cast<float>(i % 4) - 1.5f, 0, static_cast<float>(i / 4)});
+        FindTransformBelow(*body->GetTransform(), "Chest")->SetLocalRotation(Quaternion::Euler(0, 10.0f * static_cast<float>(i), 0));
+        skins.push_back(body->GetComponentInChildren<SkinnedMeshRenderer>());
+    }
+    scene.AddCamera({0, 1.2f, -8});
+    scene.AddCamera({0.5f, 1.2f, -8});
+    scene.render->RenderFrame();
+    std::vector<std::uint64_t> versions;
+    for (SkinnedMeshRenderer* skin : skins)
+        versions.push_back(skin->SkinnedMesh().Version());
+    scene.render->RenderFrame();
+    Mesh alone;
+    for (std::size_t i = 0; i < skins.size(); ++i) {
+        EXPECT_EQ(skins[i]->SkinnedMesh().Version(), versions[i] + 1) << "body " << i << " skinned once";
+        ASSERT_TRUE(skins[i]->BakeMesh(alone));
+        EXPECT_EQ(skins[i]->SkinnedMesh().Vertices(), alone.Vertices()) << "body " << i;
+    }
+
+    // The workers hand out every item exactly once, call after call.
+    ParallelFor workers(3);
+    std::vector<std::atomic<int>> hits(1000);
+    for (int run = 0; run < 20; ++run)
+        workers.Run(hits.size(), [](void* context, std::size_t i) { ++(*static_cast<std::vector<std::atomic<int>>*>(context))[i]; }, &hits);
+    for (const auto& h : hits)
+        ASSERT_EQ(h.load(), 20);
 }
