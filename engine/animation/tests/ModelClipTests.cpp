@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace engine {
@@ -40,7 +42,7 @@ TEST(ModelClips, ClipsTravelThroughModelFilesWithBonesPathsRootMotionAndEvents) 
     missing.rotations = {{0, Quaternion::Identity()}};
     EXPECT_EQ(AddClipToModelFile(clip, file), 1) << "the lid is not in the file";
 
-    const fs::path path = fs::temp_directory_path() / ("velk_clip_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".glb");
+    const fs::path path = fs::temp_directory_path() / ("velk_clip_" + std::to_string(::getpid()) + ".glb");
     std::string error;
     ASSERT_TRUE(WriteModelFile(path, file, error)) << error;
     ModelFile read;
@@ -66,7 +68,7 @@ TEST(ModelClips, ClipsTravelThroughModelFilesWithBonesPathsRootMotionAndEvents) 
 }
 
 TEST(ModelClips, ControllersNameClipsOfModelFiles) {
-    const fs::path root = fs::temp_directory_path() / ("velk_clipref_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const fs::path root = fs::temp_directory_path() / ("velk_clipref_" + std::to_string(::getpid()));
     fs::create_directories(root / "Models");
     ModelFile file;
     file.nodes.push_back({"Walker", -1, {}, Quaternion::Identity(), Vector3::One(), -1, -1});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,7 +15,7 @@ namespace {
 
 fs::path TempDir()
 {
-    const fs::path dir = fs::temp_directory_path() / ("velk_modelfile_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const fs::path dir = fs::temp_directory_path() / ("velk_modelfile_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     return dir;
 }

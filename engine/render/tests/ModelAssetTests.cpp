@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "engine/render/ParallelFor.h"
 
 #include <atomic>
@@ -52,7 +54,7 @@ ModelFile ClothFile(const char* meshName, HumanoidBone bone, const Vector3& size
 }
 
 struct ContentFolder {
-    fs::path root = fs::temp_directory_path() / ("velk_models_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::path root = fs::temp_directory_path() / ("velk_models_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     ContentFolder()
     {
         RegisterRenderTypes();

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 
@@ -21,7 +23,7 @@ namespace {
 std::shared_ptr<ModelAsset> Load(const GeneratedModel& m)
 {
     // Through the file, as content loads it.
-    const auto path = std::filesystem::path(::testing::TempDir()) / "modelgen" / m.path;
+    const auto path = std::filesystem::path(::testing::TempDir()) / ("modelgen_" + std::to_string(::getpid())) / m.path;
     std::string error;
     EXPECT_TRUE(WriteModelFile(path, m.file, error)) << error;
     auto model = ModelAsset::Load(path, error);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -27,7 +29,7 @@ std::shared_ptr<ModelAsset> Generated(const std::string& path)
 {
     for (GeneratedModel& m : AllModels())
         if (m.path == path) {
-            const auto file = std::filesystem::path(::testing::TempDir()) / "modelgen-shot" / m.path;
+            const auto file = std::filesystem::path(::testing::TempDir()) / ("modelgen-shot_" + std::to_string(::getpid())) / m.path;
             std::string error;
             EXPECT_TRUE(WriteModelFile(file, m.file, error)) << error;
             auto model = ModelAsset::Load(file, error);
