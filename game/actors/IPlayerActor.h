@@ -15,7 +15,7 @@
 
 namespace engine {
 class Collider;
-class Collision;
+struct Collision;
 } // namespace engine
 
 namespace Zumbra::Velk::Mission::PlayerActors {

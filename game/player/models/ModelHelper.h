@@ -17,7 +17,7 @@
 
 namespace engine {
 class Collider;
-class Collision;
+struct Collision;
 class HumanoidAvatar;
 class Rigidbody;
 class SceneObject;
