@@ -28,6 +28,7 @@
 #include "game/services/ui/StandInViews.h"
 #include "game/world/FreeCamera.h"
 #include "game/player/PlayerTypes.h"
+#include "game/actors/ActorsTypes.h"
 
 #include <exception>
 #include <iomanip>
@@ -75,6 +76,7 @@ void RegisterGameTypes()
     Zumbra::Velk::Global::RegisterServicesTypes();
     Zumbra::Velk::Mission::World::RegisterWorldTypes();
     Zumbra::Velk::Mission::Player::RegisterPlayerTypes();
+    Zumbra::Velk::Mission::PlayerActors::RegisterActorsTypes();
 }
 
 // ---- GameSession ----

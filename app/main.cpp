@@ -2,6 +2,7 @@
 // boot runs in simulated time with a scripted consent and Play, printing each step.
 
 #include "app/GameBoot.h"
+#include "app/GameScript.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessRunner.h"
@@ -33,15 +34,19 @@ struct Options {
     std::string scene;
     /// Where --screenshots writes menu.png and city.png; empty: no pictures.
     std::filesystem::path screenshots;
+    /// A script of steps played after the headless boot (app/GameScript.h); empty: none.
+    std::filesystem::path script;
 };
 
 void PrintUsage()
 {
-    std::cout << "usage: velk [--headless] [--seconds N] [--frames N] [--scene NAME]\n"
+    std::cout << "usage: velk [--headless] [--seconds N] [--frames N] [--scene NAME] [--script FILE]\n"
                  "            [--screenshots DIR] [--content-dir DIR] [--data-dir DIR]\n"
                  "  no --scene: the game boots from the splash (headless: consent and Play are pressed for you)\n"
                  "  --scene NAME: opens one scene alone (MainLocation: the city with the free camera)\n"
-                 "  --screenshots DIR: boots in a window, writes DIR/menu.png and DIR/city.png, then quits\n";
+                 "  --screenshots DIR: boots in a window, writes DIR/menu.png and DIR/city.png, then quits\n"
+                 "  --script FILE: after the headless boot, plays the file's steps (waits, keys, input channels,\n"
+                 "                 walks to named points, probes) and prints what they report\n";
 }
 
 template <class T>
@@ -85,6 +90,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args)
                 return std::nullopt;
             }
             options.scene = std::string(v);
+        } else if (arg == "--script") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            options.script = std::filesystem::path(std::string(v));
         } else if (arg == "--screenshots") {
             if (!value(v)) {
                 return std::nullopt;
@@ -102,6 +112,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args)
             return std::nullopt;
         }
     }
+    if (!options.script.empty() && (!options.headless || !options.scene.empty())) {
+        std::cerr << "velk: --script plays after the headless boot: use it with --headless and without --scene\n";
+        return std::nullopt;
+    }
     if (!options.screenshots.empty() && options.headless) {
         std::cerr << "velk: --screenshots needs a window, not --headless\n";
         return std::nullopt;
@@ -113,6 +127,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args)
 int RunScriptedBootAndReport(engine::Engine& engine, const Options& options,
                              std::function<void(engine::Engine&, const Zumbra::Velk::App::BootMonitor&)> afterFrame)
 {
+    // A bad script is refused before the boot.
+    std::optional<Zumbra::Velk::App::GameScript> script;
+    if (!options.script.empty()) {
+        std::string error;
+        script = Zumbra::Velk::App::GameScript::Load(options.script, error);
+        if (!script) {
+            std::cout << "velk: script failed: " << error << "\n";
+            return 1;
+        }
+    }
     Zumbra::Velk::App::ScriptedBootSettings boot;
     boot.out = &std::cout;
     if (options.secondsGiven) {
@@ -126,6 +150,15 @@ int RunScriptedBootAndReport(engine::Engine& engine, const Options& options,
     }
     std::cout << "velk: boot done in " << result.frames << " frames; location loaded at " << result.locationLoadedAt
               << " s; game mode " << result.gameMode << "\n";
+    if (!script) {
+        return 0;
+    }
+    const Zumbra::Velk::App::GameScriptResult played = Zumbra::Velk::App::RunGameScript(engine, *script, std::cout);
+    if (!played.ok) {
+        std::cout << "velk: script failed: " << options.script.string() << ": " << played.error << "\n";
+        return 1;
+    }
+    std::cout << "velk: script done in " << played.frames << " frames\n";
     return 0;
 }
 

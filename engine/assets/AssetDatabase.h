@@ -151,4 +151,8 @@ private:
 /// Returns the database; the engine's scene manager keeps it alive too.
 std::shared_ptr<AssetDatabase> MountContent(Engine& engine, const std::filesystem::path& contentRoot);
 
+/// The database of the content folder last mounted on the engine (for assets that records name by path, such
+/// as a weapon's animation set); nullptr when none is mounted or it is gone.
+std::shared_ptr<AssetDatabase> MountedContent(const Engine& engine);
+
 } // namespace engine

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
+#include <unordered_map>
 
 namespace engine {
 
@@ -103,9 +105,28 @@ SceneBuildResult JsonSceneSource::Build(const SceneInfo& info, Scene& scene)
     return assets_.BuildScene(info.path, scene);
 }
 
+namespace {
+
+/// The mounted database of each engine; an engine that ends leaves an expired entry behind, replaced at the
+/// next mount on the same address.
+std::unordered_map<const Engine*, std::weak_ptr<AssetDatabase>>& Mounted()
+{
+    static std::unordered_map<const Engine*, std::weak_ptr<AssetDatabase>> mounted;
+    return mounted;
+}
+
+} // namespace
+
+std::shared_ptr<AssetDatabase> MountedContent(const Engine& engine)
+{
+    const auto found = Mounted().find(&engine);
+    return found != Mounted().end() ? found->second.lock() : nullptr;
+}
+
 std::shared_ptr<AssetDatabase> MountContent(Engine& engine, const std::filesystem::path& contentRoot)
 {
     auto assets = std::make_shared<AssetDatabase>(contentRoot, &engine);
+    Mounted()[&engine] = assets;
     auto source = std::make_shared<JsonSceneSource>(assets);
     std::error_code ec;
     if (std::filesystem::is_regular_file(contentRoot / "Scenes.json", ec)) {

@@ -264,9 +264,12 @@ GpuMeshId Mesh::GpuId() const
         return 0;
     if (gpuEpoch_ == GpuContext::Epoch() && gpuVersion_ == version_ && gpuId_ != 0)
         return gpuId_;
-    std::vector<GpuVertex> vertices;
+    // Skinned meshes upload every frame they are drawn: the staging buffers are kept, so that a steady frame
+    // allocates nothing (meshes are uploaded on the render thread only).
+    static thread_local std::vector<GpuVertex> vertices;
+    static thread_local std::vector<std::uint32_t> indices;
     BuildGpuVertices(*this, vertices);
-    std::vector<std::uint32_t> indices;
+    indices.clear();
     gpuFirstIndex_.clear();
     for (const auto& s : subMeshes_) {
         gpuFirstIndex_.push_back(static_cast<std::uint32_t>(indices.size()));

@@ -8,7 +8,11 @@
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "game/framework/container/Contexts.h"
+#include "game/framework/container/OptionalBeans.h"
+#include "game/player/ICameraManager.h"
 #include "game/world/StaticBatchRoot.h"
+
 
 #include <algorithm>
 
@@ -50,6 +54,11 @@ float Signed(float degrees)
 
 void FreeCamera::OnStart()
 {
+    // A camera manager in the mission follows the player; the free camera gives way to it.
+    if (Corvane::Core::FindOptionalBean<Camera::ICameraManager>(Corvane::Core::SceneContext::InstanceOrNull()) != nullptr) {
+        SetEnabled(false);
+        return;
+    }
     const engine::Vector3 euler = GetTransform()->EulerAngles();
     yaw_ = euler.y;
     pitch_ = std::clamp(Signed(euler.x), minPitch, maxPitch);

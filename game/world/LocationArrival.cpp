@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "game/framework/container/Contexts.h"
+#include "game/framework/container/OptionalBeans.h"
+#include "game/player/IPlayerManager.h"
 #include "game/services/scenes/ILoadingView.h"
 
 #include <exception>
@@ -17,6 +19,11 @@ void LocationArrival::OnStart()
 {
     Zumbra::Corvane::Core::GlobalContext* context = Zumbra::Corvane::Core::GlobalContext::InstanceOrNull();
     if (context == nullptr) {
+        return;
+    }
+    // With a player manager in the mission, the player's arrival closes the loading view.
+    if (Zumbra::Corvane::Core::FindOptionalBean<Zumbra::Velk::Mission::Player::IPlayerManager>(
+            Zumbra::Corvane::Core::SceneContext::InstanceOrNull()) != nullptr) {
         return;
     }
     Zumbra::Velk::Global::Loading::ILoadingView* loading = nullptr;

@@ -8,8 +8,8 @@ namespace Zumbra::Velk::Mission::World {
 /// Stands in for the player's arrival on a location until the player character exists: the player manager is
 /// what closes the loading view once the player stands in the city; without it the city would stay covered.
 /// When the location has started inside a running game (a global context), it closes the loading view after
-/// closeDelay seconds of unscaled time, and the free camera takes over. Opened alone (no global context), it does
-/// nothing.
+/// closeDelay seconds of unscaled time, and the free camera takes over. Opened alone (no global context), or under
+/// a mission with a player manager (the player's arrival closes the view), it does nothing.
 class LocationArrival final : public engine::Component {
     ENGINE_COMPONENT(LocationArrival, engine::Component)
 

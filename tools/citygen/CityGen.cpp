@@ -397,6 +397,9 @@ private:
             {"Port", {pierX, Top(), (landMinZ_ + QuayRoadZ() - s_.roadWidth * 0.5f) * 0.5f}, 180.0f},
             {"TutorialStart", {(park.minX + park.maxX) * 0.5f, Top() + 0.08f, (park.minZ + park.maxZ) * 0.5f}, 90.0f},
         };
+        out_.waypoints = {
+            {"HomeCorner", {home.maxX - front, Top(), home.maxZ - front}, 0.0f},
+        };
     }
 
     CitySettings s_;

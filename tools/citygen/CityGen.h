@@ -75,6 +75,9 @@ struct CityLayout {
     std::vector<CityPart> parts;
     std::vector<CityRect> roads;   ///< carriageways, kerb to kerb
     std::vector<CityPlace> places; ///< Home, Hospital, Police, Port, TutorialStart
+    /// Named points that scripted runs walk to (HomeCorner: the home block's sidewalk corner, a straight walk
+    /// along the sidewalk from Home).
+    std::vector<CityPlace> waypoints;
     engine::Vector3 waterMin, waterMax; ///< the swimmable water volume; its top is the surface
     engine::Vector3 cameraPosition;
     engine::Vector3 cameraEuler;   ///< degrees

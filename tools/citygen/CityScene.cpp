@@ -127,12 +127,28 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
     water["children"] = Json::array({std::move(surface), std::move(volume)});
     objects.push_back(std::move(water));
 
+    // The map places, listed by kind in the places helper (the player's spawn and respawn points).
     Json places = Object("MapPlaces", {});
     Json placeObjects = Json::array();
-    for (const CityPlace& place : layout.places)
-        placeObjects.push_back(Object(place.name, place.position, {0.0f, place.yaw, 0.0f}));
+    Json placeList = Json::array();
+    int placeId = 2000;
+    for (const CityPlace& place : layout.places) {
+        Json point = Object(place.name, place.position, {0.0f, place.yaw, 0.0f});
+        point["id"] = placeId;
+        placeObjects.push_back(std::move(point));
+        placeList.push_back({{"PlaceType", place.name}, {"IconType", "None"}, {"PlacePoint", {{"$ref", placeId}}}});
+        ++placeId;
+    }
     places["children"] = std::move(placeObjects);
+    places["components"] = Json::array({{{"$type", "Zumbra.Velk.Common.Map.MapPlacesHelper"}, {"places", std::move(placeList)}}});
     objects.push_back(std::move(places));
+
+    Json waypoints = Object("Waypoints", {});
+    Json waypointObjects = Json::array();
+    for (const CityPlace& point : layout.waypoints)
+        waypointObjects.push_back(Object(point.name, point.position, {0.0f, point.yaw, 0.0f}));
+    waypoints["children"] = std::move(waypointObjects);
+    objects.push_back(std::move(waypoints));
 
     return {{"objects", std::move(objects)}};
 }

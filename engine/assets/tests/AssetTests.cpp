@@ -524,6 +524,17 @@ TEST(MountContent, ServesEverySceneOfTheContentFolderByName)
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "NoSuchScene"));
 }
 
+TEST(MountContent, TheEngineKnowsItsMountedDatabaseForAssetsNamedByPath)
+{
+    engine::Engine engine;
+    EXPECT_EQ(engine::MountedContent(engine), nullptr);
+    const std::shared_ptr<engine::AssetDatabase> assets =
+        engine::MountContent(engine, fs::path(VELK_SOURCE_DIR) / "content");
+    EXPECT_EQ(engine::MountedContent(engine), assets);
+    engine::Engine other;
+    EXPECT_EQ(engine::MountedContent(other), nullptr) << "one engine's content is not another's";
+}
+
 TEST_F(AssetFixture, FileLoadersServeNonJsonAssetsToReferences)
 {
     engine::AssetDatabase::RegisterFileLoader(".note", [](const fs::path& file, std::string& error) -> engine::ObjectPtr {

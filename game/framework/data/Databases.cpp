@@ -29,6 +29,7 @@ ENGINE_REFLECT(Db::PickupInfo, "Zumbra.Velk.Common.Database.PickupInfo")
 ENGINE_REFLECT(Db::HitAnimationInfo, "Zumbra.Velk.Common.Database.HitAnimationInfo")
 {
     t.Implements<Db::IInfo>();
+    ENGINE_FIELD(HitAnim);
     ENGINE_FIELD(AnimName);
 }
 ENGINE_REFLECT(Db::ShopPreviewAnimationInfo, "Zumbra.Velk.Common.Database.ShopPreviewAnimationInfo")

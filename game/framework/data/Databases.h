@@ -107,6 +107,8 @@ class HitAnimationInfo : public engine::Asset, public IInfo {
     ENGINE_TYPE(HitAnimationInfo, engine::Asset)
 
 public:
+    /// The clip played as the hit reaction (a clip reference: "procedural:<Name>" or a content path).
+    std::string HitAnim;
     std::string AnimName = "Animation_";
     std::string GetName() const override { return AnimName; }
 };

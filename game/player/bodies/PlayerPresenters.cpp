@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
+#include "game/framework/container/OptionalBeans.h"
 #include "game/framework/data/Databases.h"
 #include "game/framework/records/ShopItemInfo.h"
 #include "game/framework/records/WeaponInfo.h"
@@ -67,20 +68,6 @@ using Velk::Common::Clothes::ClothesSlot;
 using Velk::Common::Clothes::ClothesType;
 
 namespace {
-
-/// A bean of the context, or nullptr when there is none (a neighbour not built yet).
-template <class T>
-T* FindBean(Corvane::Core::CorvaneContext* context)
-{
-    if (context == nullptr) {
-        return nullptr;
-    }
-    try {
-        return context->GetBean<T>();
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
 
 /// The skinned renderer of a cloth's template (on its root or below it); nullptr when it has none.
 engine::SkinnedMeshRenderer* TemplateRenderer(const ClothesInfo& cloth)
@@ -146,13 +133,13 @@ void BasePlayerPresenter::Setup(int id, Corvane::Core::CorvaneContext* context, 
     playerID = id;
     GetSceneObject()->SetActive(true);
     if (context != nullptr) {
-        CameraManager = FindBean<Camera::ICameraManager>(context);
-        playerManager = FindBean<IPlayerManager>(context);
-        universalDialer = FindBean<UniversalDialing::IUniversalDialer>(context);
-        skinnedMeshCombiner = FindBean<MeshCombiner::ISkinnedMeshCombiner>(context);
+        CameraManager = Corvane::Core::FindOptionalBean<Camera::ICameraManager>(context);
+        playerManager = Corvane::Core::FindOptionalBean<IPlayerManager>(context);
+        universalDialer = Corvane::Core::FindOptionalBean<UniversalDialing::IUniversalDialer>(context);
+        skinnedMeshCombiner = Corvane::Core::FindOptionalBean<MeshCombiner::ISkinnedMeshCombiner>(context);
     }
     if (!defaultClothesLoaded) {
-        if (auto* databases = FindBean<Velk::Common::Database::IDatabaseManager>(context)) {
+        if (auto* databases = Corvane::Core::FindOptionalBean<Velk::Common::Database::IDatabaseManager>(context)) {
             defaultClothes = databases->GetAllInfoByShopCategory<ClothesInfo>(Global::Shop::ShopCategory::DefaultCloth);
             defaultClothesLoaded = true;
         }

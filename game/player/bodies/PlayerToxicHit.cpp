@@ -6,10 +6,10 @@
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "game/framework/container/Contexts.h"
+#include "game/framework/container/OptionalBeans.h"
 #include "game/player/IPlayerManager.h"
 #include "game/player/bodies/PlayerModelHelper.h"
 
-#include <exception>
 
 ENGINE_REFLECT(PlayerToxicHit, "PlayerToxicHit") {}
 
@@ -38,13 +38,8 @@ void PlayerToxicHit::OnTriggerStay(engine::Collider& other)
     }
     lastHitTime = engine::Time::GameTime() + damageDelay;
     if (playerManager == nullptr) {
-        if (auto* context = Zumbra::Corvane::Core::SceneContext::InstanceOrNull()) {
-            try {
-                playerManager = context->GetBean<Zumbra::Velk::Mission::Player::IPlayerManager>();
-            } catch (const std::exception&) {
-                playerManager = nullptr;
-            }
-        }
+        playerManager = Zumbra::Corvane::Core::FindOptionalBean<Zumbra::Velk::Mission::Player::IPlayerManager>(
+            Zumbra::Corvane::Core::SceneContext::InstanceOrNull());
         if (playerManager == nullptr) {
             return;
         }

@@ -30,27 +30,6 @@ using Zumbra::Velk::Common::Clothes::ClothesInfo;
 using Zumbra::Velk::Common::Clothes::ClothesSlot;
 using Zumbra::Velk::Common::Clothes::ClothesType;
 
-/// A context that hands out the beans the test gives it.
-class BeanContext final : public Zumbra::Corvane::Core::CorvaneContext {
-public:
-    Zumbra::Corvane::Core::IBean* GetBean(const engine::TypeInfo& type, Zumbra::Corvane::Core::IBean*) override
-    {
-        for (auto& [wanted, bean] : beans) {
-            if (wanted == &type) {
-                return bean;
-            }
-        }
-        throw Zumbra::Corvane::Core::NoSuchBeanException("none");
-    }
-    bool IsTest() const override { return false; }
-    template <class T>
-    void Add(T* bean)
-    {
-        beans.emplace_back(&engine::TypeOf<T>(), bean);
-    }
-    std::vector<std::pair<const engine::TypeInfo*, Zumbra::Corvane::Core::IBean*>> beans;
-};
-
 class RecordingPlayer final : public Mission::Player::IPlayerManager {
 public:
     void PresenterRedress() override { ++redresses; }

@@ -3,6 +3,7 @@
 // A player manager with recording services, two fake bodies (simple and ragdoll) and a location with map
 // places, stepped by hand.
 
+#include "engine/animation/HumanoidRig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -142,12 +143,13 @@ struct PlayerManagerFixture {
     FakeRagdollBody* ragdollBody = nullptr;
     std::vector<std::string> events;
 
-    PlayerManagerFixture()
+    /// humanoid: the simple model is the procedural rig with a standing capsule (for bodies that move).
+    explicit PlayerManagerFixture(bool humanoid = false)
     {
         services = engine.CreateObject("Services");
         pool = services->AddComponent<Zumbra::Velk::Common::Pool::PoolManager>();
         ids = services->AddComponent<Mission::RuntimeID::RuntimeGeneratorID>();
-        simpleTemplate = MakeModelTemplate("SimpleModel", false);
+        simpleTemplate = humanoid ? MakeHumanoidTemplate("SimpleModel") : MakeModelTemplate("SimpleModel", false);
         ragdollTemplate = MakeModelTemplate("RagdollModel", true);
 
         managerObject = engine.CreateObject("Player");
@@ -191,6 +193,24 @@ struct PlayerManagerFixture {
                 helper->Rigidbodies.push_back(engine::Handle<engine::Rigidbody>(body));
             }
         }
+        return root;
+    }
+
+    /// The procedural rig with every bone listed, a standing capsule as the main collider, on layer 8.
+    engine::SceneObject* MakeHumanoidTemplate(const std::string& name)
+    {
+        engine::SceneObject* root = engine::CreateHumanoidModel(engine, name);
+        root->SetActive(false);
+        auto* collider = root->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f, 1, engine::Vector3(0.0f, 0.9f, 0.0f));
+        auto* helper = root->AddComponent<Mission::Player::PlayerModelHelper>();
+        helper->Colliders.push_back(engine::Handle<engine::Collider>(collider));
+        for (int i = 0; i < engine::kHumanoidBoneCount; ++i) {
+            const auto bone = static_cast<engine::HumanoidBone>(i);
+            if (engine::Transform* t = engine::FindDescendant(*root->GetTransform(), engine::HumanoidBoneName(bone))) {
+                helper->BodyBones.push_back({bone, engine::Handle<engine::Transform>(t)});
+            }
+        }
+        root->SetLayerRecursively(8);
         return root;
     }
 

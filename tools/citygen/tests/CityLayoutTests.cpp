@@ -149,4 +149,23 @@ TEST(CityLayout, MapPlacesStandOnOpenWalkableGround)
     EXPECT_EQ(names, expected);
 }
 
+TEST(CityLayout, WaypointsStandOnTheSidewalkInAStraightLineFromHome)
+{
+    ASSERT_FALSE(City().waypoints.empty());
+    const CityPlace& home = City().places.front();
+    for (const CityPlace& point : City().waypoints) {
+        // Every part the straight walk from Home crosses is walkable.
+        for (float t = 0.0f; t <= 1.0f; t += 0.01f) {
+            const float x = home.position.x + (point.position.x - home.position.x) * t;
+            const float z = home.position.z + (point.position.z - home.position.z) * t;
+            for (const CityPart& p : City().parts) {
+                const bool solid = p.kind == PartKind::Building || p.kind == PartKind::Port || p.kind == PartKind::Tree;
+                EXPECT_FALSE(solid && Footprint(p).Contains(x, z)) << point.name << " walk through " << p.name;
+            }
+            for (const CityRect& road : City().roads)
+                EXPECT_FALSE(road.Contains(x, z)) << point.name << " walk over a road";
+        }
+    }
+}
+
 } // namespace

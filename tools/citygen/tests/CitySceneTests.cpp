@@ -16,6 +16,7 @@
 #include "game/services/ServicesTypes.h"
 #include "game/world/FreeCamera.h"
 #include "game/world/LocationArrival.h"
+#include "game/world/MapPlacesHelper.h"
 #include "game/world/StaticBatchRoot.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,16 @@ TEST_F(CityScene, LoadsWithItsMapPlacesCameraAndBatchedCity)
         ASSERT_TRUE(GroundBelow(place->Position().x, place->Position().z, hit)) << name;
         EXPECT_NEAR(hit.point.y, place->Position().y, 0.1f) << name << " stands on what is below it, not under a roof";
     }
+    // The places helper lists each place by its kind, for the player's spawn and respawn.
+    auto* helper = places->GetComponent<Zumbra::Velk::Common::Map::MapPlacesHelper>();
+    ASSERT_NE(helper, nullptr);
+    using Zumbra::Velk::Common::Map::PlaceType;
+    for (PlaceType type : {PlaceType::Home, PlaceType::Hospital, PlaceType::Police, PlaceType::Port, PlaceType::TutorialStart}) {
+        EXPECT_EQ(helper->GetMapPlacePoint(type)->GetSceneObject()->Name(), engine::EnumText(type));
+    }
+    SceneObject* waypoints = Root("Waypoints");
+    ASSERT_NE(waypoints, nullptr);
+    EXPECT_NE(waypoints->GetTransform()->Find("HomeCorner"), nullptr);
 
     SceneObject* camera = Root("FreeCamera");
     ASSERT_NE(camera, nullptr);

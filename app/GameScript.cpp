@@ -1,0 +1,350 @@
+#include "app/GameScript.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/InputSource.h"
+#include "engine/input/InputSubsystem.h"
+#include "game/actors/ICurrentActorProcessor.h"
+#include "game/actors/onfoot/DefaultPlayerActor.h"
+#include "game/actors/processor/CurrentActorProcessor.h"
+#include "game/framework/container/Contexts.h"
+#include "game/framework/container/OptionalBeans.h"
+#include "game/player/IInputManager.h"
+#include "game/player/IPlayerManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <fstream>
+#include <iomanip>
+#include <sstream>
+
+namespace Zumbra::Velk::App {
+
+namespace {
+
+using Velk::Common::Input::InputType;
+
+std::vector<std::string_view> Words(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+            ++i;
+        }
+        std::size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t') {
+            ++j;
+        }
+        if (j > i) {
+            words.push_back(line.substr(i, j - i));
+        }
+        i = j;
+    }
+    return words;
+}
+
+bool Number(std::string_view text, float& out)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+bool Integer(std::string_view text, int& out)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ChannelOf(std::string_view name, InputType& type)
+{
+    std::int64_t value = 0;
+    if (!EngineEnumInfoOf(engine::TypeTag<InputType>{}).ValueOf(name, value) || value < 0) {
+        return false;
+    }
+    type = static_cast<InputType>(value);
+    return true;
+}
+
+template <class T>
+T* SceneBean()
+{
+    return Corvane::Core::FindOptionalBean<T>(Corvane::Core::SceneContext::InstanceOrNull());
+}
+
+engine::SceneObject* FindNamed(engine::Transform& at, std::string_view name)
+{
+    if (at.GetSceneObject()->Name() == name) {
+        return at.GetSceneObject();
+    }
+    for (engine::Transform* child : at.Children()) {
+        if (engine::SceneObject* found = FindNamed(*child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+engine::SceneObject* FindObject(engine::Engine& engine, std::string_view name)
+{
+    for (engine::Scene* scene : engine.Scenes().LoadedScenes()) {
+        for (engine::SceneObject* root : scene->RootObjects()) {
+            if (engine::SceneObject* found = FindNamed(*root->GetTransform(), name)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::string Text(const engine::Vector3& v)
+{
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(2) << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+    return out.str();
+}
+
+std::string Fail(const GameScriptStep& step, const std::string& what)
+{
+    return "line " + std::to_string(step.line) + ": " + what;
+}
+
+} // namespace
+
+std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& error)
+{
+    GameScript script;
+    int number = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) {
+            line = line.substr(0, hash);
+        }
+        const std::vector<std::string_view> w = Words(line);
+        if (w.empty()) {
+            if (end == text.size()) {
+                break;
+            }
+            continue;
+        }
+        GameScriptStep step;
+        step.line = number;
+        const auto bad = [&](const std::string& why) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return std::nullopt;
+        };
+        const std::string_view command = w[0];
+        if (command == "wait") {
+            step.kind = GameScriptStep::Kind::Wait;
+            if (w.size() != 2 || !Number(w[1], step.value) || step.value < 0.0f) {
+                return bad("wait takes a number of seconds");
+            }
+        } else if (command == "key") {
+            step.kind = GameScriptStep::Kind::Key;
+            if (w.size() != 3 || (w[1] != "down" && w[1] != "up" && w[1] != "press")) {
+                return bad("key takes down, up or press and a key name");
+            }
+            if (engine::KeyCodeFromName(w[2]) == engine::KeyCode::None) {
+                return bad("unknown key '" + std::string(w[2]) + "'");
+            }
+            step.verb = w[1];
+            step.name = w[2];
+        } else if (command == "pointer") {
+            step.kind = GameScriptStep::Kind::Pointer;
+            if (w.size() != 5 || (w[1] != "down" && w[1] != "move" && w[1] != "up" && w[1] != "tap") ||
+                !Integer(w[2], step.finger) || !Number(w[3], step.x) || !Number(w[4], step.y)) {
+                return bad("pointer takes down, move, up or tap, a finger and a position");
+            }
+            step.verb = w[1];
+        } else if (command == "channel") {
+            step.kind = GameScriptStep::Kind::Channel;
+            InputType type = InputType::None;
+            if (w.size() != 3 || !ChannelOf(w[1], type) || !Number(w[2], step.value)) {
+                return bad("channel takes an input channel name and a value");
+            }
+            step.name = w[1];
+        } else if (command == "probe") {
+            step.kind = GameScriptStep::Kind::Probe;
+            static constexpr std::string_view facts[] = {"PlayerPosition", "PlayerHP", "PlayerStamina", "PlayerArmor",
+                                                         "CurrentActor", "OnGround", "Time"};
+            if (w.size() != 2 || std::find(std::begin(facts), std::end(facts), w[1]) == std::end(facts)) {
+                return bad("probe takes one of PlayerPosition, PlayerHP, PlayerStamina, PlayerArmor, CurrentActor, "
+                           "OnGround, Time");
+            }
+            step.verb = w[1];
+        } else if (command == "walkto") {
+            step.kind = GameScriptStep::Kind::WalkTo;
+            step.value = 1.0f;
+            if (w.size() < 2 || w.size() > 4 || (w.size() > 2 && (!Number(w[2], step.value) || step.value <= 0.0f)) ||
+                (w.size() > 3 && (!Number(w[3], step.limit) || step.limit <= 0.0f))) {
+                return bad("walkto takes an object name, an optional radius and an optional number of seconds");
+            }
+            step.verb = w[1];
+        } else {
+            return bad("unknown step '" + std::string(command) + "'");
+        }
+        script.steps.push_back(std::move(step));
+        if (end == text.size()) {
+            break;
+        }
+    }
+    return script;
+}
+
+std::optional<GameScript> GameScript::Load(const std::filesystem::path& file, std::string& error)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::optional<GameScript> script = Parse(text.str(), error);
+    if (!script) {
+        error = file.string() + ": " + error;
+    }
+    return script;
+}
+
+GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script, std::ostream& out, float frameDelta)
+{
+    GameScriptResult result;
+    engine::InputSubsystem* input = engine.GetSubsystem<engine::InputSubsystem>();
+    engine::ScriptedInputSource* source = input != nullptr ? &input->Script() : nullptr;
+    double elapsed = 0.0;
+    const auto frame = [&] {
+        engine.Step(frameDelta);
+        elapsed += frameDelta;
+        ++result.frames;
+    };
+    const auto player = [] { return SceneBean<Mission::Player::IPlayerManager>(); };
+
+    for (const GameScriptStep& step : script.steps) {
+        switch (step.kind) {
+        case GameScriptStep::Kind::Wait: {
+            const double until = elapsed + step.value;
+            while (elapsed + 1e-6 < until) {
+                frame();
+            }
+            break;
+        }
+        case GameScriptStep::Kind::Key:
+        case GameScriptStep::Kind::Pointer: {
+            if (source == nullptr) {
+                result.error = Fail(step, "the game has no input to script");
+                return result;
+            }
+            const int at = input->System().Frame();
+            if (step.kind == GameScriptStep::Kind::Key) {
+                const engine::KeyCode key = engine::KeyCodeFromName(step.name);
+                if (step.verb == "down") source->KeyDown(at, key);
+                else if (step.verb == "up") source->KeyUp(at, key);
+                else source->KeyPress(at, key);
+            } else {
+                const engine::Vector2 position(step.x, step.y);
+                if (step.verb == "down") source->Press(at, step.finger, position);
+                else if (step.verb == "move") source->Move(at, step.finger, position);
+                else if (step.verb == "up") source->Release(at, step.finger);
+                else source->Tap(at, step.finger, position);
+            }
+            break;
+        }
+        case GameScriptStep::Kind::Channel: {
+            auto* channels = SceneBean<Velk::Common::Input::IInputManager>();
+            InputType type = InputType::None;
+            if (channels == nullptr || !ChannelOf(step.name, type)) {
+                result.error = Fail(step, "no input channels to write");
+                return result;
+            }
+            channels->RaiseInputEvent(type, step.value);
+            break;
+        }
+        case GameScriptStep::Kind::Probe: {
+            Mission::Player::IPlayerManager* manager = player();
+            auto* processor = SceneBean<Mission::PlayerActors::ICurrentActorProcessor>();
+            out << "probe " << step.verb << ": ";
+            if (step.verb == "Time") {
+                out << std::fixed << std::setprecision(2) << elapsed << " s";
+            } else if (manager == nullptr) {
+                out << "no player";
+            } else if (step.verb == "PlayerPosition") {
+                out << Text(manager->GetPlayerPosition());
+            } else if (step.verb == "PlayerHP") {
+                out << manager->GetPlayerHP() << " of " << manager->GetPlayerMaxHP();
+            } else if (step.verb == "PlayerStamina") {
+                out << manager->GetPlayerStamina();
+            } else if (step.verb == "PlayerArmor") {
+                out << manager->GetPlayerArmor();
+            } else if (step.verb == "CurrentActor") {
+                out << Mission::PlayerActors::CurrentActorProcessor::ActorText(
+                    processor != nullptr ? processor->GetCurrentActor() : nullptr);
+            } else if (step.verb == "OnGround") {
+                out << (processor != nullptr && processor->GetCurrentActor() != nullptr &&
+                                processor->GetCurrentActor()->IsOnGround()
+                            ? "yes"
+                            : "no");
+            }
+            out << "\n";
+            break;
+        }
+        case GameScriptStep::Kind::WalkTo: {
+            engine::SceneObject* target = FindObject(engine, step.verb);
+            auto* channels = SceneBean<Velk::Common::Input::IInputManager>();
+            auto* walker = dynamic_cast<Mission::PlayerActors::DefaultPlayerActor*>(
+                SceneBean<Mission::PlayerActors::IDefaultPlayerActor>());
+            if (target == nullptr) {
+                result.error = Fail(step, "no object named '" + step.verb + "'");
+                return result;
+            }
+            if (player() == nullptr || channels == nullptr || walker == nullptr) {
+                result.error = Fail(step, "no player on foot to walk");
+                return result;
+            }
+            const double start = elapsed;
+            bool arrived = false;
+            while (elapsed - start < step.limit) {
+                const engine::Vector3 position = player()->GetPlayerPosition();
+                engine::Vector3 to = target->GetTransform()->Position() - position;
+                to.y = 0.0f;
+                if (to.Magnitude() <= step.value) {
+                    arrived = true;
+                    break;
+                }
+                // The move input is relative to the look direction on the ground.
+                engine::Vector3 forward = walker->CameraLookDirection();
+                forward.y = 0.0f;
+                forward = forward.Normalized();
+                const engine::Vector3 right = engine::Vector3::Cross(forward, engine::Vector3(0.0f, -1.0f, 0.0f));
+                const engine::Vector3 direction = to.Normalized();
+                channels->RaiseInputEvent(InputType::VerticalMove, engine::Vector3::Dot(direction, forward));
+                channels->RaiseInputEvent(InputType::HorizontalMove, engine::Vector3::Dot(direction, right));
+                frame();
+            }
+            channels->RaiseInputEvent(InputType::VerticalMove, 0.0f);
+            channels->RaiseInputEvent(InputType::HorizontalMove, 0.0f);
+            const engine::Vector3 at = player()->GetPlayerPosition();
+            if (!arrived) {
+                result.error = Fail(step, "did not reach " + step.verb + " within " + std::to_string(step.limit) +
+                                              " s; stopped at " + Text(at));
+                return result;
+            }
+            out << "arrived at " << step.verb << " " << Text(at) << " after " << std::fixed << std::setprecision(1)
+                << (elapsed - start) << " s\n";
+            break;
+        }
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace Zumbra::Velk::App
