@@ -143,8 +143,8 @@ TEST(CurrentActorProcessor, EachStepTellsTheTrackingBeforeTheActorsStepAndANewBo
     f.Start();
     f.journal.clear();
     f.engine.Step(0.02f);
-    ASSERT_FALSE(f.tracking.actors.empty());
-    EXPECT_EQ(f.tracking.actors.back(), "OnFootActor");
+    ASSERT_GT(f.tracking.activeActorCalls, 0);
+    EXPECT_EQ(f.tracking.lastActor, "OnFootActor");
     const std::vector<std::string> frame = {"OnFoot.Fixed", "OnFoot.Update", "OnFoot.Late"};
     EXPECT_EQ(f.journal, frame);
 

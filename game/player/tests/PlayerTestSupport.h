@@ -224,9 +224,17 @@ public:
 private:
     int Record(std::string_view type)
     {
-        plays.emplace_back(type);
+        if (keep) {
+            plays.emplace_back(type);
+        }
         return ++lastId;
     }
+
+public:
+    /// False: plays are not kept (benchmarks count allocations).
+    bool keep = true;
+
+private:
     int lastId = 0;
 };
 
@@ -268,10 +276,15 @@ public:
     }
     FakeTracking() = default;
     FakeTracking(const FakeTracking&) : FakeTracking() {}
-    void ActiveActor(std::string_view actorClass) override { actors.emplace_back(actorClass); }
+    void ActiveActor(std::string_view actorClass) override
+    {
+        lastActor.assign(actorClass);
+        ++activeActorCalls;
+    }
     void PlayerPosition(const engine::Vector3& position) override { lastPosition = position; }
     void TrackEvent(Global::TimeTracking::TrackingId id, int count) override { events[static_cast<int>(id)] += count; }
-    std::vector<std::string> actors;
+    std::string lastActor;
+    int activeActorCalls = 0;
     engine::Vector3 lastPosition;
     std::map<int, int> events;
 };
