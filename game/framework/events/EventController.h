@@ -49,6 +49,8 @@ public:
     void AddListenerOf(std::type_index eventClass, const Listener<TS>& listener, EventContextType context) override
     {
         auto& list = GetEventList(eventClass, context);
+        // A gone owner's entry must not stand for a new owner that reuses its address.
+        PruneDead(list);
         for (const auto& entry : list) {
             if (entry->listener == listener) {
                 engine::Log::Warning("Multiple subscribe!");
@@ -61,6 +63,7 @@ public:
     void RemoveListenerOf(std::type_index eventClass, const Listener<TS>& listener, EventContextType context) override
     {
         auto& list = GetEventList(eventClass, context);
+        PruneDead(list);
         for (auto it = list.begin(); it != list.end(); ++it) {
             if ((*it)->listener == listener) {
                 list.erase(it);
@@ -120,6 +123,12 @@ private:
     {
         const int index = static_cast<int>(context) == 0 ? 0 : 1;
         return events_[eventClass][index];
+    }
+
+    // Removing entries keeps the others' order, so a raise in progress stays sound (see RaiseList).
+    static void PruneDead(List& list)
+    {
+        std::erase_if(list, [](const std::shared_ptr<Entry>& entry) { return !entry->listener.IsAlive(); });
     }
 
     // Entries stay in ascending sequence order (appended, removed, never reordered), so the walk

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <utility>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,9 +54,39 @@ public:
         controller_.RemoveListenerOf(e, l, c);
     }
     void Unload() { controller_.RaiseEvent<UnloadSceneEvent>({}); }
+    std::size_t UnloadListeners() const { return controller_.ListenerCount<UnloadSceneEvent>(EventContextType::Global); }
 
 private:
     EventController<SceneEvent, SceneEventParametrs> controller_;
+};
+
+/// One place in memory that holds successive objects, so that a new owner has a gone owner's address.
+template <class T>
+class SameAddress {
+public:
+    SameAddress() = default;
+    SameAddress(const SameAddress&) = delete;
+    SameAddress& operator=(const SameAddress&) = delete;
+    ~SameAddress() { Reset(); }
+    template <class... Args>
+    T& Emplace(Args&&... args)
+    {
+        Reset();
+        object_ = ::new (static_cast<void*>(storage_)) T(std::forward<Args>(args)...);
+        return *object_;
+    }
+    void Reset()
+    {
+        if (object_ != nullptr) {
+            object_->~T();
+            object_ = nullptr;
+        }
+    }
+    T* operator->() { return object_; }
+
+private:
+    alignas(T) unsigned char storage_[sizeof(T)];
+    T* object_ = nullptr;
 };
 
 struct EventControllerTest : ::testing::Test {
@@ -215,7 +247,45 @@ TEST_F(EventControllerTest, ADestroyedControllerLeavesNoLiveUnloadHandler)
     FakeSceneManager scenes;
     {
         Controller shortLived(&scenes, true);
+        EXPECT_EQ(scenes.UnloadListeners(), 1u);
     }
-    scenes.Unload(); // must not touch the destroyed controller
-    SUCCEED();
+    scenes.Unload(); // the dead handler is dropped, not called
+    EXPECT_EQ(scenes.UnloadListeners(), 0u);
+}
+
+// Owners that are gone leave entries behind until a raise prunes them; a new owner built at the same address
+// (same object, same method) must still be able to subscribe and must be heard.
+TEST_F(EventControllerTest, ANewOwnerAtAGoneOwnersAddressSubscribesAndHears)
+{
+    SameAddress<Party> reused;
+    reused.Emplace("old", &calls);
+    controller.AddListener<PoliceStarsChangeEvent>(reused->Bound(), EventContextType::Global);
+    reused.Reset();
+    reused.Emplace("new", &calls);
+    engine::ScopedLogCapture log;
+    controller.AddListener<PoliceStarsChangeEvent>(reused->Bound(), EventContextType::Global);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "Multiple subscribe!"));
+    controller.RaiseEvent<PoliceStarsChangeEvent>({});
+    EXPECT_EQ(calls, (std::vector<std::string>{"new"}));
+
+    // Removing through the new owner takes its own entry, not a dead one.
+    reused.Reset();
+    reused.Emplace("newer", &calls);
+    controller.AddListener<PoliceStarsChangeEvent>(reused->Bound(), EventContextType::Global);
+    controller.RemoveListener<PoliceStarsChangeEvent>(reused->Bound(), EventContextType::Global);
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "Remove unhandled action!"));
+    EXPECT_EQ(controller.ListenerCount<PoliceStarsChangeEvent>(EventContextType::Global), 0u);
+
+    // The same holds for a controller's own unload handler: a controller rebuilt in place still clears.
+    FakeSceneManager scenes;
+    SameAddress<Controller> rebuilt;
+    rebuilt.Emplace(&scenes, true);
+    rebuilt.Reset();
+    rebuilt.Emplace(&scenes, true);
+    rebuilt->AddListener<PoliceStarsChangeEvent>(a.Bound(), EventContextType::Scene);
+    scenes.Unload();
+    calls.clear();
+    rebuilt->RaiseEvent<PoliceStarsChangeEvent>({});
+    EXPECT_TRUE(calls.empty()) << "the rebuilt controller's scene subscriptions were cleared";
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "Multiple subscribe!"));
 }
