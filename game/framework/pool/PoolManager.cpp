@@ -98,6 +98,17 @@ PooledCopy* PoolManager::InUseMarker(engine::SceneObject* object) const
     return marker;
 }
 
+PoolManager::InitableScratch::InitableScratch(PoolManager& owner)
+    : owner_(owner),
+      list_([&owner]() -> std::vector<IInitable*>& {
+          if (owner.scratchDepth_ == owner.initableScratch_.size()) {
+              owner.initableScratch_.push_back(std::make_unique<std::vector<IInitable*>>());
+          }
+          return *owner.initableScratch_[owner.scratchDepth_++];
+      }())
+{
+}
+
 engine::SceneObject& PoolManager::GetFromPool(engine::SceneObject& poolTemplate, const engine::Vector3& position,
                                               const engine::Quaternion& rotation)
 {
@@ -133,9 +144,11 @@ engine::SceneObject& PoolManager::GetFromPool(engine::SceneObject& poolTemplate,
     ++config->ItemsInUse;
     ++outstanding_;
     copy->SetActive(true);
-    copy->GetComponents<IInitable>(initables_);
-    for (std::size_t i = 0; i < initables_.size(); ++i) {
-        initables_[i]->Init();
+    InitableScratch scratch(*this);
+    std::vector<IInitable*>& initables = scratch.List();
+    copy->GetComponents<IInitable>(initables);
+    for (IInitable* initable : initables) {
+        initable->Init();
     }
     return *copy;
 }
@@ -165,9 +178,13 @@ bool PoolManager::ReturnToPool(engine::SceneObject* pooledObject)
 
     const auto found = poolConfigsByTemplate_.find(marker->poolId);
     pooledObject->SetActive(false);
-    pooledObject->GetComponents<IInitable>(initables_);
-    for (std::size_t i = 0; i < initables_.size(); ++i) {
-        initables_[i]->DeInit();
+    {
+        InitableScratch scratch(*this);
+        std::vector<IInitable*>& initables = scratch.List();
+        pooledObject->GetComponents<IInitable>(initables);
+        for (IInitable* initable : initables) {
+            initable->DeInit();
+        }
     }
     marker->inUse = false;
     --outstanding_;

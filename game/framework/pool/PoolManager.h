@@ -7,6 +7,7 @@
 #include "game/framework/container/Corvane.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -109,8 +110,24 @@ private:
     engine::SceneObject* MakeCopy(PoolConfig& config, int poolId);
     class PooledCopy* InUseMarker(engine::SceneObject* object) const;
 
+    /// A scratch list of IInitable components for one take or return. An Init or DeInit may take or return
+    /// other copies, so each nesting level has a list of its own (kept for reuse).
+    class InitableScratch {
+    public:
+        explicit InitableScratch(PoolManager& owner);
+        ~InitableScratch() { --owner_.scratchDepth_; }
+        InitableScratch(const InitableScratch&) = delete;
+        InitableScratch& operator=(const InitableScratch&) = delete;
+        std::vector<Pool::IInitable*>& List() { return list_; }
+
+    private:
+        PoolManager& owner_;
+        std::vector<Pool::IInitable*>& list_;
+    };
+
     std::unordered_map<int, PoolConfig> poolConfigsByTemplate_;
-    std::vector<Pool::IInitable*> initables_;
+    std::vector<std::unique_ptr<std::vector<Pool::IInitable*>>> initableScratch_;
+    std::size_t scratchDepth_ = 0;
     int outstanding_ = 0;
 };
 

@@ -24,9 +24,21 @@ public:
     int deinits = 0;
 };
 
+/// Takes a copy of another template in its Init and returns it in its DeInit, as a gun takes its magazine.
+class Nesting final : public engine::Component, public IInitable {
+    ENGINE_COMPONENT(Nesting, engine::Component)
+public:
+    static inline PoolManager* pool = nullptr;
+    static inline engine::SceneObject* inner = nullptr;
+    engine::SceneObject* taken = nullptr;
+    void Init() override { taken = &pool->GetFromPool(*inner); }
+    void DeInit() override { pool->ReturnToPool(taken); }
+};
+
 } // namespace
 
 ENGINE_REFLECT(Counting, "Test.Counting") { t.Implements<IInitable>(); }
+ENGINE_REFLECT(Nesting, "Test.Nesting") { t.Implements<IInitable>(); }
 
 namespace {
 
@@ -110,6 +122,33 @@ TEST_F(PoolTest, EachInitableRunsOncePerTakeAndReturn)
         EXPECT_EQ(part->inits, 2);
         EXPECT_EQ(part->deinits, 1);
     }
+}
+
+TEST_F(PoolTest, TakesAndReturnsInsideInitAndDeInitLeaveEveryInitableCalledOnce)
+{
+    engine::SceneObject* magazine = Template("Magazine", 2);
+    engine::SceneObject* gun = engine.TemplateScene().CreateObject("Gun");
+    gun->AddComponent<Counting>();
+    gun->AddComponent<Nesting>();
+    gun->AddComponent<Counting>();
+    Nesting::pool = pool;
+    Nesting::inner = magazine;
+
+    engine::SceneObject& copy = pool->GetFromPool(*gun);
+    auto* taker = copy.GetComponent<Nesting>();
+    ASSERT_NE(taker->taken, nullptr);
+    engine::SceneObject* taken = taker->taken;
+    pool->ReturnToPool(&copy);
+    for (engine::SceneObject* object : {&copy, taken}) {
+        std::vector<Counting*> parts;
+        object->GetComponents(parts);
+        ASSERT_EQ(parts.size(), 2u) << object->Name();
+        for (const Counting* part : parts) {
+            EXPECT_EQ(part->inits, 1) << object->Name();
+            EXPECT_EQ(part->deinits, 1) << object->Name();
+        }
+    }
+    EXPECT_FALSE(taken->ActiveSelf()) << "returned by the gun's DeInit";
 }
 
 TEST_F(PoolTest, DelayedReturnFiresUnlessTheCopyWasReturnedOrTakenAgain)
