@@ -463,6 +463,7 @@ SceneObject* Lifecycle::CopyTree(Engine& engine, const SceneObject& source, Scen
     copy->hideFlags_ = source.hideFlags_;
     copy->activeSelf_ = source.activeSelf_;
     copy->activeInHierarchy_ = false;
+    copy->missingComponentSlot_ = source.missingComponentSlot_;
 
     Transform& transform = *copy->transform_;
     const Transform& from = *source.transform_;
@@ -485,6 +486,10 @@ SceneObject* Lifecycle::CopyTree(Engine& engine, const SceneObject& source, Scen
             Log::Error("Instantiate: copying " + original.TypeName() + " failed: " + error.what());
         }
         if (clone == nullptr) {
+            const int slot = static_cast<int>(copy->components_.size());
+            if (copy->missingComponentSlot_ < 0 || slot < copy->missingComponentSlot_) {
+                copy->missingComponentSlot_ = slot;
+            }
             continue;
         }
         clone->object_ = copy;

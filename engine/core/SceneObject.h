@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -26,6 +27,12 @@ enum HideFlags : std::uint32_t {
     kHideInHierarchy = 1,
     kDontSave = 2,
     kHideAndDontSave = 3,
+};
+
+/// Raised by code that meets a scene object with a missing component slot (SceneObject::MissingComponentSlot).
+class MissingComponentException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 /// A node of a scene: a name, a tag, a layer (0..31), an own active flag, one transform (which
@@ -73,6 +80,9 @@ public:
     bool IsInstance() const { return isInstance_; }
     /// True after Destroy was called on it or an ancestor and before the destruction ran.
     bool IsPendingDestroy() const;
+    /// For a copy made by Instantiate: the component index at which the first component of the original that
+    /// could not be copied would stand (its slot is missing from the copy); -1 when every component was copied.
+    int MissingComponentSlot() const { return missingComponentSlot_; }
 
     /// The object's transform (never null).
     Transform* GetTransform() const { return transform_; }
@@ -142,6 +152,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool isInstance_ = false;
+    int missingComponentSlot_ = -1;
     bool pendingDestroy_ = false;
     bool destroying_ = false;
     /// Bumped each time the object stops being active in the hierarchy (ends owned routines).

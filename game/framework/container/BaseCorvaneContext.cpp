@@ -28,6 +28,8 @@ ENGINE_REFLECT(Zumbra::BaseCorvaneContext, "BaseCorvaneContext")
     ENGINE_FIELD(SingletonBeanPresetObjects);
     ENGINE_FIELD(IsTestContext);
     ENGINE_FIELD(IsDebug);
+    ENGINE_FIELD(PrototypeBeanTemplates);
+    ENGINE_FIELD(PrototypeBeanTemplateObjects);
 }
 
 namespace Zumbra {
@@ -65,6 +67,17 @@ void ForEachInjectField(const engine::TypeInfo& type, bool ownLevel, Fn&& fn)
                 fn(field);
             }
         }
+    }
+}
+
+/// Every level injection visits, in its order: the bean's own class, then each base that is still a bean.
+template <class Fn>
+void ForEachBeanInjectField(const engine::TypeInfo& type, Fn&& fn)
+{
+    ForEachInjectField(type, true, fn);
+    for (const engine::TypeInfo* base = type.Base(); base != nullptr && base->IsOrDerivesFrom(BeanInterface());
+         base = base->Base()) {
+        ForEachInjectField(*base, false, fn);
     }
 }
 
@@ -295,11 +308,20 @@ void BaseCorvaneContext::InjectBeanFields(IBean* bean)
                                    BeanText(bean) + "." + field.Name());
         }
     };
-    ForEachInjectField(*view.type, true, inject);
-    for (const TypeInfo* base = view.type->Base(); base != nullptr && base->IsOrDerivesFrom(BeanInterface());
-         base = base->Base()) {
-        ForEachInjectField(*base, false, inject);
+    ForEachBeanInjectField(*view.type, inject);
+}
+
+void BaseCorvaneContext::ClearInjectFields(IBean* bean)
+{
+    const engine::ObjectView view = engine::ObjectView::From(bean);
+    if (!view) {
+        return;
     }
+    // The same fields injection filled, so a base class's private Inject field is not left pointing at a
+    // bean of the returned copy's old surroundings.
+    ForEachBeanInjectField(*view.type, [&](const engine::FieldInfo& field) {
+        field.ClearInjected(view.type->CastTo(view.ptr, field.Owner()));
+    });
 }
 
 std::optional<std::vector<const engine::TypeInfo*>> BaseCorvaneContext::GetDependencies(const IBean& bean)
@@ -515,7 +537,18 @@ void BaseCorvaneContext::ScanForSingletons(std::vector<engine::SceneObject*>& ro
                                            std::vector<engine::SceneObject*>& found)
 {
     for (engine::SceneObject* root : roots) {
+        // A component of the root that could not be made leaves its slot missing: reported when the walk
+        // over the root's components reaches that slot.
+        const int missing = root->MissingComponentSlot();
+        const auto throwMissing = [root] {
+            throw engine::MissingComponentException(
+                FormatText("SceneObject ({0}) have some missing components", {root->Name()}));
+        };
+        bool marked = false;
         for (int i = 1; i < root->ComponentCount(); ++i) {
+            if (i == missing) {
+                throwMissing();
+            }
             engine::Component* component = root->GetComponentAt(i);
             const TypeInfo* type = engine::TypeRegistry::Find(std::type_index(typeid(*component)));
             if (type == nullptr || !type->HasOwnMark(engine::TypeMark::Singleton)) {
@@ -524,7 +557,11 @@ void BaseCorvaneContext::ScanForSingletons(std::vector<engine::SceneObject*>& ro
             found.push_back(root);
             RegisterBeansOf(*root, false, true);
             ScannedSingletonDestroyOnLoad(root);
+            marked = true;
             break;
+        }
+        if (!marked && missing >= root->ComponentCount()) {
+            throwMissing();
         }
     }
 }

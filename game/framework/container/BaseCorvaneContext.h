@@ -224,6 +224,8 @@ public:
     /// Fills every Inject field of the bean from the bean's lookup chain; throws NoSuchBeanException
     /// for a single field no registry can serve (outside test mode).
     void InjectBeanFields(IBean* bean);
+    /// Sets every Inject field that InjectBeanFields fills back to none (a prototype going back to its pool).
+    void ClearInjectFields(IBean* bean);
     /// Calls PostResolved on the beans in dependency order; throws CorvaneException on a loop among
     /// marked dependencies. Beans caught in a loop of Inject dependencies get no call (logged).
     void PostResolve(const std::vector<IBean*>& beans);

@@ -302,14 +302,7 @@ bool BaseCorvaneContext::ReturnBean(engine::SceneObject* object)
     object->SetActive(false);
     --config->ItemsInUse;
     for (IBean* bean : beans) {
-        const engine::ObjectView view = engine::ObjectView::From(bean);
-        if (view) {
-            for (const engine::FieldInfo& field : view.type->DeclaredFields()) {
-                if (field.IsInject()) {
-                    field.ClearInjected(view.type->CastTo(view.ptr, field.Owner()));
-                }
-            }
-        }
+        ClearInjectFields(bean);
         prototypeBeansToOwnSceneObject_.erase(bean);
     }
     itemsInUse_.at(object).delayedReturn.Cancel();

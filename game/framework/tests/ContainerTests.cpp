@@ -67,6 +67,25 @@ public:
     BetaBean() : Recording("Beta") {}
 };
 
+/// Unmarked, no Inject fields: ready in the first wave.
+class GammaBean final : public Recording, public IGamma {
+public:
+    ENGINE_TYPE_INLINE(GammaBean, void, "Test.GammaBean") { t.Implements<IGamma, IPostResolved>(); }
+    GammaBean() : Recording("Gamma") {}
+};
+
+/// Unmarked, waits for the bean of its IAlpha field.
+class WaitsOnAlpha final : public Recording {
+public:
+    ENGINE_TYPE_INLINE(WaitsOnAlpha, void, "Test.WaitsOnAlpha")
+    {
+        t.Implements<IPostResolved>();
+        ENGINE_INJECT(alpha);
+    }
+    WaitsOnAlpha() : Recording("WaitsOnAlpha") {}
+    IAlpha* alpha = nullptr;
+};
+
 // Marked: waits for IBeta only, whatever its Inject fields say.
 class MarkedOnBeta final : public Recording, public IGamma {
 public:
@@ -388,18 +407,21 @@ TEST_F(ContainerTest, InjectLoopIsAlwaysLoggedAndLeavesTheOthersResolved)
 {
     InjectLoopA a;
     InjectLoopB b;
-    BetaBean beta;
+    GammaBean bystander;
+    WaitsOnAlpha waiter;
     PassiveBean passive;
     context->IsDebug = false;
     engine::ScopedLogCapture log;
     auto other = engine::MakeComponent<BaseCorvaneContext>();
     context.swap(other);
-    Start(&a, &b, &passive);
+    Start(&a, &b, &bystander, &waiter, &passive);
     EXPECT_EQ(a.beta, &b);
     EXPECT_EQ(b.alpha, &a);
-    EXPECT_TRUE(g_order.empty());
+    EXPECT_EQ(waiter.alpha, &a);
+    EXPECT_EQ(g_order, (std::vector<std::string>{"Gamma"}))
+        << "the bean outside the loop is post-resolved; the loop and the bean waiting on it are not";
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
-                             "Can not post resolve beans: [Test.InjectLoopA, Test.InjectLoopB, ].\nInjects loop found."));
+                             "Can not post resolve beans: [Test.InjectLoopA, Test.InjectLoopB, Test.WaitsOnAlpha, ].\nInjects loop found."));
     EXPECT_EQ(passive.alpha, &a) << "a bean without PostResolved is still injected";
 }
 

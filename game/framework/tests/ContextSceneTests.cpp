@@ -85,6 +85,9 @@ public:
     ITestPreset* preset = nullptr;
 };
 
+/// A component the engine cannot copy (no copy support declared): copies of its object lack it.
+class Uncopyable final : public engine::Component {};
+
 class StandaloneService final : public engine::Component, public IPostResolved {
     ENGINE_COMPONENT(StandaloneService, engine::Component)
 public:
@@ -303,4 +306,58 @@ TEST_F(ContextSceneTest, ARootWithTwoSingletonComponentsIsScannedOnce)
     EXPECT_EQ(context.GetBeans<IPostResolved>().size(), 2u);
     EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "Audio.PostResolved"), 1);
     EXPECT_EQ(std::count(g_trace.begin(), g_trace.end(), "Standalone.PostResolved"), 1);
+}
+
+TEST_F(ContextSceneTest, AScannedRootWhoseComponentCouldNotBeMadeStopsTheStart)
+{
+    struct Case {
+        const char* scene;
+        bool missingFirst; ///< the missing slot comes before the Singleton component
+        bool reported;
+    };
+    // The failing start first: its context is not kept across loads, so the next scene starts its own.
+    const Case cases[] = {{"BrokenBeforeMark", true, true}, {"BrokenAfterMark", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        engine::SceneObject* original = world.engine.TemplateScene().CreateObject("Broken");
+        if (c.missingFirst) {
+            original->AddComponent<Uncopyable>();
+        }
+        original->AddComponent<AudioService>();
+        if (!c.missingFirst) {
+            original->AddComponent<Uncopyable>();
+        }
+        Scenes().RegisterScene(c.scene, [&](engine::Scene& scene) {
+            scene.CreateObject("Corvane")->AddComponent<GlobalContext>();
+            engine::InstantiateSettings settings;
+            settings.scene = &scene;
+            engine::SceneObject* copy = world.engine.Instantiate(*original, settings);
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->MissingComponentSlot(), c.missingFirst ? 1 : 2);
+        });
+        engine::ScopedLogCapture capture;
+        ASSERT_TRUE(Scenes().LoadScene(c.scene).Ok());
+        EXPECT_EQ(capture.Contains(engine::LogLevel::Error, "have some missing components"),
+                  c.reported);
+        GlobalContext* context = GlobalContext::InstanceOrNull();
+        ASSERT_NE(context, nullptr);
+        EXPECT_EQ(context->IsStarted(), !c.reported) << "the start stops at the missing component";
+    }
+}
+
+TEST_F(ContextSceneTest, PrototypePoolsAuthoredInTheSceneFileAreMadeAtStart)
+{
+    ASSERT_TRUE(Scenes().LoadScene("PrototypeBoot").Ok());
+    GlobalContext& context = GlobalContext::Instance();
+    ASSERT_TRUE(context.IsStarted());
+    for (const char* pool : {"ServiceTemplate", "Probe"}) {
+        const auto* config = context.GetConfig(pool);
+        ASSERT_NE(config, nullptr) << pool;
+        EXPECT_EQ(config->InitialCount, 2) << pool;
+    }
+    auto* service = context.CreatePrototype<TemplateService>();
+    ASSERT_NE(service, nullptr);
+    EXPECT_TRUE(service->GetSceneObject()->ActiveSelf());
+    EXPECT_NE(context.CreatePrototype<ProbeUpdater>(), nullptr);
+    EXPECT_EQ(context.ItemInUseCount(), 2);
 }

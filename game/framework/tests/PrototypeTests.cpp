@@ -52,6 +52,18 @@ public:
     IWheel* wheel = nullptr;
 };
 
+/// A bean class with an Inject field of its own below a derived bean class with another.
+class LorryBase : public engine::Component, public ICar {
+    ENGINE_TYPE(LorryBase, engine::Component)
+public:
+    IWheel* baseWheel = nullptr;
+};
+class LorryBean final : public LorryBase {
+    ENGINE_COMPONENT(LorryBean, LorryBase)
+public:
+    IWheel* ownWheel = nullptr;
+};
+
 class Watcher final : public engine::Component, public IKnowALoss {
     ENGINE_COMPONENT(Watcher, engine::Component)
 public:
@@ -72,6 +84,12 @@ ENGINE_REFLECT(TrailerBean, "Test.TrailerBean")
     ENGINE_INJECT(wheel);
 }
 ENGINE_REFLECT(Watcher, "Test.Watcher") { t.Implements<IKnowALoss>(); }
+ENGINE_REFLECT(LorryBase, "Test.LorryBase")
+{
+    t.Implements<ICar>();
+    ENGINE_INJECT(baseWheel);
+}
+ENGINE_REFLECT(LorryBean, "Test.LorryBean") { ENGINE_INJECT(ownWheel); }
 
 namespace {
 
@@ -133,6 +151,20 @@ TEST_F(PrototypeTest, ATakeInjectsFromTheCopyBeforeTheSingletonsAndResolvesEachT
     auto* again = context->CreatePrototype<CarBean>();
     EXPECT_EQ(again, bean) << "the last returned copy comes back first";
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "Car.PostResolved"), 2);
+}
+
+TEST_F(PrototypeTest, AReturnClearsTheInjectFieldsOfEveryClassLevel)
+{
+    engine::SceneObject* lorry = engine.TemplateScene().CreateObject("Lorry");
+    lorry->SetActive(false);
+    lorry->AddComponent<LorryBean>();
+    auto* bean = context->CreatePrototypeFromTemplate<LorryBean>(*lorry);
+    ASSERT_NE(bean, nullptr);
+    EXPECT_EQ(bean->ownWheel, singletonWheel);
+    EXPECT_EQ(bean->baseWheel, singletonWheel) << "the base level is injected too";
+    ASSERT_TRUE(context->ReturnBean(bean));
+    EXPECT_EQ(bean->ownWheel, nullptr);
+    EXPECT_EQ(bean->baseWheel, nullptr) << "and cleared with the rest";
 }
 
 TEST_F(PrototypeTest, MastersServeTheirChildrenAndReturnThemFirst)
