@@ -5,13 +5,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 ENGINE_REFLECT(Zumbra::Velk::Common::UICameraManager, "Zumbra.Velk.Common.UICameraManager")
 {
@@ -111,24 +111,17 @@ void ExtensionMethods::DestroyChildrens(engine::Transform& transform)
 namespace Zumbra::Shaders {
 
 namespace {
-std::mutex g_propertyLock;
-std::unordered_map<std::string, int> g_propertyIds;
-int g_lookups = 0;
+std::atomic<int> g_lookups{0};
 } // namespace
 
 int ZumbraShaderHelper::PropertyToID(std::string_view name)
 {
-    const std::lock_guard lock(g_propertyLock);
     ++g_lookups;
-    const auto [it, added] = g_propertyIds.emplace(std::string(name), static_cast<int>(g_propertyIds.size()) + 1);
-    return it->second;
+    // The renderer's own ids: materials are painted through them.
+    return engine::Shader::PropertyToId(name);
 }
 
-int ZumbraShaderHelper::LookupCount()
-{
-    const std::lock_guard lock(g_propertyLock);
-    return g_lookups;
-}
+int ZumbraShaderHelper::LookupCount() { return g_lookups.load(); }
 
 int ZumbraShaderHelper::GetRedPropertyID()
 {

@@ -103,7 +103,7 @@ public:
     static int GetRedPropertyID();
     /// The property id of "_ColorVar1" (looked up once, then cached).
     static int GetGreenPropertyID();
-    /// The id of a shader property name (stable within a run).
+    /// The renderer's id of a shader property name.
     static int PropertyToID(std::string_view name);
     /// Number of lookups made so far (each cached id is looked up once).
     static int LookupCount();
