@@ -23,6 +23,34 @@ namespace Zumbra::Velk::Global::Preferences {
 
 using Common::EventController::EventContextType;
 
+// ---- hand-over ----
+
+void PreferenceManager::Handover::Run(std::function<void()> action, EventContextType contextType)
+{
+    if (!action) {
+        return;
+    }
+    std::lock_guard guard(lock_);
+    items_.push_back(Item{std::move(action), contextType});
+}
+
+void PreferenceManager::Handover::PassOn(MainThread::IMainThreadExecutor* executor)
+{
+    {
+        std::lock_guard guard(lock_);
+        if (items_.empty()) {
+            return;
+        }
+        items_.swap(passing_);
+    }
+    for (Item& item : passing_) {
+        if (executor != nullptr) {
+            executor->Run(std::move(item.action), item.context);
+        }
+    }
+    passing_.clear();
+}
+
 // ---- worker ----
 
 PreferenceManager::WorkingThreadExecuter::WorkingThreadExecuter(MainThread::IMainThreadExecutor* mainThreadExecutor)
@@ -30,16 +58,21 @@ PreferenceManager::WorkingThreadExecuter::WorkingThreadExecuter(MainThread::IMai
 {
 }
 
-PreferenceManager::WorkingThreadExecuter::~WorkingThreadExecuter()
+PreferenceManager::WorkingThreadExecuter::~WorkingThreadExecuter() { Stop(); }
+
+void PreferenceManager::WorkingThreadExecuter::Stop()
 {
+    std::deque<std::function<void()>> dropped;
     {
         std::lock_guard guard(syncRoot);
         stop_ = true;
+        dropped.swap(actions);
     }
     signal_.notify_all();
-    if (workingThread.joinable()) {
+    if (workingThread.joinable() && workingThread.get_id() != std::this_thread::get_id()) {
         workingThread.join();
     }
+    idle_.notify_all();
 }
 
 void PreferenceManager::WorkingThreadExecuter::Run(std::function<void()> action)
@@ -50,6 +83,9 @@ void PreferenceManager::WorkingThreadExecuter::Run(std::function<void()> action)
     }
     {
         std::lock_guard guard(syncRoot);
+        if (stop_) {
+            return;
+        }
         actions.push_back(std::move(action));
     }
     signal_.notify_one();
@@ -109,6 +145,14 @@ PreferenceManager::~PreferenceManager()
     workingThreadExecuter.reset();
 }
 
+void PreferenceManager::OnDestroy()
+{
+    *alive_ = false;
+    if (workingThreadExecuter != nullptr) {
+        workingThreadExecuter->Stop();
+    }
+}
+
 engine::KeyValueStore* PreferenceManager::Store() const
 {
     return store_ != nullptr ? store_ : EngineStore::Get();
@@ -121,7 +165,7 @@ std::string PreferenceManager::KeyListEntry() const
 
 void PreferenceManager::PostResolved()
 {
-    workingThreadExecuter = std::make_unique<WorkingThreadExecuter>(mainThreadExecutor);
+    workingThreadExecuter = std::make_unique<WorkingThreadExecuter>(handover_.get());
     const bool fresh = cacheOrder.empty();
     PullKeys();
     PullValues();
@@ -225,6 +269,7 @@ PreferenceValue PreferenceManager::LoadRawValue(std::string_view key, Preference
 
 void PreferenceManager::MUpdate()
 {
+    handover_->PassOn(mainThreadExecutor);
     countdown -= engine::Time::DeltaTime();
     if (countdown <= 0.0f) {
         Push();
@@ -242,7 +287,7 @@ void PreferenceManager::Push()
     }
     const std::uint64_t pushNumber = ++pushNumber_;
     const std::weak_ptr<bool> alive = alive_;
-    MainThread::IMainThreadExecutor* const mainThread = mainThreadExecutor;
+    MainThread::IMainThreadExecutor* const mainThread = handover_.get();
 
     // The worker serialises with the stateless serializer function: it must not reach into components
     // that may be torn down while it runs. Everything it reads is captured here, on the main thread.
@@ -364,6 +409,7 @@ void PreferenceManager::WaitForWorker()
     if (workingThreadExecuter != nullptr) {
         workingThreadExecuter->WaitIdle();
     }
+    handover_->PassOn(mainThreadExecutor);
 }
 
 } // namespace Zumbra::Velk::Global::Preferences

@@ -31,17 +31,40 @@ public:
     /// The period of the push in seconds.
     static constexpr float SerializationCountdown = 3.0f;
 
+    /// What the worker hands back to the main thread. It belongs to the store, not to the main-thread
+    /// executor: the worker never calls into another bean (at shutdown the executor may be gone while the
+    /// worker still runs); the store passes the actions on to the executor in its own update.
+    class Handover final : public MainThread::IMainThreadExecutor {
+    public:
+        /// Any thread: keeps the action for the next PassOn.
+        void Run(std::function<void()> action, Common::EventController::EventContextType contextType) override;
+        /// Main thread: hands every kept action to the executor's queue of its context, in order.
+        void PassOn(MainThread::IMainThreadExecutor* executor);
+
+    private:
+        struct Item {
+            std::function<void()> action;
+            Common::EventController::EventContextType context;
+        };
+        std::mutex lock_;
+        std::vector<Item> items_;
+        std::vector<Item> passing_; // swapped with items_, so both keep their room
+    };
+
     /// A queue of actions served by one thread of its own; failures go to the main thread's log.
     class WorkingThreadExecuter {
     public:
         explicit WorkingThreadExecuter(MainThread::IMainThreadExecutor* mainThreadExecutor);
-        ~WorkingThreadExecuter(); ///< Lets queued actions finish, then ends the thread.
+        ~WorkingThreadExecuter(); ///< Stop().
         WorkingThreadExecuter(const WorkingThreadExecuter&) = delete;
         WorkingThreadExecuter& operator=(const WorkingThreadExecuter&) = delete;
         /// Queues an action; an empty one is refused with an error in the log.
         void Run(std::function<void()> action);
         /// Blocks until every queued action has run (tests).
         void WaitIdle();
+        /// Drops the actions not yet started, lets the running one finish and ends the thread; later actions
+        /// are dropped.
+        void Stop();
 
     private:
         void Loop();
@@ -65,6 +88,8 @@ public:
     void EmergencySave() override;
     void PostResolved() override;
     void MUpdate() override;
+    /// Stops the worker before the beans around the store go: nothing it was handed runs any more.
+    void OnDestroy() override;
 
     /// Uses this store instead of the shared engine store (set before PostResolved).
     void SetStore(engine::KeyValueStore* store) { store_ = store; }
@@ -109,6 +134,8 @@ private:
     KeyMap<Change> changes;
     std::vector<std::string> cachedKeys;
     float countdown = SerializationCountdown;
+    // Declared before the worker, so that it outlives the worker's thread.
+    std::unique_ptr<Handover> handover_ = std::make_unique<Handover>();
     std::unique_ptr<WorkingThreadExecuter> workingThreadExecuter;
     IJSONSerializer* serializer = nullptr;
     MainThread::IMainThreadExecutor* mainThreadExecutor = nullptr;

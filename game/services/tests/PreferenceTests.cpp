@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <future>
 #include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -456,6 +458,66 @@ TEST(PreferenceWorker, RefusesAnEmptyAction)
     worker.WaitIdle();
     mainThread.Drain();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "boom")) << "worker failures reach the main thread's log";
+}
+
+/// A main-thread executor that can be told it is gone: any call after that is a call into a destroyed bean.
+class RetiringExecutor final : public MainThread::IMainThreadExecutor {
+public:
+    void Run(std::function<void()>, Zumbra::Velk::Common::EventController::EventContextType) override
+    {
+        ++(retired ? callsAfterRetire : calls);
+    }
+    std::atomic<bool> retired{false};
+    std::atomic<int> calls{0};
+    std::atomic<int> callsAfterRetire{0};
+};
+
+/// A stored object whose serialisation on the worker waits until the test lets it go.
+class GatedValue final : public IPreferenceObject {
+public:
+    explicit GatedValue(std::shared_future<void> gate) : gate_(std::move(gate)) {}
+    const std::string& TypeName() const override
+    {
+        static const std::string name = "Test.GatedValue";
+        return name;
+    }
+    bool IsJsonObject() const override { return true; }
+    void WriteJson(engine::JsonWriter&) const override { gate_.wait(); }
+    std::shared_ptr<IPreferenceObject> CloneObject() const override { return std::make_shared<GatedValue>(gate_); }
+
+private:
+    std::shared_future<void> gate_;
+};
+
+// At shutdown the main-thread executor may be destroyed while the store's worker still serialises a push
+// handed over just before: what the worker produces then must not reach the executor.
+TEST(PreferenceWorker, APushStillOnTheWorkerNeverReachesAnExecutorThatIsGone)
+{
+    TempStore disk;
+    engine::Engine engine;
+    RetiringExecutor executor;
+    engine::SceneObject* object = engine.CreateObject("Prefs");
+    auto* json = object->AddComponent<JSONSerializer>();
+    auto* keys = object->AddComponent<SerializationKeyBuilder>();
+    keys->Postfix = "AllKeys";
+    auto* prefs = object->AddComponent<PreferenceManager>();
+    SetInjected(*prefs, "serializer", static_cast<IJSONSerializer*>(json));
+    SetInjected(*prefs, "mainThreadExecutor", static_cast<MainThread::IMainThreadExecutor*>(&executor));
+    SetInjected(*prefs, "serializationKeyBuilder", static_cast<ISerializationKeyBuilder*>(keys));
+    prefs->PostResolved();
+
+    std::promise<void> release;
+    prefs->SaveRawValue("Gate", PreferenceValue(std::shared_ptr<IPreferenceObject>(
+                                    std::make_shared<GatedValue>(release.get_future().share()))));
+    for (int i = 0; i < 31; ++i) {
+        engine.Step(0.1f);
+        prefs->MUpdate(); // the push is handed over; its values wait at the gate on the worker
+    }
+    executor.retired = true; // the executor's object is destroyed first
+    release.set_value();
+    engine.DestroyImmediate(object); // then the store's
+    engine.Step(0.1f);               // its memory goes at the end of the frame
+    EXPECT_EQ(executor.callsAfterRetire.load(), 0);
 }
 
 } // namespace
