@@ -127,6 +127,13 @@ public:
     /// Tiles told by DisableAds (each once).
     void RegisterTile(engine::Component* tile);
 
+    /// The start-up, unless it has run (what finding the instance does).
+    void EnsureStarted() override
+    {
+        if (!isAwakeDone) {
+            Start();
+        }
+    }
     engine::JsonNode RemoteNode() const override;
     /// The descriptor's "RemoteAndroid" node (empty before any descriptor was read).
     engine::JsonNode GetRemoteData() const { return RemoteNode(); }

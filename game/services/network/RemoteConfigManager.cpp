@@ -76,7 +76,10 @@ RemoteConfigParameter::Boxed ConvertDefault(const RemoteConfigParameter::Boxed& 
     throw std::invalid_argument("unknown parameter type");
 }
 
-RemoteConfigParameter::Boxed ReadRemote(const engine::JsonNode& member, Type type)
+/// Parameters whose values are credentials: no text of theirs goes to the log.
+bool IsSecret(Name name) { return name == Name::FirebaseAccessToken; }
+
+RemoteConfigParameter::Boxed ReadRemote(const engine::JsonNode& member, Type type, bool secret)
 {
     if (!member.IsObject() || !member.HasKey("value")) {
         throw std::invalid_argument("the member has no \"value\"");
@@ -104,7 +107,8 @@ RemoteConfigParameter::Boxed ReadRemote(const engine::JsonNode& member, Type typ
         }
         break;
     }
-    throw std::invalid_argument("cannot read " + value.Dump() + " as " + TypeText(type));
+    throw std::invalid_argument("cannot read " + (secret ? std::string("the value") : value.Dump()) + " as " +
+                                TypeText(type));
 }
 
 } // namespace
@@ -121,6 +125,9 @@ void SelfRemoteLoader::Start(IRemoteDataSource* source, std::function<void()> on
     }
     source_ = source;
     if (source_ != nullptr) {
+        // The source's start-up first: a cached descriptor it reads there must not use up the subscription
+        // below, which is for the fresh data of this run.
+        source_->EnsureStarted();
         mRemoteNode = source_->RemoteNode();
         if (!source_->IsRemoteDataLoaded()) {
             source_->OnRemoteDataLoaded([this](bool isCached) { OnData(isCached); });
@@ -148,7 +155,8 @@ void SelfRemoteLoader::ReadParameters(std::vector<RemoteConfigParameter>& parame
         try {
             const engine::JsonNode member = mRemoteNode[parameter.Key];
             parameter.Value = member.IsNull() ? ConvertDefault(parameter.Value, parameter.ParameterType)
-                                              : ReadRemote(member, parameter.ParameterType);
+                                              : ReadRemote(member, parameter.ParameterType,
+                                                           IsSecret(parameter.ParameterName));
         } catch (const std::exception& error) {
             if (logger != nullptr) {
                 logger->LogError("aaaRemote config error while parsing " + parameter.Key + ", " + " to type " +

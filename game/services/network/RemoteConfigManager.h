@@ -33,6 +33,8 @@ struct RemoteConfigParameter {
 class IRemoteDataSource : public virtual Corvane::Core::IBean {
 public:
     ENGINE_INTERFACE(IRemoteDataSource, "Zumbra.Velk.Global.RemoteConfig.IRemoteDataSource", Corvane::Core::IBean)
+    /// Runs the source's own start-up now unless it has run (it may read a cached descriptor there).
+    virtual void EnsureStarted() = 0;
     /// The descriptor's remote-configuration node (empty before any data).
     virtual engine::JsonNode RemoteNode() const = 0;
     /// True once data has been reported this run.
@@ -57,7 +59,7 @@ public:
 /// Reads the parameters from the remote node once fresh data has arrived.
 class SelfRemoteLoader {
 public:
-    /// Records the action and the logger and watches the source; a second start does nothing.
+    /// Records the action and the logger, starts the source and watches it; a second start does nothing.
     void Start(IRemoteDataSource* source, std::function<void()> onRemoteConfigLoaded,
                std::shared_ptr<Common::Logger::ILogger> logger);
     /// Overwrites each parameter from the remote node; a parameter that cannot be read keeps its value.

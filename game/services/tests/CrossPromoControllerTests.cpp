@@ -7,7 +7,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "game/services/preferences/EngineStore.h"
+#include "game/services/network/RemoteConfigManager.h"
 #include "game/services/tests/LoopbackSupport.h"
+#include "game/services/tests/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +191,49 @@ TEST(CrossPromoController, SameVersionKeepsTheCacheButStillReachesTheRemoteConfi
     EXPECT_FALSE(w.Icon(1)) << "icons past the new list are deleted";
     EXPECT_FALSE(w.Icon(2));
     EXPECT_EQ(w.http->RequestCount("http://127.0.0.1/i/0"), before + 1) << "the remaining icon is downloaded again";
+}
+
+// The remote configuration starts the controller before it subscribes, so that the cached descriptor read at the
+// controller's start-up does not use up the subscription meant for this run's download.
+TEST(CrossPromoController, EveryRunAppliesTheRemoteValuesOfItsDownloadAlsoAfterACachedStart)
+{
+    using namespace Zumbra::Velk::Global::RemoteConfig;
+    using namespace Zumbra::Velk::Common::EventController;
+    PromoWorld w;
+    const struct {
+        const char* label;
+        int version;
+        std::int64_t value;
+    } runs[] = {{"first run, nothing cached", 1, 100}, {"later run, v1 cached, v2 served", 2, 200}, {"same version", 2, 300}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.label);
+        w.http->Set("http://127.0.0.1/descriptor",
+                    {200,
+                     Descriptor(run.version, {"com.a.one"},
+                                R"({"GameplayStatusUpdateTime": {"value": )" + std::to_string(run.value) + "}}"),
+                     {},
+                     {}});
+        auto controller = w.Controller();
+        services_test::ManualMainThread mainThread;
+        auto* manager = w.engine.CreateObject("Remote")->AddComponent<RemoteConfigManager>();
+        services_test::SetInjected(*manager, "mainThreadExecutor",
+                                   static_cast<Zumbra::Velk::Global::MainThread::IMainThreadExecutor*>(&mainThread));
+        manager->SetRemoteDataSource(controller.get());
+        int loaded = 0;
+        manager->AddListener<OnLoadRemoteConfigEvent>(
+            Listener<OnLoadRemoteConfigEventParametrs>::FromFunction(&loaded, 1, [&](const auto&) { ++loaded; }),
+            EventContextType::Global);
+        manager->PostResolved();
+        controller->Start(); // its own creation callback, after the context's post-resolution
+        for (int frame = 0; frame < 20 && !controller->IsIdle(); ++frame) {
+            controller->OnUpdate();
+        }
+        mainThread.Drain();
+        EXPECT_EQ(loaded, 1);
+        EXPECT_EQ(manager->GetLongValue(RemoteConfigParameterName::GameplayStatusUpdateTime), run.value);
+        EXPECT_TRUE(SelfCrossPromoUtils::ConfigFileExists());
+        w.engine.DestroyImmediate(manager->GetSceneObject());
+    }
 }
 
 TEST(CrossPromoController, BrokenOrMissingDescriptors)

@@ -25,6 +25,7 @@ public:
     ENGINE_TYPE_INLINE(FakeDescriptor, void, "Test.FakeDescriptor") { t.Implements<IRemoteDataSource>(); }
     FakeDescriptor() = default;
     FakeDescriptor(const FakeDescriptor&) : FakeDescriptor() {}
+    void EnsureStarted() override {}
     engine::JsonNode RemoteNode() const override { return node; }
     bool IsRemoteDataLoaded() const override { return loaded; }
     void OnRemoteDataLoaded(std::function<void(bool)> callback) override { callbacks.push_back(std::move(callback)); }
@@ -111,6 +112,31 @@ TEST(RemoteConfig, FreshDataOverridesParametersAndAnnouncesThem)
     EXPECT_FALSE(rig.analytics.enabled);
     EXPECT_EQ(rig.analytics.audience, "7");
     EXPECT_EQ(rig.analytics.property, "audience_number=7");
+}
+
+// The access token is a credential: a malformed value is reported by name only, whatever its shape.
+TEST(RemoteConfig, AMalformedSecretValueIsReportedWithoutItsText)
+{
+    const std::string secret = "tok-3f9a1c77e2";
+    const std::string forms[] = {
+        R"({"value":{"token":")" + secret + R"("}})",
+        R"({"value":[")" + secret + R"("]})",
+        R"({"value":{"value":")" + secret + R"("},"extra":")" + secret + R"("})",
+        R"(")" + secret + R"(")",
+        R"({"nothing":")" + secret + R"("})",
+    };
+    for (const std::string& form : forms) {
+        SCOPED_TRACE(form);
+        RemoteRig rig;
+        engine::ScopedLogCapture log;
+        rig.descriptor.Deliver(("{\"FirebaseAccessToken\":" + form + "}").c_str(), false);
+        rig.mainThread.Drain();
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "aaaRemote config error while parsing FirebaseAccessToken,"));
+        EXPECT_EQ(rig.manager->GetStringValue(Name::FirebaseAccessToken), "") << "the previous value is kept";
+        for (const auto& line : log.Lines()) {
+            EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+        }
+    }
 }
 
 TEST(RemoteConfig, LoadedEventSurvivesASceneUnloadBeforeItRuns)
