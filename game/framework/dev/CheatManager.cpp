@@ -171,7 +171,9 @@ void CheatManager::AddCurrency(const char* currency, int amount)
     if (storageManager == nullptr) {
         return;
     }
-    storageManager->SetItemCount(currency, storageManager->GetItemCount(currency) + amount);
+    storageManager->SetItemCount(
+        currency, Zumbra::Velk::Global::Storage::ClampCount(
+                      static_cast<long long>(storageManager->GetItemCount(currency)) + amount));
 }
 
 void CheatManager::GiveMoney() { AddCurrency("Currency/Money", GiveMoneyAmount); }

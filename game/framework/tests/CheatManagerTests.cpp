@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -218,6 +220,10 @@ TEST_F(CheatTest, InTheMenuOnlyCurrenciesAreGranted)
     EXPECT_EQ(storage.GetItemCount("Currency/Money"), 200000);
     EXPECT_EQ(storage.GetItemCount("Currency/Gems"), 10000);
     EXPECT_EQ(storage.GetItemCount("Currency/SkillPoints"), 5);
+
+    storage.SetItemCount("Currency/Money", INT32_MAX - 5);
+    cheats->GiveMoney();
+    EXPECT_EQ(storage.GetItemCount("Currency/Money"), INT32_MAX) << "the grant stops at the largest count";
 }
 
 TEST_F(CheatTest, InAMissionEveryCheatReachesItsService)

@@ -54,16 +54,42 @@ void SlotsManager::PostResolved()
     for (const auto& entry : EngineEnumInfoOf(engine::TypeTag<ClothesSlot>{}).Entries()) {
         clothesEquipment[static_cast<ClothesSlot>(entry.value)] = std::string();
     }
-    for (const std::string& id : equippedWeapons->Items) {
-        const WeaponInfo& weapon = databaseManager->GetInfo<WeaponInfo>(id);
-        weaponEquipment[weapon.WeaponSlot()] = weapon.GetName();
-    }
-    for (const std::string& id : equippedClothes->Items) {
-        const ClothesInfo& clothes = databaseManager->GetInfo<ClothesInfo>(id);
-        for (ClothesSlot slot : clothes.occupiedSlots) {
-            clothesEquipment[slot] = clothes.GetName();
+    // A save from an older content version may name entries that no database holds any more: they are taken
+    // off (their slots stay free) instead of stopping the start.
+    const auto known = [this](const std::shared_ptr<StringSetValue>& set, const char* key, const auto& apply) {
+        bool dropped = false;
+        for (auto it = set->Items.begin(); it != set->Items.end();) {
+            if (!apply(*it)) {
+                engine::Log::Warning(std::string("SlotsManager: stored ") + key + " entry '" + *it +
+                                     "' is no longer in the databases and is taken off");
+                it = set->Items.erase(it);
+                dropped = true;
+            } else {
+                ++it;
+            }
         }
-    }
+        if (dropped) {
+            preferenceManager->SaveValue(key, set);
+        }
+    };
+    known(equippedWeapons, "EquippedWeapons", [this](const std::string& id) {
+        const auto* weapon = dynamic_cast<const WeaponInfo*>(databaseManager->FindInfo(id));
+        if (weapon == nullptr) {
+            return false;
+        }
+        weaponEquipment[weapon->WeaponSlot()] = weapon->GetName();
+        return true;
+    });
+    known(equippedClothes, "EquippedClothes", [this](const std::string& id) {
+        const auto* clothes = dynamic_cast<const ClothesInfo*>(databaseManager->FindInfo(id));
+        if (clothes == nullptr) {
+            return false;
+        }
+        for (ClothesSlot slot : clothes->occupiedSlots) {
+            clothesEquipment[slot] = clothes->GetName();
+        }
+        return true;
+    });
 }
 
 void SlotsManager::Raise()

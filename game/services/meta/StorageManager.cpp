@@ -100,7 +100,7 @@ void StorageManager::SetItemCount(std::string_view itemID, int newCount)
         return;
     }
     Changed(id, oldCount, newCount);
-    Track(id, newCount - oldCount);
+    Track(id, static_cast<long long>(newCount) - oldCount);
 }
 
 void StorageManager::ChangeItemCount(std::string_view itemID, int amount)
@@ -111,15 +111,14 @@ void StorageManager::ChangeItemCount(std::string_view itemID, int amount)
     const std::string id(itemID);
     int& entry = boughtItems->Items[id];
     const int oldCount = entry;
-    const long long sum = static_cast<long long>(oldCount) + amount;
-    const int newCount = static_cast<int>(std::clamp<long long>(sum, 0, INT32_MAX));
+    const int newCount = std::max(ClampCount(static_cast<long long>(oldCount) + amount), 0);
     entry = newCount;
     if (newCount == oldCount) {
         return;
     }
     Changed(id, oldCount, newCount);
     // Tracking gets what actually changed: spending 10 of 5 counts 5.
-    Track(id, newCount - oldCount);
+    Track(id, static_cast<long long>(newCount) - oldCount);
 }
 
 void StorageManager::Changed(const std::string& itemID, int oldCount, int newCount)
@@ -130,7 +129,7 @@ void StorageManager::Changed(const std::string& itemID, int oldCount, int newCou
     }
 }
 
-void StorageManager::Track(const std::string& itemID, int amount)
+void StorageManager::Track(const std::string& itemID, long long amount)
 {
     IStorageTracking* tracking =
         trackingOverride_ != nullptr ? trackingOverride_
@@ -145,7 +144,7 @@ void StorageManager::Track(const std::string& itemID, int amount)
     }
     const std::optional<StorageTrackingId> id = amount > 0 ? row->second.rise : row->second.fall;
     if (id) {
-        tracking->TrackEvent(*id, std::abs(amount));
+        tracking->TrackEvent(*id, ClampCount(amount < 0 ? -amount : amount));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/services/preferences/IPreferenceManager.h"
 #include "game/services/meta/SlotsManager.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ enum class StorageTrackingId : int {
     ArmorUsed = 320,
     RepairKitUsed = 330,
 };
+
+/// A count computed in a wider type (a sum, a difference), held to the range of a stored count.
+constexpr int ClampCount(long long value)
+{
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int>(value);
+}
 
 /// Where count changes are reported for gameplay tracking.
 class IStorageTracking : public virtual Corvane::Core::IBean {
@@ -100,7 +107,7 @@ private:
     /// Creates the event controller on first need (listeners may subscribe before start-up).
     void EnsureController();
     void Changed(const std::string& itemID, int oldCount, int newCount);
-    void Track(const std::string& itemID, int amount);
+    void Track(const std::string& itemID, long long amount);
 
     Common::Database::IDatabaseManager* databaseManager = nullptr;
     Preferences::IPreferenceManager* preferenceManager = nullptr;

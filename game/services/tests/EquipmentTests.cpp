@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -211,6 +213,40 @@ TEST(ItemStorage, CountChangesAreSavedAnnouncedAndTrackedByWhatChanged)
     EXPECT_EQ(rig.storage->Gems(), -4) << "a set has no lower bound";
 }
 
+TEST(ItemStorage, CountsAndTheirChangesStayInRangeNearTheLimits)
+{
+    using Id = StorageTrackingId;
+    const struct {
+        const char* label;
+        int start;
+        bool set; ///< SetItemCount with `value`, else ChangeItemCount by it
+        int value;
+        int expected;
+        std::vector<std::pair<Id, int>> tracked;
+    } cases[] = {
+        {"set from below zero to the top", -5, true, INT32_MAX, INT32_MAX, {{Id::MoneyEarned, INT32_MAX}}},
+        {"set to the bottom", 7, true, INT32_MIN, INT32_MIN, {{Id::MoneySpent, INT32_MAX}}},
+        {"set from the bottom to the top", INT32_MIN, true, INT32_MAX, INT32_MAX, {{Id::MoneyEarned, INT32_MAX}}},
+        {"gain past the top", INT32_MAX - 10, false, INT32_MAX, INT32_MAX, {{Id::MoneyEarned, 10}}},
+        {"gain on a count far below zero", INT32_MIN, false, INT32_MAX, 0, {{Id::MoneyEarned, INT32_MAX}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        FakePreferences prefs;
+        EquipmentRig rig;
+        rig.Start(&prefs);
+        rig.storage->SetItemCount("Currency/Money", c.start);
+        rig.tracking.events.clear();
+        if (c.set) {
+            rig.storage->SetItemCount("Currency/Money", c.value);
+        } else {
+            rig.storage->ChangeItemCount("Currency/Money", c.value);
+        }
+        EXPECT_EQ(rig.storage->Money(), c.expected);
+        EXPECT_EQ(rig.tracking.events, c.tracked);
+    }
+}
+
 TEST(ItemStorage, StartingItemsAreGrantedOnlyOnTheFirstRun)
 {
     FakePreferences prefs;
@@ -246,6 +282,33 @@ TEST(EquipmentSlots, ClothesDisplaceWhatSharesTheirSlots)
     EXPECT_EQ(rig.slotEvents, 4);
     rig.slots->UnequipItem("Cloth/Jacket");
     EXPECT_EQ(rig.slotEvents, 4) << "taking off what is not worn is silent";
+}
+
+// A save from an older content version: stored ids that no database holds (or that now name another kind of
+// entry) are taken off with a warning; the rest of the equipment stands.
+TEST(EquipmentSlots, StoredIdsTheDatabasesNoLongerHoldAreTakenOff)
+{
+    FakePreferences prefs;
+    auto weapons = std::make_shared<Preferences::StringSetValue>();
+    weapons->Items = {"Weapon/Retired", "Weapon/Pistol/A", "Cloth/Shirt"};
+    auto clothes = std::make_shared<Preferences::StringSetValue>();
+    clothes->Items = {"Cloth/Jacket", "Cloth/Retired"};
+    prefs.values["EquippedWeapons"] = std::shared_ptr<Preferences::IPreferenceObject>(weapons);
+    prefs.values["EquippedClothes"] = std::shared_ptr<Preferences::IPreferenceObject>(clothes);
+    EquipmentRig rig;
+    engine::ScopedLogCapture log;
+    rig.Start(&prefs);
+    for (const char* id : {"Weapon/Retired", "Cloth/Retired", "Cloth/Shirt"}) {
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, std::string("'") + id + "'")) << id;
+        EXPECT_FALSE(rig.slots->IsItemEquipped(id)) << id;
+    }
+    EXPECT_EQ(weapons->Items, (std::set<std::string>{"Weapon/Pistol/A"}));
+    EXPECT_EQ(clothes->Items, (std::set<std::string>{"Cloth/Jacket"}));
+    EXPECT_EQ(prefs.saves["EquippedWeapons"], 1) << "the cleaned set is stored again";
+    EXPECT_EQ(prefs.saves["EquippedClothes"], 1);
+    EXPECT_EQ(rig.slots->GetClothInSlot(ClothesSlot::Body)->GetName(), "Cloth/Jacket");
+    EXPECT_EQ(rig.slots->GetClothInSlot(ClothesSlot::Hands), nullptr) << "a slot nobody holds stays free";
+    EXPECT_EQ(rig.Equipped(), (std::vector<std::string>{"Cloth/Jacket", "Weapon/Pistol/A"}));
 }
 
 TEST(EquipmentSlots, WeaponsAndPreviews)
