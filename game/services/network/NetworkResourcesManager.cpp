@@ -202,13 +202,10 @@ bool NetworkResourcesManager::Status(ContentBundle& bundle, float& progress, boo
         return false;
     }
     if (!bundle.WebRequest) {
+        // The query that starts a download answers false even when the download is done at once: the answer
+        // is about the bundle before this query.
         if (autoStart) {
             StartDownload(bundle);
-            Finish(bundle);
-            if (CheckOnDisk(bundle) == OnDisk::Valid) {
-                progress = 1.0f;
-                return true;
-            }
         }
         return false;
     }

@@ -137,7 +137,24 @@ void LoadSceneManager::LoadScene(std::string_view sceneName, engine::LoadSceneMo
     }
     std::string toLoad(sceneName);
     if (ISceneBundleSource* bundles = Bundles(); !record.BundleName.empty() && bundles != nullptr) {
-        toLoad = bundles->GetSceneFromBundle(record.BundleName);
+        // A scene that never loads must not stay tracked as loaded.
+        const auto untrack = [&] {
+            if (tracked != nullptr && *tracked == sceneName) {
+                tracked->clear();
+            }
+        };
+        try {
+            toLoad = bundles->GetSceneFromBundle(record.BundleName);
+        } catch (...) {
+            untrack();
+            throw;
+        }
+        if (toLoad.empty()) {
+            untrack();
+            engine::Log::Error("LoadSceneManager: the bundle '" + record.BundleName + "' gave no scene for '" +
+                               std::string(sceneName) + "'");
+            return;
+        }
     }
 
     // First step of the loading routine, at once: cover the screen, then start the engine's load.
@@ -148,7 +165,8 @@ void LoadSceneManager::LoadScene(std::string_view sceneName, engine::LoadSceneMo
     if (engine == nullptr) {
         return;
     }
-    loads_.push_back({toLoad, loadMode, activateAfterLoad, engine->Scenes().LoadSceneAsync(toLoad, loadMode)});
+    loads_.push_back({toLoad, std::string(sceneName), loadMode, activateAfterLoad,
+                      engine->Scenes().LoadSceneAsync(toLoad, loadMode)});
     StepRoutines(); // an unknown engine scene fails at once
 }
 
@@ -178,12 +196,13 @@ void LoadSceneManager::StepRoutines()
             // A failed load would otherwise leave the game behind the loading view for ever.
             engine::Log::Error("LoadSceneManager: loading scene '" + routine.sceneName +
                                "' failed: " + routine.operation->Error());
-            const SceneContainer* record = Database().GetSceneContainerByName(routine.sceneName);
-            if (record != nullptr && record->SceneType == SceneType::Mission && currentLoadedMission == routine.sceneName) {
+            const SceneContainer* record = Database().GetSceneContainerByName(routine.databaseName);
+            if (record != nullptr && record->SceneType == SceneType::Mission &&
+                currentLoadedMission == routine.databaseName) {
                 currentLoadedMission.clear();
             }
             if (record != nullptr && record->SceneType == SceneType::Location &&
-                currentLoadedLocation == routine.sceneName) {
+                currentLoadedLocation == routine.databaseName) {
                 currentLoadedLocation.clear();
             }
             if (loadingView != nullptr) {

@@ -72,6 +72,7 @@ public:
 private:
     struct LoadingRoutine {
         std::string sceneName;
+        std::string databaseName; ///< the tracked name (a bundle scene is loaded under the bundle's name for it)
         engine::LoadSceneMode loadSceneMode = engine::LoadSceneMode::Single;
         bool activateAfterLoad = false;
         std::shared_ptr<engine::AsyncOperation> operation;

@@ -75,11 +75,14 @@ TEST(NetworkResourcesManager, FirstQueryStartsEveryDownloadThenAllArePresent)
     EXPECT_FLOAT_EQ(progress, 0.0f);
     EXPECT_EQ(w.http->RequestCount("http://127.0.0.1/b/harbour"), 0) << "no download without auto-start";
     w.ServeAll();
-    EXPECT_TRUE(w.manager.GetSceneBundleDownloadedStatus("harbour", progress, true));
-    EXPECT_FLOAT_EQ(progress, 1.0f);
+    // The downloads complete at once, yet the query that starts them answers false with no progress.
+    EXPECT_FALSE(w.manager.GetSceneBundleDownloadedStatus("harbour", progress, true));
+    EXPECT_FLOAT_EQ(progress, 0.0f);
     for (const char* url : {"http://127.0.0.1/b/harbour", "http://127.0.0.1/b/textures", "http://127.0.0.1/b/models"}) {
         EXPECT_EQ(w.http->RequestCount(url), 1) << url;
     }
+    EXPECT_TRUE(w.manager.GetSceneBundleDownloadedStatus("harbour", progress, false));
+    EXPECT_FLOAT_EQ(progress, 1.0f);
     EXPECT_TRUE(w.OnDisk("harbour"));
     EXPECT_TRUE(w.manager.GetSceneBundleDownloadedStatus("harbour", true));
     EXPECT_EQ(w.http->RequestCount("http://127.0.0.1/b/harbour"), 1) << "a file on disk needs no request";
@@ -128,7 +131,8 @@ TEST(NetworkResourcesManager, BadDownloadsAreReportedOnceAndWriteNothing)
         EXPECT_FALSE(w.OnDisk("textures")) << c.label;
         EXPECT_FALSE(w.manager.GetContentBundleDownloadedStatus("textures", false)) << "reported once: " << c.label;
         w.http->Set("http://127.0.0.1/b/textures", {200, EmptyBundleText("textures"), {}, {}});
-        EXPECT_TRUE(w.manager.GetContentBundleDownloadedStatus("textures", true)) << "a new query retries: " << c.label;
+        EXPECT_FALSE(w.manager.GetContentBundleDownloadedStatus("textures", true)) << "a new query retries: " << c.label;
+        EXPECT_TRUE(w.manager.GetContentBundleDownloadedStatus("textures", false)) << c.label;
     }
 }
 
@@ -142,7 +146,8 @@ TEST(NetworkResourcesManager, DamagedFileOnDiskIsRemovedAndFetchedAgain)
         EXPECT_FALSE(w.manager.GetContentBundleDownloadedStatus("textures", false)) << damaged;
         EXPECT_FALSE(w.OnDisk("textures")) << damaged;
         w.http->Set("http://127.0.0.1/b/textures", {200, EmptyBundleText("textures"), {}, {}});
-        EXPECT_TRUE(w.manager.GetContentBundleDownloadedStatus("textures", true)) << damaged;
+        EXPECT_FALSE(w.manager.GetContentBundleDownloadedStatus("textures", true)) << "fetched again: " << damaged;
+        EXPECT_TRUE(w.manager.GetContentBundleDownloadedStatus("textures", false)) << damaged;
     }
 }
 
@@ -203,6 +208,7 @@ TEST(NetworkResourcesManager, SceneComesFromItsBundleAndItsBundlesGoAfterItsLoad
 {
     BundleWorld w;
     w.ServeAll();
+    EXPECT_FALSE(w.manager.GetSceneFromBundle("harbour").has_value()) << "the first ask starts the downloads";
     const auto path = w.manager.GetSceneFromBundle("harbour");
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(*path, "City/Harbour.scene.json");

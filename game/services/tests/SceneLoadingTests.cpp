@@ -194,7 +194,15 @@ public:
         asked.push_back(std::string(bundleName) + (autoStartDownload ? "+download" : ""));
         return downloaded;
     }
-    std::string GetSceneFromBundle(std::string_view) override { return "SecondLocation"; }
+    std::string GetSceneFromBundle(std::string_view) override
+    {
+        if (fails) {
+            throw std::runtime_error("the bundle cannot be read");
+        }
+        return scene;
+    }
+    std::string scene = "SecondLocation";
+    bool fails = false;
     bool downloaded = false;
     std::vector<std::string> asked;
 };
@@ -212,6 +220,44 @@ TEST(SceneLoading, BundleScenesLoadOnlyOnceDownloadedUnderTheBundlesName)
     rig.Frames();
     EXPECT_TRUE(rig.Loaded("SecondLocation"));
     EXPECT_EQ(rig.scenes->GetCurrentLocationName(), "Remote") << "tracked by its database name";
+}
+
+// The location is tracked before its bundle hands out the scene: when nothing loads, it is not tracked any more.
+TEST(SceneLoading, AFailedBundleSceneLoadLeavesNoTrackedName)
+{
+    const struct {
+        const char* label;
+        const char* scene;
+        bool fails;
+    } cases[] = {
+        {"the engine cannot load the bundle's scene", "Bundle/NoSuchScene", false},
+        {"the bundle names no scene", "", false},
+        {"the bundle cannot be read", "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SceneRig rig;
+        FakeBundles bundles;
+        bundles.downloaded = true;
+        bundles.scene = c.scene;
+        bundles.fails = c.fails;
+        rig.scenes->SetNetworkResourcesManager(&bundles);
+        rig.scenes->LoadScene("MainLocation", engine::LoadSceneMode::Additive, false);
+        rig.Frames();
+        ASSERT_EQ(rig.scenes->GetCurrentLocationName(), "MainLocation");
+        engine::ScopedLogCapture log;
+        const int opens = rig.loadingView.opens;
+        const int closes = rig.loadingView.closes;
+        if (c.fails) {
+            EXPECT_THROW(rig.scenes->LoadScene("Remote", engine::LoadSceneMode::Additive, false), std::runtime_error);
+        } else {
+            rig.scenes->LoadScene("Remote", engine::LoadSceneMode::Additive, false);
+        }
+        rig.Frames();
+        EXPECT_FALSE(rig.scenes->IsAnyLocationSceneLoaded());
+        EXPECT_EQ(rig.scenes->GetCurrentLocationName(), "");
+        EXPECT_EQ(rig.loadingView.opens - opens, rig.loadingView.closes - closes) << "no loading view left open";
+    }
 }
 
 TEST(SceneLoading, CurrentMissionAgainRaisesOnlyBeforeLoad)
