@@ -34,6 +34,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Achievements::AchievementManager, "Zumbra.V
 {
     using namespace Zumbra::Velk;
     t.Implements<Global::Achievements::IAchievementManager, Zumbra::IFixedUpdate>();
+    t.Mark(engine::TypeMark::Singleton);
     t.Mark<Global::Preferences::IPreferenceManager, Global::Storage::IStorageManager, Common::Database::IDatabaseManager>(
         engine::TypeMark::PostResolveDependency);
     ENGINE_INJECT(databaseManager);

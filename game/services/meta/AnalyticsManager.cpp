@@ -29,6 +29,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Analytics::AnalyticsManager, "Zumbra.Velk.G
 {
     using namespace Zumbra::Velk::Global;
     t.Implements<Analytics::IAnalyticsManager, RemoteConfig::IRemoteConfigAnalytics>();
+    t.Mark(engine::TypeMark::Singleton);
     t.Mark<Preferences::IPreferenceManager, Time::ITimeManager>(engine::TypeMark::PostResolveDependency);
     ENGINE_FIELD(analyticsEvents);
     ENGINE_FIELD(isEnabled);

@@ -12,6 +12,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::TimeTracking::GameplayTrackingManager,
     using namespace Zumbra::Velk::Global;
     t.Implements<TimeTracking::IGameplayTrackingManager, TimeTracking::ITimedAnalyticManager,
                  Zumbra::Corvane::Core::IPostResolved, Zumbra::IFixedUpdate>();
+    t.Mark(engine::TypeMark::Singleton);
     ENGINE_INJECT(preferenceManager);
     ENGINE_INJECT(analyticsManager);
     ENGINE_INJECT(loadSceneManager);

@@ -11,6 +11,7 @@
 ENGINE_REFLECT(Zumbra::Velk::Global::Bundles::NetworkResourcesManager, "Zumbra.Velk.Global.Bundles.NetworkResourcesManager")
 {
     t.Implements<Zumbra::Velk::Global::Bundles::INetworkResourcesManager, Zumbra::Corvane::Core::IPostResolved>();
+    t.Mark(engine::TypeMark::Singleton);
 }
 
 namespace Zumbra::Velk::Global::Bundles {

@@ -21,6 +21,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Lights::LocationLightsHelper, "Zumbra.Velk.
 ENGINE_REFLECT(Zumbra::Velk::Global::Lights::LightManager, "Zumbra.Velk.Global.Lights.LightManager")
 {
     t.Implements<Zumbra::Velk::Global::Lights::ILightManager, Zumbra::Corvane::Core::IPostResolved>();
+    t.Mark(engine::TypeMark::Singleton);
     t.Mark<Zumbra::Velk::Global::Scenes::ILoadSceneManager>(engine::TypeMark::PostResolveDependency);
     ENGINE_INJECT(loadSceneManager);
 }

@@ -27,6 +27,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Quality::QualityManager, "Zumbra.Velk.Globa
 {
     using namespace Zumbra::Velk::Global;
     t.Implements<Quality::IQualityManager>();
+    t.Mark(engine::TypeMark::Singleton);
     t.Mark<Scenes::ILoadSceneManager, Preferences::IPreferenceManager, RemoteConfig::IRemoteConfigManager>(
         engine::TypeMark::PostResolveDependency);
     ENGINE_FIELD(defaultConfigIndex);
@@ -50,7 +51,6 @@ QualityManager::Platform QualityManager::Platform::Engine()
     p.setResolution = [](QualityResolution r) { engine::Screen::SetResolution(r.Width, r.Height, true); };
     p.setEngineQualityLevel = [](int level) { engine::QualitySettings::SetQualityLevel(level, true); };
     p.setShaderLOD = [](int lod) { engine::Shader::SetGlobalMaximumLOD(lod); };
-    p.warmUpShaders = [] {};
     return p;
 }
 
@@ -78,8 +78,8 @@ void QualityManager::PostResolved()
     int index = preferenceManager != nullptr
                     ? preferenceManager->LoadValue<int>("QualitySettingsIndexKey", defaultConfigIndex)
                     : defaultConfigIndex;
-    if (platform.warmUpShaders) {
-        platform.warmUpShaders();
+    if (preloadShaders != nullptr && !preloadShaders->IsWarmedUp()) {
+        preloadShaders->WarmUp();
     }
     systemMemorySize = platform.systemMemoryMB ? platform.systemMemoryMB() : MinMemory;
     if (configs.empty()) {

@@ -6,6 +6,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Component.h"
+#include "engine/render/Material.h"
 #include "game/framework/container/Corvane.h"
 #include "game/framework/events/EventController.h"
 #include "game/framework/events/EventFamilies.h"
@@ -85,7 +86,8 @@ public:
 
     QualityManager() = default;
     QualityManager(const QualityManager& other)
-        : engine::Component(other), defaultConfigIndex(other.defaultConfigIndex), configs(other.configs)
+        : engine::Component(other), defaultConfigIndex(other.defaultConfigIndex), configs(other.configs),
+          preloadShaders(other.preloadShaders)
     {
     }
     ~QualityManager() override;
@@ -104,10 +106,11 @@ public:
         std::function<void(QualityResolution)> setResolution;
         std::function<void(int)> setEngineQualityLevel;
         std::function<void(int)> setShaderLOD;
-        std::function<void()> warmUpShaders;
         static Platform Engine();
     };
     Platform platform = Platform::Engine();
+    /// Shaders compiled at start, unless already warmed up (none: nothing to compile).
+    std::shared_ptr<engine::ShaderVariantCollection> preloadShaders;
 
     int GetCurrentConfigIndex() const override { return currentConfigIndex; }
     std::vector<std::string> GetAvailableConfigsName() const override;

@@ -26,6 +26,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::VFX::SizedBoxEffectRendererController,
 ENGINE_REFLECT(Zumbra::Velk::Global::VFX::VFXManager, "Zumbra.Velk.Global.VFX.VFXManager")
 {
     t.Implements<Zumbra::Velk::Global::VFX::IVFXManager, Zumbra::Corvane::Core::IPostResolved>();
+    t.Mark(engine::TypeMark::Singleton);
     ENGINE_FIELD(database);
     ENGINE_INJECT(poolManager);
 }

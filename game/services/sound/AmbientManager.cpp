@@ -33,6 +33,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Ambient::AmbientManager, "Zumbra.Velk.Globa
 {
     using namespace Zumbra::Velk::Global;
     t.Implements<Ambient::IAmbientManager>();
+    t.Mark(engine::TypeMark::Singleton);
     ENGINE_INJECT(soundManager);
     ENGINE_INJECT(databaseManager);
     ENGINE_INJECT(loadSceneManager);

@@ -16,6 +16,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Sound::SoundManager, "Zumbra.Velk.Global.So
 {
     using namespace Zumbra::Velk::Global::Sound;
     t.Implements<ISoundManager, IRadioManager, Zumbra::IUpdater>();
+    t.Mark(engine::TypeMark::Singleton);
     // One call: a second Mark of the same kind would replace the first list. The databases must be indexed
     // before the radio gathers its stations from them.
     t.Mark<Zumbra::Velk::Global::Preferences::IPreferenceManager, Zumbra::Velk::Global::Scenes::ILoadSceneManager,

@@ -17,6 +17,7 @@
 #include "game/services/meta/SlotsManager.h"
 #include "game/services/meta/StatsManager.h"
 #include "game/services/meta/StorageManager.h"
+#include "game/services/ServicesTypes.h"
 #include "game/services/time/TimeServices.h"
 #include "game/services/tests/ServicesTestSupport.h"
 
@@ -165,6 +166,26 @@ TEST(BootFlow, SplashLoadsTheMenuAndContinueRunsTheTutorialOnceThenTheGlobalGame
         EXPECT_EQ(modes->CurrentGameMode(), "GlobalGame");
         EXPECT_TRUE(run.engine.Scenes().IsLoaded("Mission0"));
         EXPECT_TRUE(run.engine.Scenes().IsLoaded("MainLocation"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A root object carrying one of these is scanned into its scene's context (the ambience into the mission's).
+TEST(BootFlow, TheServiceBeansAreScannedAsSingletons)
+{
+    Zumbra::Velk::Global::RegisterServicesTypes();
+    for (const char* name :
+         {"Zumbra.Velk.Global.Bundles.NetworkResourcesManager", "Zumbra.Velk.Global.Quality.QualityManager",
+          "Zumbra.Velk.Global.Sound.SoundManager", "Zumbra.Velk.Global.Ambient.AmbientManager",
+          "Zumbra.Velk.Global.VFX.VFXManager", "Zumbra.Velk.Global.Lights.LightManager",
+          "Zumbra.Velk.Global.Achievements.AchievementManager", "Zumbra.Velk.Global.Analytics.AnalyticsManager",
+          "Zumbra.Velk.Global.TimeTracking.GameplayTrackingManager"}) {
+        const engine::TypeInfo* type = engine::TypeRegistry::Find(name);
+        ASSERT_NE(type, nullptr) << name;
+        EXPECT_TRUE(type->HasOwnMark(engine::TypeMark::Singleton)) << name;
     }
 }
 

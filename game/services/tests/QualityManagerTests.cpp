@@ -90,6 +90,21 @@ TEST(QualityManager, FirstStartAppliesTheDefaultAndSameIndexDoesNothing)
     EXPECT_EQ(w.events, 1);
 }
 
+TEST(QualityManager, TheShadersToPreloadAreWarmedUpAtStart)
+{
+    QualityWorld w;
+    w.manager.preloadShaders = std::make_shared<engine::ShaderVariantCollection>();
+    w.manager.preloadShaders->Add(engine::Shader::Find("Standard"));
+    w.manager.preloadShaders->Add(engine::Shader::Find("Unlit/Color"));
+    ASSERT_FALSE(w.manager.preloadShaders->IsWarmedUp());
+    w.Start();
+    EXPECT_TRUE(w.manager.preloadShaders->IsWarmedUp());
+
+    QualityWorld without; // no collection: nothing to compile, the start goes on
+    without.Start();
+    EXPECT_EQ(without.manager.GetCurrentConfigIndex(), 1);
+}
+
 TEST(QualityManager, IndexOutsideTheList)
 {
     QualityWorld w;
