@@ -6,6 +6,14 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureAsset.h"
+
+#include "engine/assets/AssetDatabase.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 ENGINE_REFLECT(engine::Camera, "engine.Camera")
 {
@@ -82,10 +90,38 @@ ENGINE_REFLECT(engine::SpriteRenderer, "engine.SpriteRenderer")
     t.Property("color", &engine::SpriteRenderer::GetColor, &engine::SpriteRenderer::SetColor);
 }
 
+ENGINE_REFLECT(engine::TextureAsset, "engine.TextureAsset") {}
+
 namespace engine {
+
+namespace {
+
+ObjectPtr LoadPictureFile(const std::filesystem::path& file, std::string& error)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open the file";
+        return {};
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::shared_ptr<Texture2D> texture = Texture2D::Decode(bytes);
+    if (texture == nullptr) {
+        error = "not a picture the engine decodes";
+        return {};
+    }
+    ObjectPtr made = TypeOf<TextureAsset>().Create();
+    made.View().As<TextureAsset>()->texture = std::move(texture);
+    return made;
+}
+
+} // namespace
 
 void RegisterRenderTypes()
 {
+    TypeOf<TextureAsset>();
+    for (const char* suffix : {".png", ".jpg", ".jpeg"}) {
+        AssetDatabase::RegisterFileLoader(suffix, LoadPictureFile);
+    }
     TypeOf<Camera>();
     TypeOf<Light>();
     TypeOf<MeshFilter>();

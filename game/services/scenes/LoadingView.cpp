@@ -21,7 +21,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Loading::LoadingView, "Zumbra.Velk.Global.L
     ENGINE_FIELD(loadingSlder);
     ENGINE_FIELD(loadingPercentText);
     ENGINE_FIELD(hintText);
-    ENGINE_FIELD(backgroundTextureCount);
+    ENGINE_FIELD(backgroundTextures);
     ENGINE_INJECT(localizationManager);
     ENGINE_INJECT(on0TimeScaleHandler);
 }
@@ -42,7 +42,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Loading::HandleGmLoading, "HandleGmLoading"
     ENGINE_FIELD(loadingSlder);
     ENGINE_FIELD(loadingPercentText);
     ENGINE_FIELD(hintText);
-    ENGINE_FIELD(backgroundTextureCount);
+    ENGINE_FIELD(backgroundTextures);
 }
 
 namespace Zumbra::Velk::Global::Loading {
@@ -76,19 +76,19 @@ void ShowHint(LoadingScreenState& state, std::string hint, engine::Text* text)
     }
 }
 
-// Picks one of the pictures (or of `count` pictures when none are assigned) and shows it.
+// Picks one of the pictures and shows it; without pictures the image keeps what it shows.
 template <class Random>
-void ShowBackground(LoadingScreenState& state, const std::vector<std::shared_ptr<engine::Texture>>& textures, int count,
+void ShowBackground(LoadingScreenState& state, const std::vector<engine::AssetRef<engine::TextureAsset>>& textures,
                     engine::RawImage* image, Random& random)
 {
-    const int choices = textures.empty() ? count : static_cast<int>(textures.size());
-    if (choices <= 0) {
+    if (textures.empty()) {
         return;
     }
-    std::uniform_int_distribution<int> pick(0, choices - 1);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(textures.size()) - 1);
     state.backgroundIndex = pick(random);
-    if (image != nullptr && !textures.empty()) {
-        image->SetTexture(textures[static_cast<std::size_t>(state.backgroundIndex)]);
+    const engine::AssetRef<engine::TextureAsset>& chosen = textures[static_cast<std::size_t>(state.backgroundIndex)];
+    if (image != nullptr) {
+        image->SetTexture(chosen ? chosen->texture : nullptr);
     }
 }
 
@@ -103,8 +103,7 @@ LoadingView::LoadingView(const LoadingView& other)
       loadingSlder(other.loadingSlder),
       loadingPercentText(other.loadingPercentText),
       hintText(other.hintText),
-      backgroundTextures(other.backgroundTextures),
-      backgroundTextureCount(other.backgroundTextureCount)
+      backgroundTextures(other.backgroundTextures)
 {
 }
 
@@ -143,7 +142,7 @@ void LoadingView::ShowRandomHint()
 
 void LoadingView::ShowRandomBackground()
 {
-    ShowBackground(state_, backgroundTextures, backgroundTextureCount, backgroundImage.Get(), random_);
+    ShowBackground(state_, backgroundTextures, backgroundImage.Get(), random_);
 }
 
 void LoadingView::Open()
@@ -248,7 +247,7 @@ void HandleGmLoading::OnCreate()
     progressTimer = 0.0f;
     SetLoadingPercent(2);
     ShowHint(state_, {}, hintText.Get());
-    ShowBackground(state_, backgroundTextures, backgroundTextureCount, backgroundImage.Get(), random_);
+    ShowBackground(state_, backgroundTextures, backgroundImage.Get(), random_);
     isOpened = true;
 }
 

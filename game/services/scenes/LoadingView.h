@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/TextureAsset.h"
 #include "game/services/scenes/ILoadingView.h"
 #include "game/services/localisation/ILocalizationManager.h"
 #include "game/services/time/TimeServices.h"
@@ -50,10 +52,8 @@ public:
     engine::Handle<engine::Slider> loadingSlder;
     engine::Handle<engine::Text> loadingPercentText;
     engine::Handle<engine::Text> hintText;
-    /// The background pictures (assigned in code: pictures are not content fields yet).
-    std::vector<std::shared_ptr<engine::Texture>> backgroundTextures;
-    /// Number of background pictures to choose from when no pictures are assigned.
-    int backgroundTextureCount = 1;
+    /// The background pictures, one chosen at random at each opening (content paths of picture files).
+    std::vector<engine::AssetRef<engine::TextureAsset>> backgroundTextures;
 
     void CloseWithDelay(float delay, std::function<void()> onClose) override;
     void Open() override;
@@ -119,9 +119,8 @@ public:
     engine::Handle<engine::Slider> loadingSlder;
     engine::Handle<engine::Text> loadingPercentText;
     engine::Handle<engine::Text> hintText;
-    /// The background pictures (assigned in code).
-    std::vector<std::shared_ptr<engine::Texture>> backgroundTextures;
-    int backgroundTextureCount = 1;
+    /// The background pictures, one chosen at random (content paths of picture files).
+    std::vector<engine::AssetRef<engine::TextureAsset>> backgroundTextures;
 
     void OnCreate() override;
     void OnUpdate() override;

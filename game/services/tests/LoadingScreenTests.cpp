@@ -13,6 +13,9 @@
 #include "game/services/scenes/LoadingView.h"
 #include "game/services/tests/ServicesTestSupport.h"
 
+#include "engine/render/RenderTypes.h"
+#include "engine/render/TextureAsset.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,7 +50,9 @@ struct ViewRig {
         handler = engine.CreateObject("Handler")->AddComponent<Time::On0TimeScaleHandler>();
         handler->PostResolved();
         view = engine.CreateObject("LoadingView")->AddComponent<LoadingView>();
-        view->backgroundTextureCount = 3;
+        for (int i = 0; i < 3; ++i) {
+            view->backgroundTextures.emplace_back("", std::make_shared<engine::TextureAsset>());
+        }
         SetInjected(*view, "localizationManager", static_cast<Localization::ILocalizationManager*>(&translation));
         SetInjected(*view, "on0TimeScaleHandler", static_cast<Time::IOn0TimeScaleHandler*>(handler));
         view->PostResolved();
@@ -169,10 +174,10 @@ struct DrawnViewRig {
     engine::UiSystem* ui = nullptr;
     engine::SceneObject* root = nullptr;
     LoadingView* view = nullptr;
-    std::vector<std::shared_ptr<engine::Texture>> pictures;
 
     DrawnViewRig()
     {
+        engine::RegisterRenderTypes(); // picture files
         ui = &engine::UiSystem::Ensure(engine);
         ui->SetScreenSize(1280, 720);
         engine::SceneObject* canvas = engine.CreateObject("GlobalCanvas");
@@ -188,10 +193,6 @@ struct DrawnViewRig {
         }
         root = prefab->Instantiate(canvas->GetTransform());
         view = root->GetComponent<LoadingView>();
-        for (int i = 0; i < 3; ++i) {
-            pictures.push_back(std::make_shared<engine::Texture2D>(4 + i, 4));
-        }
-        view->backgroundTextures = pictures;
         SetInjected(*view, "localizationManager", static_cast<Localization::ILocalizationManager*>(&translation));
         SetInjected(*view, "on0TimeScaleHandler", static_cast<Time::IOn0TimeScaleHandler*>(handler));
         view->PostResolved();
@@ -229,10 +230,16 @@ TEST(LoadingView, ThePrefabPaintsPercentHintAndBackgroundOnItsWidgets)
     EXPECT_EQ(slider->Value(), 2.0f);
     EXPECT_EQ(hint->GetText(), rig.view->State().hintText);
     EXPECT_EQ(hint->GetText().rfind("T:Hint", 0), 0u) << "a translated hint";
+    // The background is one of the prefab's own pictures, read from the content folder.
+    ASSERT_EQ(rig.view->backgroundTextures.size(), 2u);
     const int picture = rig.view->State().backgroundIndex;
     ASSERT_GE(picture, 0);
-    ASSERT_LT(picture, 3);
-    EXPECT_EQ(background->GetTexture(), rig.pictures[static_cast<std::size_t>(picture)]);
+    ASSERT_LT(picture, 2);
+    const auto& chosen = rig.view->backgroundTextures[static_cast<std::size_t>(picture)];
+    ASSERT_TRUE(chosen);
+    ASSERT_NE(chosen->texture, nullptr);
+    EXPECT_EQ(background->GetTexture(), chosen->texture);
+    EXPECT_EQ(chosen->texture->Width(), 256);
     const std::set<std::string> drawn = rig.Drawn();
     for (const std::string& name : {rig.root->Name(), std::string("Background"), std::string("Progress"),
                                      std::string("Fill"), std::string("Percent"), std::string("Hint")}) {
