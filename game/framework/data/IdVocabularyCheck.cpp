@@ -72,8 +72,69 @@ void CheckValue(const engine::ValueType& type, void* value, const engine::FieldI
     }
 }
 
+void CheckJsonObject(const engine::TypeInfo& type, const nlohmann::json& json, std::vector<IdProblem>& problems,
+                     int depth);
+
+void CheckJsonValue(const engine::ValueType& type, const nlohmann::json& json, const engine::FieldInfo& field,
+                    const SelectiveStringAttribute* attribute, std::vector<IdProblem>& problems, int depth)
+{
+    switch (type.kind) {
+    case engine::ValueKind::String:
+        if (attribute != nullptr && json.is_string()) {
+            const std::string& id = json.get_ref<const std::string&>();
+            if (!id.empty() && id != "None" && !attribute->Accepts(id)) {
+                problems.push_back({std::string(field.Owner().ShortName()) + "." + field.Name(), id});
+            }
+        }
+        return;
+    case engine::ValueKind::List:
+        if (json.is_array()) {
+            for (const nlohmann::json& element : json) {
+                CheckJsonValue(type.element(), element, field, attribute, problems, depth);
+            }
+        }
+        return;
+    case engine::ValueKind::Struct:
+    case engine::ValueKind::Owned: {
+        if (!json.is_object() || type.objectType == nullptr) {
+            return;
+        }
+        const engine::TypeInfo* held = &type.objectType();
+        if (const auto named = json.find("$type"); named != json.end() && named->is_string()) {
+            if (const engine::TypeInfo* found = engine::TypeRegistry::Find(named->get_ref<const std::string&>())) {
+                held = found;
+            }
+        }
+        CheckJsonObject(*held, json, problems, depth + 1);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CheckJsonObject(const engine::TypeInfo& type, const nlohmann::json& json, std::vector<IdProblem>& problems,
+                     int depth)
+{
+    if (!json.is_object() || depth > 16) {
+        return;
+    }
+    for (auto member = json.begin(); member != json.end(); ++member) {
+        const engine::FieldInfo* field = type.FindField(member.key());
+        if (field == nullptr || field->IsInject()) {
+            continue;
+        }
+        CheckJsonValue(field->Type(), member.value(), *field, AttributeOf(*field), problems, depth);
+    }
+}
+
 } // namespace
 
 void CheckIdFields(engine::ObjectView object, std::vector<IdProblem>& problems) { CheckObject(object, problems, 0); }
+
+void CheckIdFields(const engine::TypeInfo& type, const nlohmann::json& json, std::vector<IdProblem>& problems)
+{
+    CheckJsonObject(type, json, problems, 0);
+}
 
 } // namespace Zumbra::SelectiveStrings

@@ -5,6 +5,8 @@
 
 #include "engine/core/TypeRegistry.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -19,5 +21,9 @@ struct IdProblem {
 /// Checks the registered fields of `object` (nested records, lists and owned objects included) and
 /// appends each id outside its field's lists to `problems`.
 void CheckIdFields(engine::ObjectView object, std::vector<IdProblem>& problems);
+
+/// The same check on an object as a content file writes it (a component of a scene or prefab file): the members
+/// of `json` that are fields of `type`, nested records and owned objects (by their "$type") included.
+void CheckIdFields(const engine::TypeInfo& type, const nlohmann::json& json, std::vector<IdProblem>& problems);
 
 } // namespace Zumbra::SelectiveStrings

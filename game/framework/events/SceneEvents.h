@@ -1,14 +1,35 @@
 #pragma once
 
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/Prefab.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/math/Vector.h"
+#include "engine/render/TextureAsset.h"
 #include "game/framework/events/EventCore.h"
 
 #include <string>
+#include <utility>
 
 namespace engine {
 class Scene;
 }
+
+namespace Zumbra::Velk::Common::Map {
+
+/// A location's map picture: the picture and the world area it covers. No picture: the map is built from the
+/// scene record's MeshMapTemplate instead.
+struct MapTexture {
+    ENGINE_TYPE(MapTexture, void)
+
+    engine::AssetRef<engine::TextureAsset> Texture;
+    /// The world point at the picture's centre.
+    engine::Vector3 CenterPosition;
+    /// The world extent the picture covers: width in x, depth in z.
+    engine::Vector2 Size;
+};
+
+} // namespace Zumbra::Velk::Common::Map
 
 namespace Zumbra::Velk::Global::Scenes {
 
@@ -21,9 +42,19 @@ ENGINE_ENUM(SceneType, "Zumbra.Velk.Global.Scenes.SceneType", {"Menu", SceneType
 struct SceneContainer {
     ENGINE_TYPE(SceneContainer, void)
 
+    SceneContainer() = default;
+    SceneContainer(std::string sceneName, Scenes::SceneType sceneType, std::string bundleName = {})
+        : SceneName(std::move(sceneName)), SceneType(sceneType), BundleName(std::move(bundleName))
+    {
+    }
+
     std::string SceneName;
     Scenes::SceneType SceneType = Scenes::SceneType::Menu;
     std::string BundleName;
+    /// The scene's map picture (read by the map manager when the scene has loaded).
+    Common::Map::MapTexture MapTexture;
+    /// The template of the scene's 3D map mesh, for a scene without a map picture.
+    engine::AssetRef<engine::Prefab> MeshMapTemplate;
 };
 
 /// The parameter record of the scene family.

@@ -120,33 +120,25 @@ TEST(IdVocabularyCheck, ReportsIdsOutsideTheirFieldsLists)
     EXPECT_EQ(problems[2].Field, "StatsUpgrade.statName");
 }
 
-TEST(IdVocabularyCheck, ShippedConfigurationUsesTheVocabulary)
+// Scene and prefab files are checked in their written form (tests/content checks the whole shipped content).
+TEST(IdVocabularyCheck, TheWrittenFormOfAnObjectIsCheckedLikeTheObject)
 {
-    const std::filesystem::path content = std::filesystem::path(VELK_SOURCE_DIR) / "content";
-    engine::AssetDatabase assets{content};
+    using namespace Zumbra::Velk::Common;
+    const nlohmann::json written = nlohmann::json::parse(R"({
+        "$type": "Zumbra.Velk.Common.Clothes.ClothesInfo",
+        "clothesName": "Clothes/Legs/Kilt",
+        "currencyName": "Currency/Gems",
+        "shopPreviewAnim": "None",
+        "statsUpgrade": [{"statName": "Stat/MaxHP"}, {"statName": "Stat/Bogus"}],
+        "notAField": "Clothes/Whatever"
+    })");
     std::vector<Zumbra::SelectiveStrings::IdProblem> problems;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(content)) {
-        const std::string path = entry.path().string();
-        if (!entry.is_regular_file() || path.size() < 11 || path.compare(path.size() - 11, 11, ".asset.json") != 0) {
-            continue;
-        }
-        const std::string relative = std::filesystem::relative(entry.path(), content).generic_string();
-        const engine::TypeInfo* type = nullptr;
-        std::string error;
-        std::shared_ptr<void> asset = assets.LoadAny(relative, engine::TypeOf<engine::Asset>(), &type, &error);
-        if (!asset) {
-            continue; // a type of a module this test does not link; its own module checks it
-        }
-        std::vector<Zumbra::SelectiveStrings::IdProblem> found;
-        Zumbra::SelectiveStrings::CheckIdFields(engine::ObjectView{asset.get(), type}, found);
-        for (auto& problem : found) {
-            problem.Field = relative + ": " + problem.Field;
-            problems.push_back(std::move(problem));
-        }
-    }
-    for (const auto& problem : problems) {
-        ADD_FAILURE() << problem.Field << " holds '" << problem.Id << "', which none of its lists names";
-    }
+    Zumbra::SelectiveStrings::CheckIdFields(engine::TypeOf<Clothes::ClothesInfo>(), written, problems);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].Field, "ClothesInfo.clothesName");
+    EXPECT_EQ(problems[0].Id, "Clothes/Legs/Kilt");
+    EXPECT_EQ(problems[1].Field, "StatsUpgrade.statName");
+    EXPECT_EQ(problems[1].Id, "Stat/Bogus");
 }
 
 TEST(StringIdVocabulary, StatTypeListIsTheStatConstantsButFireDefence)

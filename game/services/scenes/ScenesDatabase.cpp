@@ -15,6 +15,15 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Scenes::SceneContainer, "Zumbra.Velk.Global
     ENGINE_FIELD(SceneName);
     ENGINE_FIELD(SceneType);
     ENGINE_FIELD(BundleName);
+    ENGINE_FIELD(MapTexture);
+    ENGINE_FIELD(MeshMapTemplate);
+}
+
+ENGINE_REFLECT(Zumbra::Velk::Common::Map::MapTexture, "Zumbra.Velk.Common.Map.MapTexture")
+{
+    ENGINE_FIELD(Texture);
+    ENGINE_FIELD(CenterPosition);
+    ENGINE_FIELD(Size);
 }
 
 ENGINE_REFLECT(Zumbra::Velk::Global::Scenes::ScenesDatabase, "Zumbra.Velk.Global.Scenes.ScenesDatabase")
@@ -109,7 +118,11 @@ bool ScenesDatabase::LoadFromJson(std::string_view text, std::string* error)
             }
             return false;
         }
-        readScenes.push_back({node["SceneName"].AsString(), static_cast<SceneType>(type), node["BundleName"].AsString()});
+        SceneContainer read;
+        read.SceneName = node["SceneName"].AsString();
+        read.SceneType = static_cast<SceneType>(type);
+        read.BundleName = node["BundleName"].AsString();
+        readScenes.push_back(std::move(read));
     }
     std::vector<SceneLink> readLinks;
     for (const engine::JsonNode& node : (*root)["sceneLinks"].Children()) {

@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/Texture.h"
 #include "game/services/scenes/GameModeManager.h"
 #include "game/services/scenes/LoadSceneManager.h"
 #include "game/services/tests/ServicesTestSupport.h"
@@ -368,9 +370,12 @@ TEST(ScenesDatabase, TheShippedAssetListsTheGameScenesAndModes)
     const struct {
         const char* name;
         SceneType type;
-    } scenes[] = {{"Splash", SceneType::Menu},         {"Menu", SceneType::Menu},         {"Shop", SceneType::Shop},
-                  {"TutorialMission", SceneType::Mission}, {"Mission0", SceneType::Mission}, {"MainLocation", SceneType::Location}};
+    } scenes[] = {{"Menu", SceneType::Menu},           {"Shop", SceneType::Shop},        {"TutorialMission", SceneType::Mission},
+                  {"Mission0", SceneType::Mission}, {"MainLocation", SceneType::Location}};
     ASSERT_EQ(db->scenes.size(), std::size(scenes));
+    // The splash is the first scene: it is gone before the scene manager exists, so it is not a record (its name
+    // is no id of the scene lists either).
+    EXPECT_EQ(db->GetSceneContainerByName("Splash"), nullptr);
     for (const auto& scene : scenes) {
         const SceneContainer* record = db->GetSceneContainerByName(scene.name);
         ASSERT_NE(record, nullptr) << scene.name;
@@ -457,6 +462,53 @@ TEST(ScenesDatabase, BothManagersShareTheAssetTheirSceneFileNames)
     EXPECT_EQ(copy->scenes[2].SceneName, "MainLocation");
     EXPECT_EQ(copy->scenes[2].SceneType, SceneType::Location);
     EXPECT_EQ(copy->GetScenesForGameMode("GlobalGame").LocationScene, "MainLocation");
+}
+
+// The map manager reads a location's map picture, or its mesh map, from the record its load event carries.
+TEST(ScenesDatabase, ASceneRecordCarriesItsMapPictureOrMeshTemplateToItsLoadEvent)
+{
+    engine::RegisterRenderTypes(); // picture files
+    ContentFolder content;
+    std::filesystem::copy_file(std::filesystem::path(VELK_SOURCE_DIR) / "content/Velk/Global/Scenes/LoadingBackground1.png",
+                               content.folder.path / "Map.png");
+    content.Write("MapMesh.prefab.json", R"({"root": {"name": "MapMesh", "active": false}})");
+    content.Write("Scenes.asset.json", R"({"$type": "Zumbra.Velk.Global.Scenes.ScenesDatabase",
+        "scenes": [{"SceneName": "MainLocation", "SceneType": "Location",
+                    "MapTexture": {"Texture": "Map.png", "CenterPosition": [10, 0, -20], "Size": [800, 600]}},
+                   {"SceneName": "Harbour", "SceneType": "Location", "MeshMapTemplate": "MapMesh.prefab.json"}]})");
+    engine::Engine engine;
+    engine::AssetDatabase assets(content.folder.path, &engine);
+    std::string error;
+    const auto db = assets.Load<ScenesDatabase>("Scenes.asset.json", &error);
+    ASSERT_NE(db, nullptr) << error;
+
+    auto* scenes = engine.CreateObject("Scenes")->AddComponent<LoadSceneManager>();
+    scenes->scenesDatabase = engine::AssetRef<ScenesDatabase>("Scenes.asset.json", db);
+    FakeLoadingView loadingView;
+    SetInjected(*scenes, "loadingView", static_cast<Loading::ILoadingView*>(&loadingView));
+    scenes->PostResolved();
+    std::vector<SceneContainer> loaded;
+    scenes->AddListener<LoadSceneEvent>(
+        Zumbra::Velk::Common::EventController::Listener<SceneEventParametrs>::FromFunction(
+            &loaded, 1, [&](const SceneEventParametrs& e) { loaded.push_back(e.SceneContainer); }),
+        Zumbra::Velk::Common::EventController::EventContextType::Global);
+    for (const char* name : {"MainLocation", "Harbour"}) {
+        engine.Scenes().RegisterScene(name, [](engine::Scene&) {});
+        scenes->LoadScene(name, engine::LoadSceneMode::Additive, false);
+        engine.RunFrames(10, 0.02f);
+    }
+    ASSERT_EQ(loaded.size(), 2u);
+    const auto& map = loaded[0].MapTexture;
+    ASSERT_TRUE(map.Texture);
+    ASSERT_NE(map.Texture->texture, nullptr);
+    EXPECT_EQ(map.Texture->texture->Width(), 256);
+    EXPECT_EQ(map.CenterPosition, engine::Vector3(10, 0, -20));
+    EXPECT_EQ(map.Size, engine::Vector2(800, 600));
+    EXPECT_FALSE(loaded[0].MeshMapTemplate);
+    EXPECT_FALSE(loaded[1].MapTexture.Texture) << "no picture: the map comes from the mesh template";
+    ASSERT_TRUE(loaded[1].MeshMapTemplate);
+    ASSERT_NE(loaded[1].MeshMapTemplate->Root(), nullptr);
+    EXPECT_EQ(loaded[1].MeshMapTemplate->Root()->Name(), "MapMesh");
 }
 
 TEST(ScenesDatabase, AManagerWithoutADatabaseOrWithABadSceneTypeSaysSo)
