@@ -13,10 +13,12 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
+#include "game/framework/common/Utilties.h"
 #include "game/framework/container/Contexts.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/services/ui/CanvasManager.h"
@@ -84,6 +86,10 @@ void RegisterGameTypes()
 GameSession::GameSession(const GameSetupSettings& settings, const engine::EngineSettings& engineSettings)
 {
     RegisterGameTypes();
+    // The platform's Java side in its desktop form: the app's own version, the desktop helper's calls.
+    auto bridge = std::make_shared<engine::DesktopJavaBridge>();
+    Zumbra::Utilties::DefineDesktopPlugin(*bridge, std::make_shared<engine::DesktopAndroidHelper>());
+    Zumbra::Utilties::SetBridge(std::move(bridge));
     engine_ = std::make_unique<engine::Engine>(engineSettings);
     engine::Engine& engine = *engine_;
     std::error_code ec;
@@ -131,6 +137,7 @@ GameSession::~GameSession()
     }
     assets_.reset();
     engine_.reset();
+    Zumbra::Utilties::SetBridge(nullptr);
     if (store_ != nullptr) {
         store_->Flush();
         Zumbra::Velk::Global::EngineStore::Override(nullptr);

@@ -8,6 +8,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/platform/Device.h"
+#include "engine/ui/Graphic.h"
+#include "game/framework/common/Utilties.h"
 #include "game/framework/container/Contexts.h"
 #include "game/framework/data/Databases.h"
 #include "game/services/scenes/GameModeManager.h"
@@ -256,6 +259,13 @@ TEST(BootChain, DecliningToPressAnythingLeavesTheGameInTheMenu)
     EXPECT_TRUE(run.session.Engine().Scenes().IsLoaded("Menu"));
     EXPECT_FALSE(run.session.Engine().Scenes().IsLoaded("MainLocation"));
     EXPECT_FALSE(StoredFlag("PrivacyPolicyAcceptedKey"));
+
+    // The menu's version label reads the installed version through the platform bridge.
+    auto* display = run.session.Engine().FindObjectOfType<Zumbra::Velk::Common::BuildTools::VersionDisplay>(true);
+    ASSERT_NE(display, nullptr);
+    auto* label = display->GetSceneObject()->GetComponent<engine::Text>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetText(), engine::Device::GetAppVersion().name);
 }
 
 } // namespace

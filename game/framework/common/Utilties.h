@@ -16,32 +16,26 @@
 #include <string>
 
 namespace engine {
+class DesktopJavaBridge;
 class IAndroidHelper;
-}
+class IJavaBridge;
+} // namespace engine
 
 namespace Zumbra {
 
-/// The platform's package information as the version reading uses it (a real device asks its package
-/// manager; the desktop answers from the build).
-class IPackageInfoSource {
-public:
-    virtual ~IPackageInfoSource() = default;
-    /// The installed version name; throws std::runtime_error when the platform cannot answer.
-    virtual std::string GetVersionName() = 0;
-    /// The platform level (SDK_INT).
-    virtual int GetSdkInt() = 0;
-    /// The 64-bit version code (platform levels above 27).
-    virtual std::int64_t GetLongVersionCode() = 0;
-    /// The 32-bit version code (platform levels 27 and below).
-    virtual int GetVersionCode() = 0;
-};
-
-/// The game's helper plugin calls. The plugin is installed once at start-up; without one the calls
-/// log an error and do nothing (IsConnected answers false).
+/// The game's helper plugin on the platform's Java side (store link, connectivity, toasts), reached through the
+/// platform bridge the app installs. Without a bridge, or when the plugin is missing, the calls log an error and
+/// do nothing (IsConnected answers false).
 class Utilties {
 public:
-    /// Installs the plugin (nullptr removes it).
-    static void SetPlugin(std::shared_ptr<engine::IAndroidHelper> plugin);
+    /// The plugin's class on the Java side.
+    static constexpr const char* PluginClass = "com.kovalith.utilities.Utilties";
+
+    /// Installs the platform bridge (nullptr removes it); the plugin instance is fetched again on next use.
+    static void SetBridge(std::shared_ptr<engine::IJavaBridge> bridge);
+    /// The desktop form of the plugin: PluginClass's "getInstance" on the desktop bridge hands out an object whose
+    /// "OpenLinkInPlayStore", "IsConnected" and "ShowToast" go to `helper`.
+    static void DefineDesktopPlugin(engine::DesktopJavaBridge& bridge, std::shared_ptr<engine::IAndroidHelper> helper);
     /// Asks the plugin to open the link in the store app.
     static void OpenLinkInPlayStore(const std::string& url);
     /// Asks the plugin whether the device is online; false without a plugin.
@@ -50,18 +44,18 @@ public:
     static void ShowToast(const std::string& text);
 };
 
-/// The installed version, read from the platform once and cached.
+/// The installed version, read from the platform's package manager once and cached.
 class Constants {
 public:
-    /// Installs the package information source (nullptr removes it) and forgets cached values.
-    static void SetPackageInfoSource(std::shared_ptr<IPackageInfoSource> source);
-    /// The version name; "-1" when it could not be read (the platform's error propagates).
+    /// The version name; the platform's error propagates and the next call tries again.
     static std::string GetBundleVersion();
-    /// The version code; -1 when it could not be read (the platform's error propagates).
+    /// The version code; the platform's error propagates and the next call tries again.
     static std::int64_t GetBuildCode();
 
 private:
+    friend class Utilties;
     static void ReadVersion();
+    static void Forget();
 };
 
 } // namespace Zumbra
