@@ -3,6 +3,9 @@
 #include "engine/core/Engine.h"
 #include "game/services/tests/ServiceDoubles.h"
 
+#include "engine/ui/RectTransform.h"
+#include "game/player/ICameraManager.h"
+
 #include <gtest/gtest.h>
 
 using namespace services2_test;
@@ -280,17 +283,36 @@ TEST(GlobalCanvas, BannerSizes)
         EXPECT_NEAR(GlobalCanvas::BannerSize(c.width, c.height, c.dpi), c.expected, 1e-3) << c.width << "x" << c.height;
     }
     CanvasWorld w;
-    float applied = -1.0f;
-    w.global.setSpaceForBanner = [&](float s) { applied = s; };
+    // The canvas's layout: the rest of the screen above a strip pinned to the bottom edge.
+    engine::SceneObject* canvasObject = w.engine.CreateObject("GlobalCanvas");
+    auto* screen = canvasObject->AddComponent<engine::RectTransform>();
+    screen->SetSizeDelta(engine::Vector2(1080.0f, 1920.0f));
+    const auto stretch = [&](const char* name, engine::Vector2 anchorMin, engine::Vector2 anchorMax, engine::Vector2 pivot) {
+        engine::SceneObject* object = w.engine.CreateObject(name);
+        auto* rect = object->AddComponent<engine::RectTransform>();
+        object->GetTransform()->SetParent(canvasObject->GetTransform(), false);
+        rect->SetAnchorMin(anchorMin);
+        rect->SetAnchorMax(anchorMax);
+        rect->SetPivot(pivot);
+        rect->SetSizeDelta(engine::Vector2::Zero());
+        return rect;
+    };
+    auto* main = stretch("MainPanel", {0, 0}, {1, 1}, {0.5f, 1.0f});
+    auto* banner = stretch("BannerPanel", {0, 0}, {1, 0}, {0.5f, 0.0f});
+    w.global.mainPanel = main;
+    w.global.bannerPanel = banner;
     w.global.screen = [](int& width, int& height, float& dpi) {
         width = 1080;
         height = 1920;
         dpi = 480.0f;
     };
     w.global.CalculateSizeForBanner(true);
-    EXPECT_NEAR(applied, 180.0f, 1e-3);
+    EXPECT_NEAR(main->Size().y, 1920.0f - 180.0f, 1e-3) << "the menu content gives up the strip";
+    EXPECT_NEAR(banner->Size().y, 180.0f, 1e-3) << "and the strip takes exactly that height";
+    EXPECT_NEAR(main->Size().x, 1080.0f, 1e-3);
     w.global.CalculateSizeForBanner(false);
-    EXPECT_FLOAT_EQ(applied, 0.0f);
+    EXPECT_NEAR(main->Size().y, 1920.0f, 1e-3);
+    EXPECT_NEAR(banner->Size().y, 0.0f, 1e-3);
 }
 
 TEST(Canvases, MustBeRootObjects)
@@ -309,6 +331,41 @@ TEST(Canvases, MustBeRootObjects)
     EXPECT_THROW(child->AddComponent<SceneCanvas>()->PostResolved(), std::logic_error);
 }
 
+/// A game camera that only records being switched on and off.
+class SwitchedCamera final : public Zumbra::Velk::Mission::Camera::ICameraManager {
+public:
+    using CameraRayResult = Zumbra::Velk::Mission::Camera::CameraRayResult;
+    std::vector<bool> states;
+    void SetCameraState(bool state) override { states.push_back(state); }
+
+    engine::Transform* SetFollowTarget(engine::Transform*, bool) override { return nullptr; }
+    void SetFollowTargetBounds(const engine::Vector3&, const engine::Vector3&) override {}
+    void SetMode(std::string_view, bool) override {}
+    void SetMode(std::string_view, std::string_view, bool) override {}
+    void SetConfig(std::string_view) override {}
+    void ResetMode() override {}
+    engine::Transform* GetFollowTarget() const override { return nullptr; }
+    Zumbra::Velk::Mission::Camera::ICameraBehaviour* GetCurrentMode() const override { return nullptr; }
+    engine::CameraRay GetShootRay() const override { return {}; }
+    engine::Vector3 GetGameCameraPosition() const override { return {}; }
+    engine::Vector3 GetGameCameraForward() const override { return {}; }
+    engine::Quaternion GetGameCameraRotation() const override { return engine::Quaternion::Identity(); }
+    engine::Transform* GetGameCameraTransform() const override { return nullptr; }
+    void GetNearClipPlaneSize(float& halfWidth, float& halfHeight) const override { halfWidth = halfHeight = 0.0f; }
+    engine::Vector3 WorldToViewportPoint(const engine::Vector3& p) const override { return p; }
+    engine::Vector3 ViewportToScreenPoint(const engine::Vector3& p) const override { return p; }
+    engine::Vector3 WorldToScreenPoint(const engine::Vector3& p) const override { return p; }
+    void SetClearFlags(engine::CameraClearFlags) override {}
+    void SetBackgroundColor(const engine::Color&) override {}
+    const CameraRayResult& GetCameraFocus() const override { return focus; }
+    CameraRayResult CastCameraRayByScreenPoint(const engine::Vector3&) const override { return {}; }
+    float GetSpeedMultipler() const override { return 0.0f; }
+    bool IsCurrentModeForPlayer() const override { return true; }
+
+private:
+    CameraRayResult focus;
+};
+
 TEST(SceneCanvas, ReturningFromAMenuRestoresTheControlPanel)
 {
     engine::Engine engine;
@@ -322,8 +379,8 @@ TEST(SceneCanvas, ReturningFromAMenuRestoresTheControlPanel)
     canvas->panelManager = &panels;
     canvas->commonGameView = &hud;
     canvas->defaultView = &onFoot;
-    std::vector<bool> camera;
-    canvas->setCameraState = [&](bool s) { camera.push_back(s); };
+    SwitchedCamera camera;
+    canvas->cameraManager = {&camera};
     canvas->PostResolved();
     scenes.Raise<Scenes::LoadSceneEvent>(Scenes::SceneType::Location);
     EXPECT_TRUE(onFoot.open);
@@ -332,7 +389,7 @@ TEST(SceneCanvas, ReturningFromAMenuRestoresTheControlPanel)
     EXPECT_FALSE(root->ActiveSelf());
     canvas->OpenSceneView();
     EXPECT_TRUE(car.open);
-    EXPECT_EQ(camera, (std::vector<bool>{false, true, false, true}));
+    EXPECT_EQ(camera.states, (std::vector<bool>{false, true, false, true}));
     scenes.Raise<Scenes::BeforeLoadSceneEvent>(Scenes::SceneType::Mission);
     EXPECT_EQ(panels.closedAll, 1);
 }

@@ -41,6 +41,8 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Canvas::GlobalCanvas, "Zumbra.Velk.Global.C
     ENGINE_INJECT(remoteConfigManager);
     ENGINE_INJECT(on0TimeScaleHandler);
     ENGINE_INJECT(currencyWindowViews);
+    ENGINE_FIELD(bannerPanel);
+    ENGINE_FIELD(mainPanel);
 }
 ENGINE_REFLECT(Zumbra::Velk::Global::Canvas::SceneCanvas, "Zumbra.Velk.Global.Canvas.SceneCanvas")
 {
@@ -52,6 +54,7 @@ ENGINE_REFLECT(Zumbra::Velk::Global::Canvas::SceneCanvas, "Zumbra.Velk.Global.Ca
     ENGINE_INJECT(panelManager);
     ENGINE_INJECT(defaultView);
     ENGINE_INJECT(commonGameView);
+    ENGINE_INJECT(cameraManager);
 }
 
 namespace Zumbra::Velk::Global::Canvas {
@@ -326,8 +329,11 @@ void GlobalCanvas::CalculateSizeForBanner(bool showBanner)
 
 void GlobalCanvas::SetSpaceForBanner(float size)
 {
-    if (setSpaceForBanner) {
-        setSpaceForBanner(size);
+    if (engine::RectTransform* main = mainPanel.Get()) {
+        main->SetSizeDelta(engine::Vector2(0.0f, -size));
+    }
+    if (engine::RectTransform* banner = bannerPanel.Get()) {
+        banner->SetSizeDelta(engine::Vector2(0.0f, size));
     }
 }
 
@@ -339,9 +345,7 @@ void SceneCanvas::PostResolved()
     if (canvasManager != nullptr) {
         canvasManager->SetSceneCanvas(this);
     }
-    if (setCameraState) {
-        setCameraState(false);
-    }
+    SetCameraState(false);
     if (loadSceneManager != nullptr) {
         loadSceneManager->AddListener<Scenes::LoadSceneEvent>(
             Listener<Scenes::SceneEventParametrs>::Bind(this, &SceneCanvas::OnSceneLoad), EventContextType::Scene);
@@ -377,9 +381,7 @@ void SceneCanvas::OpenSceneView()
     } else if (defaultView != nullptr) {
         defaultView->Open();
     }
-    if (setCameraState) {
-        setCameraState(true);
-    }
+    SetCameraState(true);
 }
 
 void SceneCanvas::CloseSceneView()
@@ -394,8 +396,13 @@ void SceneCanvas::CloseSceneView()
     if (previousControlPanel != nullptr) {
         previousControlPanel->Close();
     }
-    if (setCameraState) {
-        setCameraState(false);
+    SetCameraState(false);
+}
+
+void SceneCanvas::SetCameraState(bool state)
+{
+    if (!cameraManager.empty() && cameraManager.front() != nullptr) {
+        cameraManager.front()->SetCameraState(state);
     }
 }
 

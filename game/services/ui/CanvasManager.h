@@ -8,9 +8,11 @@
 #include "game/framework/events/EventFamilies.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/RectTransform.h"
 #include "game/framework/events/EventController.h"
 #include "game/framework/views/Views.h"
 #include "game/framework/common/ZumbraUtils.h"
+#include "game/player/ICameraManager.h"
 #include "game/services/scenes/GameModeManager.h"
 #include "game/services/ads/IAdsManager.h"
 #include "game/services/ui/ICanvasManager.h"
@@ -216,8 +218,9 @@ public:
     Ads::IAdsManager* adsManager = nullptr;
     RemoteConfig::IRemoteConfigManager* remoteConfigManager = nullptr;
     Time::IOn0TimeScaleHandler* on0TimeScaleHandler = nullptr;
-    /// Lays the two panels out for a banner strip of that many pixels (the UI layer sets it).
-    std::function<void(float)> setSpaceForBanner;
+    /// The two rectangles of the canvas: the banner strip and the rest of the screen.
+    engine::Handle<engine::RectTransform> bannerPanel;
+    engine::Handle<engine::RectTransform> mainPanel;
     /// The screen in pixels and dots per inch (the engine's screen by default).
     std::function<void(int&, int&, float&)> screen;
 
@@ -227,6 +230,7 @@ public:
     /// Opens the toolbar and the main menu, asks for the banner only after consent, opens the consent view.
     /// Throws std::logic_error "Canvas should be root object" for a canvas with a parent.
     void PostResolved() override;
+    /// The main panel shrinks by `size` pixels and the banner panel takes exactly that height.
     void SetSpaceForBanner(float size);
 
     /// The banner strip in pixels for a screen.
@@ -250,8 +254,8 @@ public:
     Common::PanelManager::IPanelManager* panelManager = nullptr;
     IDefaultView* defaultView = nullptr;
     ICommonGameView* commonGameView = nullptr;
-    /// The game camera on or off (the camera manager, subsystem 3).
-    std::function<void(bool)> setCameraState;
+    /// The game camera, switched off until play (the first is used; a mission without one has none).
+    std::vector<Mission::Camera::ICameraManager*> cameraManager;
 
     void OpenSceneView() override;
     void CloseSceneView() override;
@@ -261,6 +265,7 @@ public:
 private:
     void OnSceneLoad(const Scenes::SceneEventParametrs& e);
     void OnBeforeSceneLoad(const Scenes::SceneEventParametrs& e);
+    void SetCameraState(bool state);
     Common::PanelManager::UI::IView* previousControlPanel = nullptr;
 };
 
