@@ -150,7 +150,8 @@ public:
     bool CanShootUnderwater() const override { return canShootUnderwater; }
     const std::string& DamageStat() const { return damageStat; }
     Weapon::WeaponSlot WeaponSlot() const { return weaponSlot; }
-    const engine::Sprite* VehicleShootButtonIcon() const { return vehicleShootButtonIcon.get(); }
+    /// What a vehicle panel's shoot button shows for this gun (IVehicleView::SetMainShootButtonIcon).
+    const std::shared_ptr<const engine::Sprite>& VehicleShootButtonIcon() const { return vehicleShootButtonIcon; }
 };
 
 /// The moves of a melee weapon: move files by path, or moves written inside the weapon's record.

@@ -9,6 +9,10 @@
 #include "game/services/ui/ICanvasManager.h"
 #include "game/services/preferences/IPreferenceManager.h"
 
+#include "engine/ui/Graphic.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Sprite.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -335,4 +339,27 @@ TEST_F(PanelTest, VehiclePanelTogglesOnlyWhenTheStateDiffers)
     EXPECT_EQ(view->ToggleCount(), 1);
     view->MainShootButtonToggle(true); // no object: nothing to do
     EXPECT_EQ(view->ToggleCount(), 1);
+}
+
+// The icon of each gun reaches the image of its button; a panel without an image for it takes no harm.
+TEST_F(PanelTest, VehiclePanelIconsReachTheirImages)
+{
+    auto* view = engine.CreateObject("Tank")->AddComponent<TestVehicleView>();
+    auto* mainImage = engine.CreateObject("MainIcon")->AddComponent<engine::Image>();
+    auto* secondImage = engine.CreateObject("SecondIcon")->AddComponent<engine::Image>();
+    auto picture = std::make_shared<engine::Texture2D>(8, 8, false);
+    auto cannon = engine::Sprite::Create(picture, engine::Rect(0, 0, 4, 4));
+    auto machineGun = engine::Sprite::Create(picture, engine::Rect(4, 4, 4, 4));
+    ASSERT_NE(cannon, nullptr);
+    ASSERT_NE(machineGun, nullptr);
+    view->SetMainShootButtonIcon(cannon); // no image yet: nothing to paint
+    view->mainShootButtonIcon = mainImage;
+    view->secondButtonIcon = secondImage;
+    view->SetMainShootButtonIcon(cannon);
+    view->SetSecondShootButtonIcon(machineGun);
+    EXPECT_EQ(mainImage->GetSprite(), cannon);
+    EXPECT_EQ(secondImage->GetSprite(), machineGun);
+    view->SetSecondShootButtonIcon(nullptr);
+    EXPECT_EQ(secondImage->GetSprite(), nullptr);
+    EXPECT_EQ(mainImage->GetSprite(), cannon);
 }

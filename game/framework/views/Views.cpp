@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/Graphic.h"
 #include "game/framework/common/ZumbraUtils.h"
 #include "game/services/ui/ICanvasManager.h"
 #include "game/services/preferences/IPreferenceManager.h"
@@ -36,7 +37,9 @@ ENGINE_REFLECT(PM::UI::VehicleBaseView, "Zumbra.Velk.Common.PanelManager.UI.Vehi
     t.Implements<IVehicleView>();
     ENGINE_FIELD(crossHair);
     ENGINE_FIELD(mainShootButton);
+    ENGINE_FIELD(mainShootButtonIcon);
     ENGINE_FIELD(secondShootButton);
+    ENGINE_FIELD(secondButtonIcon);
 }
 
 ENGINE_REFLECT(PM::UI::BackButtonManager, "Zumbra.Velk.Common.PanelManager.UI.BackButtonManager")
@@ -350,6 +353,24 @@ void VehicleBaseView::Toggle(const engine::Handle<engine::SceneObject>& target, 
     }
     object->SetActive(state);
     ++toggles_;
+}
+
+void VehicleBaseView::Paint(const engine::Handle<engine::Image>& image, std::shared_ptr<const engine::Sprite> icon)
+{
+    if (engine::Image* target = image.Get()) {
+        // The image only reads its sprite; the toolkit keeps sprites non-const for its own editing.
+        target->SetSprite(std::const_pointer_cast<engine::Sprite>(std::move(icon)));
+    }
+}
+
+void VehicleBaseView::SetMainShootButtonIcon(std::shared_ptr<const engine::Sprite> icon)
+{
+    Paint(mainShootButtonIcon, std::move(icon));
+}
+
+void VehicleBaseView::SetSecondShootButtonIcon(std::shared_ptr<const engine::Sprite> icon)
+{
+    Paint(secondButtonIcon, std::move(icon));
 }
 
 void BackButtonManager::OnUpdate()

@@ -7,11 +7,13 @@
 #include "engine/core/SceneObject.h"
 #include "game/framework/container/Corvane.h"
 
+#include <memory>
 #include <vector>
 
 namespace engine {
+class Image;
 class Sprite;
-}
+} // namespace engine
 namespace Zumbra::Velk::Global::Canvas {
 class ICanvasManager;
 }
@@ -189,8 +191,8 @@ public:
     virtual void CrossHairToggle(bool state) = 0;
     virtual void MainShootButtonToggle(bool state) = 0;
     virtual void SecondShootButtonToggle(bool state) = 0;
-    virtual void SetMainShootButtonIcon(const engine::Sprite* icon) = 0;
-    virtual void SetSecondShootButtonIcon(const engine::Sprite* icon) = 0;
+    virtual void SetMainShootButtonIcon(std::shared_ptr<const engine::Sprite> icon) = 0;
+    virtual void SetSecondShootButtonIcon(std::shared_ptr<const engine::Sprite> icon) = 0;
 };
 
 /// Vehicle panel base: toggles only objects whose state differs, keeps the button icons.
@@ -200,24 +202,24 @@ class VehicleBaseView : public BaseView, public IVehicleView {
 public:
     engine::Handle<engine::SceneObject> crossHair;
     engine::Handle<engine::SceneObject> mainShootButton;
+    engine::Handle<engine::Image> mainShootButtonIcon;
     engine::Handle<engine::SceneObject> secondShootButton;
+    engine::Handle<engine::Image> secondButtonIcon;
 
     void CrossHairToggle(bool state) override { Toggle(crossHair, state); }
     void MainShootButtonToggle(bool state) override { Toggle(mainShootButton, state); }
     void SecondShootButtonToggle(bool state) override { Toggle(secondShootButton, state); }
-    void SetMainShootButtonIcon(const engine::Sprite* icon) override { mainShootButtonIcon = icon; }
-    void SetSecondShootButtonIcon(const engine::Sprite* icon) override { secondButtonIcon = icon; }
-    /// The icons last set (drawn by the UI toolkit once it exists).
-    const engine::Sprite* MainShootButtonIcon() const { return mainShootButtonIcon; }
-    const engine::Sprite* SecondShootButtonIcon() const { return secondButtonIcon; }
+    /// Puts the icon into the main button's image (none clears it).
+    void SetMainShootButtonIcon(std::shared_ptr<const engine::Sprite> icon) override;
+    /// Puts the icon into the second button's image (none clears it).
+    void SetSecondShootButtonIcon(std::shared_ptr<const engine::Sprite> icon) override;
     /// Number of real toggles made (a toggle to the current state is skipped).
     int ToggleCount() const { return toggles_; }
 
 private:
     void Toggle(const engine::Handle<engine::SceneObject>& target, bool state);
+    static void Paint(const engine::Handle<engine::Image>& image, std::shared_ptr<const engine::Sprite> icon);
 
-    const engine::Sprite* mainShootButtonIcon = nullptr;
-    const engine::Sprite* secondButtonIcon = nullptr;
     int toggles_ = 0;
 };
 
