@@ -210,10 +210,17 @@ const char* CheckTile(const unsigned char* data, std::size_t size, int maxPolys)
             return "detail mesh out of range";
         }
         const int corners = poly.vertCount + detail.vertCount;
+        // A point beside the polygon snaps to the nearest boundary edge of its detail triangles: a polygon
+        // without one would leave the query nothing to snap to.
+        bool hasBoundary = false;
         for (int t = 0; t < detail.triCount; ++t) {
             const unsigned char* tri = detailTris + (std::size_t{detail.triBase} + t) * 4;
             if (tri[0] >= corners || tri[1] >= corners || tri[2] >= corners) return "detail triangle out of range";
+            for (int e = 0; e < 3; ++e) {
+                hasBoundary = hasBoundary || (dtGetDetailTriEdgeFlags(tri[3], e) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+            }
         }
+        if (!hasBoundary) return "detail mesh has no boundary edge";
     }
     if (h.bvNodeCount > 0) {
         // Queries quantise boxes inside the tile's bounds to 16 bits with this factor.
