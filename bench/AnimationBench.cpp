@@ -56,6 +56,10 @@ public:
     }
 };
 
+// The measured frame alone, for an instruction or cache counter:
+//   valgrind --tool=callgrind --toggle-collect='*RunAnimationFrame*' AnimationBench --benchmark_filter=/400
+[[gnu::noinline]] void RunAnimationFrame(Engine& engine) { engine.Step(1.0f / 60.0f); }
+
 void BM_AnimatedHumanoids(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Engine engine;
@@ -72,7 +76,7 @@ void BM_AnimatedHumanoids(benchmark::State& state) {
     }
     engine.RunFrames(10, 1.0f / 60.0f);
     for (auto _ : state) {
-        engine.Step(1.0f / 60.0f);
+        RunAnimationFrame(engine);
     }
     state.SetLabel(std::to_string(count) + " humanoids, 3 layers, IK");
 }

@@ -71,8 +71,8 @@ Engine::~Engine()
     s.shuttingDown = true;
     s.routines->Shutdown();
     s.scenes->Shutdown();
-    while (!s.templateScene->roots_.empty()) {
-        std::vector<SceneObject*> roots = s.templateScene->roots_;
+    while (!s.templateScene->roots_.Empty()) {
+        std::vector<SceneObject*> roots = s.templateScene->roots_.Items();
         for (SceneObject* root : roots) {
             detail::Lifecycle::DestroyObjectNow(*root);
         }

@@ -80,7 +80,7 @@ public:
     static SceneObject* NewObject(Engine& engine, Scene& scene, std::string name);
     /// Copies an object tree without running anything; fills state.remap and state.copiedComponents.
     static SceneObject* CopyTree(Engine& engine, const SceneObject& source, Scene& scene, Transform* parent);
-    static void LinkRoot(SceneObject& object, Scene& scene) { scene.roots_.push_back(&object); }
+    static void LinkRoot(SceneObject& object, Scene& scene) { scene.roots_.PushBack(&object); }
     static void LinkChild(Transform& child, Transform& parent);
 
     static EngineState& State(Engine& engine) { return *engine.state_; }

@@ -310,18 +310,17 @@ void Lifecycle::Unlink(SceneObject& object)
 {
     Transform* transform = object.transform_;
     if (Transform* parent = transform->parent_) {
-        auto& siblings = parent->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), transform), siblings.end());
+        parent->children_.Remove(transform);
         transform->parent_ = nullptr;
     } else if (object.scene_ != nullptr) {
-        auto& roots = object.scene_->roots_;
-        roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+        object.scene_->roots_.Remove(&object);
     }
 }
 
 void Lifecycle::Release(SceneObject& object)
 {
     EngineState& state = State(*object.engine_);
+    object.transform_->ForgetChanges();
     for (auto& component : object.components_) {
         for (int list = 0; list < kListCount; ++list) {
             RemoveFromList(state, list, *component);
@@ -451,7 +450,7 @@ SceneObject* Lifecycle::NewObject(Engine& engine, Scene& scene, std::string name
 void Lifecycle::LinkChild(Transform& child, Transform& parent)
 {
     child.parent_ = &parent;
-    parent.children_.push_back(&child);
+    parent.children_.PushBack(&child);
 }
 
 SceneObject* Lifecycle::CopyTree(Engine& engine, const SceneObject& source, Scene& scene, Transform* parent)
@@ -500,7 +499,7 @@ SceneObject* Lifecycle::CopyTree(Engine& engine, const SceneObject& source, Scen
     if (parent != nullptr) {
         LinkChild(transform, *parent);
     }
-    for (const Transform* child : from.children_) {
+    for (const Transform* child : from.children_.Items()) {
         CopyTree(engine, *child->GetSceneObject(), scene, &transform);
     }
     return copy;

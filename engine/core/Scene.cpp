@@ -11,7 +11,8 @@ Scene::Scene(Engine& engine, std::string name, std::string path, int buildIndex)
 
 Scene::~Scene() = default;
 
-void Scene::GetRootObjects(std::vector<SceneObject*>& out) const { out.assign(roots_.begin(), roots_.end()); }
+void Scene::GetRootObjects(std::vector<SceneObject*>& out) const { const auto& roots = roots_.Items();
+    out.assign(roots.begin(), roots.end()); }
 
 float Scene::TimeSinceLoaded() const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/SiblingList.h"
+
 #include <string>
 #include <vector>
 
@@ -35,11 +37,11 @@ public:
     bool IsTemplateScene() const { return templates_; }
 
     /// Root objects in order.
-    const std::vector<SceneObject*>& RootObjects() const { return roots_; }
+    const std::vector<SceneObject*>& RootObjects() const { return roots_.Items(); }
     /// Copies the root objects into out (cleared first).
     void GetRootObjects(std::vector<SceneObject*>& out) const;
     /// Number of root objects.
-    int RootCount() const { return static_cast<int>(roots_.size()); }
+    int RootCount() const { return static_cast<int>(roots_.Size()); }
     /// Seconds of game time since the scene finished loading.
     float TimeSinceLoaded() const;
 
@@ -71,7 +73,7 @@ private:
     bool building_ = false;
     bool unloading_ = false;
     double loadedAtGameTime_ = 0.0;
-    std::vector<SceneObject*> roots_;
+    detail::SiblingList<SceneObject> roots_;
 };
 
 } // namespace engine

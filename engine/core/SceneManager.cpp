@@ -185,8 +185,8 @@ SceneLoadResult SceneManager::LoadResolved(ISceneSource& source, const SceneInfo
 
     if (!built.ok) {
         // Nothing of the scene ran yet: drop its objects without callbacks.
-        while (!scene->roots_.empty()) {
-            detail::Lifecycle::DiscardObject(*scene->roots_.back());
+        while (!scene->roots_.Empty()) {
+            detail::Lifecycle::DiscardObject(*scene->roots_.Back());
         }
         auto& state = detail::Lifecycle::State(engine_);
         for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
@@ -215,7 +215,7 @@ SceneLoadResult SceneManager::LoadResolved(ISceneSource& source, const SceneInfo
     }
     RebuildView();
 
-    std::vector<SceneObject*> roots = scene->roots_;
+    std::vector<SceneObject*> roots = scene->roots_.Items();
     detail::Lifecycle::RefreshRoots(roots);
 
     for (IEngineSubsystem* subsystem : engine_.SubsystemList()) {
@@ -338,14 +338,14 @@ void SceneManager::UnloadNow(Scene& scene)
         active_ = loadedView_.empty() ? nullptr : loadedView_.front();
     }
     // Objects created while the scene's objects are destroyed are destroyed too.
-    for (int guard = 0; guard < 64 && !scene.roots_.empty(); ++guard) {
-        std::vector<SceneObject*> roots = scene.roots_;
+    for (int guard = 0; guard < 64 && !scene.roots_.Empty(); ++guard) {
+        std::vector<SceneObject*> roots = scene.roots_.Items();
         for (SceneObject* root : roots) {
             detail::Lifecycle::DestroyObjectNow(*root);
         }
     }
-    while (!scene.roots_.empty()) {
-        detail::Lifecycle::DiscardObject(*scene.roots_.back());
+    while (!scene.roots_.Empty()) {
+        detail::Lifecycle::DiscardObject(*scene.roots_.Back());
     }
 
     auto& state = detail::Lifecycle::State(engine_);
@@ -459,7 +459,7 @@ bool SceneManager::MoveObjectToScene(SceneObject* object, Scene& scene)
         at->GetSceneObject()->scene_ = &scene;
         stack.insert(stack.end(), at->Children().begin(), at->Children().end());
     }
-    scene.roots_.push_back(object);
+    scene.roots_.PushBack(object);
     detail::Lifecycle::Refresh(*object);
     return true;
 }
@@ -553,14 +553,14 @@ void SceneManager::Shutdown()
     RebuildView();
     active_ = nullptr;
     for (Scene* scene : all) {
-        for (int guard = 0; guard < 64 && !scene->roots_.empty(); ++guard) {
-            std::vector<SceneObject*> roots = scene->roots_;
+        for (int guard = 0; guard < 64 && !scene->roots_.Empty(); ++guard) {
+            std::vector<SceneObject*> roots = scene->roots_.Items();
             for (SceneObject* root : roots) {
                 detail::Lifecycle::DestroyObjectNow(*root);
             }
         }
-        while (!scene->roots_.empty()) {
-            detail::Lifecycle::DiscardObject(*scene->roots_.back());
+        while (!scene->roots_.Empty()) {
+            detail::Lifecycle::DiscardObject(*scene->roots_.Back());
         }
     }
     auto& state = detail::Lifecycle::State(engine_);

@@ -34,7 +34,11 @@ void SceneObject::SetLayer(int layer)
         Log::Error("SetLayer on '" + name_ + "': layer " + std::to_string(layer) + " is outside 0..31");
         return;
     }
+    if (layer_ == layer) {
+        return;
+    }
     layer_ = layer;
+    transform_->NoteChange(); // physics filters pairs and renderers cull by layer
 }
 
 void SceneObject::SetLayerRecursively(int layer)

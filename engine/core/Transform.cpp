@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineInternal.h"
 #include "engine/core/Log.h"
+#include "engine/core/TransformChanges.h"
 
 #include <algorithm>
 
@@ -15,7 +16,18 @@ float SafeDivide(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
 
 } // namespace
 
-Transform::~Transform() = default;
+Transform::~Transform()
+{
+    ForgetChanges();
+}
+
+namespace detail {
+
+std::int32_t& SiblingSlot(const Transform* member) { return const_cast<Transform*>(member)->siblingSlot_; }
+
+std::int32_t& SiblingSlot(const SceneObject* member) { return SiblingSlot(member->GetTransform()); }
+
+} // namespace detail
 
 void Transform::MarkDirty()
 {
@@ -24,8 +36,26 @@ void Transform::MarkDirty()
     }
     worldDirty_ = true;
     inverseDirty_ = true;
-    for (Transform* child : children_) {
-        child->MarkDirty();
+    NoteChange();
+    children_.ForEach([](Transform* child) { child->MarkDirty(); });
+}
+
+void Transform::NoteChange()
+{
+    for (ChangeWatch& watch : watches_) {
+        if (watch.list != nullptr && watch.changeIndex < 0) {
+            watch.list->Push(*this, static_cast<int>(&watch - watches_));
+        }
+    }
+}
+
+void Transform::ForgetChanges()
+{
+    static_assert(sizeof(watches_) / sizeof(watches_[0]) == TransformChangeList::kListsPerTransform);
+    for (int slot = 0; slot < TransformChangeList::kListsPerTransform; ++slot) {
+        if (watches_[slot].list != nullptr) {
+            watches_[slot].list->Drop(*this, slot);
+        }
     }
 }
 
@@ -211,10 +241,10 @@ Transform* Transform::Root() const
 
 Transform* Transform::GetChild(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(children_.size())) {
+    if (index < 0) {
         return nullptr;
     }
-    return children_[static_cast<std::size_t>(index)];
+    return children_.At(static_cast<std::size_t>(index));
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const
@@ -241,7 +271,7 @@ Transform* Transform::Find(std::string_view path) const
             continue;
         }
         const Transform* next = nullptr;
-        for (const Transform* child : at->children_) {
+        for (const Transform* child : at->children_.Items()) {
             if (child->GetSceneObject()->Name() == name) {
                 next = child;
                 break;
@@ -258,42 +288,26 @@ Transform* Transform::Find(std::string_view path) const
 int Transform::GetSiblingIndex() const
 {
     if (parent_ != nullptr) {
-        const auto& siblings = parent_->children_;
-        return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+        const int index = parent_->children_.IndexOf(this);
+        return index >= 0 ? index : parent_->ChildCount();
     }
     const Scene* scene = GetSceneObject() != nullptr ? GetSceneObject()->GetScene() : nullptr;
     if (scene == nullptr) {
         return 0;
     }
-    const auto& roots = scene->RootObjects();
-    return static_cast<int>(std::find(roots.begin(), roots.end(), GetSceneObject()) - roots.begin());
+    const int index = scene->roots_.IndexOf(GetSceneObject());
+    return index >= 0 ? index : scene->RootCount();
 }
-
-namespace {
-
-template <class T>
-void MoveInVector(std::vector<T>& items, const T& item, int index)
-{
-    const auto it = std::find(items.begin(), items.end(), item);
-    if (it == items.end()) {
-        return;
-    }
-    items.erase(it);
-    const int clamped = std::clamp(index, 0, static_cast<int>(items.size()));
-    items.insert(items.begin() + clamped, item);
-}
-
-} // namespace
 
 void Transform::SetSiblingIndex(int index)
 {
     if (parent_ != nullptr) {
-        MoveInVector(parent_->children_, this, index);
+        parent_->children_.Move(this, index);
         return;
     }
     SceneObject* object = GetSceneObject();
     if (object != nullptr && object->scene_ != nullptr) {
-        MoveInVector(object->scene_->roots_, object, index);
+        object->scene_->roots_.Move(object, index);
     }
 }
 
@@ -331,7 +345,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose)
     detail::Lifecycle::Unlink(*object);
     parent_ = parent;
     if (parent != nullptr) {
-        parent->children_.push_back(this);
+        parent->children_.PushBack(this);
         Scene* scene = parent->GetSceneObject()->scene_;
         if (scene != object->scene_) {
             std::vector<Transform*> stack{this};
@@ -339,11 +353,12 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose)
                 Transform* at = stack.back();
                 stack.pop_back();
                 at->GetSceneObject()->scene_ = scene;
-                stack.insert(stack.end(), at->children_.begin(), at->children_.end());
+                const auto& children = at->children_.Items();
+                stack.insert(stack.end(), children.begin(), children.end());
             }
         }
     } else if (object->scene_ != nullptr) {
-        object->scene_->roots_.push_back(object);
+        object->scene_->roots_.PushBack(object);
     }
 
     if (keepWorldPose) {

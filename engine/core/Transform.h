@@ -4,12 +4,15 @@
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
+#include "engine/core/SiblingList.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+class TransformChangeList;
 
 /// Which frame an offset or rotation is expressed in.
 enum class Space { World = 0, Self = 1 };
@@ -93,11 +96,11 @@ public:
     /// The topmost ancestor (this for a root).
     Transform* Root() const;
     /// Number of direct children.
-    int ChildCount() const { return static_cast<int>(children_.size()); }
+    int ChildCount() const { return static_cast<int>(children_.Size()); }
     /// The i-th direct child in order; nullptr when out of range.
     Transform* GetChild(int index) const;
     /// Direct children in order.
-    const std::vector<Transform*>& Children() const { return children_; }
+    const std::vector<Transform*>& Children() const { return children_.Items(); }
     /// Index among the siblings (or among the scene's roots).
     int GetSiblingIndex() const;
     /// Moves to `index` among the siblings (clamped).
@@ -137,8 +140,14 @@ private:
     friend class SceneObject;
     friend class Engine;
     friend class detail::Lifecycle;
+    friend std::int32_t& detail::SiblingSlot(const Transform*);
+    friend class TransformChangeList;
 
     void MarkDirty();
+    /// Tells the change lists watching this transform (if any) that it changed.
+    void NoteChange();
+    /// Leaves every change list (the transform is being destroyed).
+    void ForgetChanges();
     void UpdateWorld() const;
     void Touch();
 
@@ -146,7 +155,17 @@ private:
     Quaternion localRotation_ = Quaternion::Identity();
     Vector3 localScale_ = Vector3::One();
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    detail::SiblingList<Transform> children_;
+    std::int32_t siblingSlot_ = -1; // index in the parent's children or the scene's roots
+    // The change lists watching this transform: each with the number of its Watch calls and this transform's place
+    // in its watched and changed lists (-1: not there).
+    struct ChangeWatch {
+        TransformChangeList* list = nullptr;
+        std::int32_t watchIndex = -1;
+        std::int32_t changeIndex = -1;
+        std::uint32_t count = 0;
+    };
+    ChangeWatch watches_[2];
     std::uint64_t changeStamp_ = 0;
 
     mutable Matrix4x4 localToWorld_ = Matrix4x4::Identity();

@@ -1,10 +1,16 @@
 #include "CoreTestUtil.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TransformChanges.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace engine;
 
@@ -227,6 +233,119 @@ TEST_F(TransformTest, RotateAroundLookAtAndSetForward)
     EXPECT_TRUE(Near(t->Forward(), {1, 0, 0}));
     t->Translate({0, 0, 2});  // along its own forward
     EXPECT_TRUE(Near(t->Position(), {3, 0, 0}));
+}
+
+// Removal leaves the remaining siblings in their order, whichever end it comes from and however many go between
+// two reads; indices, moves and appends after removals see the closed-up list.
+TEST_F(TransformTest, SiblingsKeepTheirOrderThroughRemovals)
+{
+    Transform* root = Make("Root");
+    std::vector<Transform*> kids;
+    for (int i = 0; i < 8; ++i) {
+        kids.push_back(Make(("K" + std::to_string(i)).c_str()));
+        kids.back()->SetParent(root);
+    }
+    engine.DestroyImmediate(kids[0]->GetSceneObject());
+    engine.DestroyImmediate(kids[3]->GetSceneObject());
+    kids[7]->SetParent(nullptr); // the last one leaves for the scene's roots
+    engine.DestroyImmediate(kids[5]->GetSceneObject());
+    EXPECT_EQ(root->ChildCount(), 4);
+    const std::vector<Transform*> expected{kids[1], kids[2], kids[4], kids[6]};
+    EXPECT_EQ(root->Children(), expected);
+    EXPECT_EQ(kids[4]->GetSiblingIndex(), 2);
+    EXPECT_EQ(root->GetChild(3), kids[6]);
+
+    engine.DestroyImmediate(kids[2]->GetSceneObject());
+    kids[6]->SetSiblingIndex(0);
+    Transform* late = Make("Late");
+    late->SetParent(root);
+    EXPECT_EQ(root->Children(), (std::vector<Transform*>{kids[6], kids[1], kids[4], late}));
+    EXPECT_EQ(late->GetSiblingIndex(), 3);
+
+    // The scene's roots: destroying the first ones one after another keeps the rest in order.
+    Scene* scene = engine.Scenes().GetActiveScene();
+    for (int i = 0; i < 4; ++i) {
+        Make(("R" + std::to_string(i)).c_str());
+    }
+    const std::vector<SceneObject*> roots = scene->RootObjects();
+    engine.DestroyImmediate(roots[0]);
+    engine.DestroyImmediate(roots[1]);
+    const std::vector<SceneObject*> rest(roots.begin() + 2, roots.end());
+    EXPECT_EQ(scene->RootObjects(), rest);
+    EXPECT_EQ(scene->RootCount(), static_cast<int>(rest.size()));
+    EXPECT_EQ(rest.back()->GetTransform()->GetSiblingIndex(), static_cast<int>(rest.size()) - 1);
+}
+
+// A change list hears each watched transform once per drain, for its own moves, an ancestor's, re-parenting and
+// layer changes, and never for what it does not watch or for transforms destroyed before the drain. Two lists can
+// watch one transform (a body and its renderer) and each hears it; a third is refused.
+TEST_F(TransformTest, ChangeListsHearEachChangedTransformOnce)
+{
+    Transform* parent = Make("Parent");
+    Transform* child = Make("Child");
+    Transform* other = Make("Other");
+    Transform* gone = Make("Gone");
+    child->SetParent(parent);
+    TransformChangeList list;
+    std::vector<Transform*> drained;
+    const auto drain = [&](TransformChangeList& from) {
+        from.Drain(drained);
+        std::vector<std::string> names;
+        for (Transform* t : drained) {
+            names.push_back(t->GetSceneObject()->Name());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    for (Transform* t : {child, other, gone}) {
+        ASSERT_TRUE(list.Watch(*t));
+    }
+    EXPECT_EQ(drain(list), (Names{"Child", "Gone", "Other"})) << "newly watched transforms count as changed";
+    EXPECT_TRUE(drain(list).empty());
+
+    parent->SetPosition({1, 0, 0});
+    parent->SetPosition({2, 0, 0});
+    child->SetLocalRotation(Quaternion::Euler(0, 90, 0));
+    other->GetSceneObject()->SetLayer(5);
+    gone->SetPosition({3, 0, 0});
+    engine.DestroyImmediate(gone->GetSceneObject());
+    EXPECT_EQ(list.Changed().size(), 2u);
+    EXPECT_EQ(drain(list), (Names{"Child", "Other"}));
+    other->GetSceneObject()->SetLayer(5); // the same layer again
+    EXPECT_TRUE(drain(list).empty());
+
+    // Drained transforms are heard again although nothing read their world matrix in between.
+    parent->SetPosition({4, 0, 0});
+    other->SetParent(parent);
+    EXPECT_EQ(drain(list), (Names{"Child", "Other"}));
+
+    // Watches are counted; the last Unwatch ends one and drops its pending change.
+    ASSERT_TRUE(list.Watch(*child));
+    (void)drain(list);
+    list.Unwatch(*child);
+    parent->SetPosition({5, 0, 0});
+    EXPECT_EQ(drain(list), (Names{"Child", "Other"}));
+    list.Unwatch(*child);
+    parent->SetPosition({6, 0, 0});
+    EXPECT_EQ(drain(list), (Names{"Other"}));
+    EXPECT_FALSE(list.Watches(*child));
+
+    TransformChangeList second;
+    {
+        TransformChangeList third;
+        ASSERT_TRUE(second.Watch(*other));
+        ASSERT_TRUE(third.Watch(*child));
+        ASSERT_TRUE(list.Watch(*child));
+        EXPECT_FALSE(second.Watch(*child)) << "two lists watch it already";
+        (void)drain(list);
+        (void)drain(second);
+        parent->SetPosition({7, 0, 0});
+        EXPECT_EQ(drain(list), (Names{"Child", "Other"}));
+        EXPECT_EQ(drain(second), (Names{"Other"}));
+        EXPECT_EQ(drain(third), (Names{"Child"}));
+    }
+    EXPECT_TRUE(second.Watch(*child)) << "the list that ended left its place";
 }
 
 } // namespace
