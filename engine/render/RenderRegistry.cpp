@@ -2,6 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderCulling.h"
 
 namespace engine {
 
@@ -62,8 +63,27 @@ std::int64_t gRenderFrame = 0;
 
 } // namespace
 
-void RenderRegistry::Add(Renderer* r) { RendererList().Add(r); }
-void RenderRegistry::Remove(Renderer* r) { RendererList().Remove(r); }
+RenderCulling& RenderRegistry::Culling()
+{
+    static RenderCulling culling;
+    return culling;
+}
+
+void RenderRegistry::Add(Renderer* r)
+{
+    if (r->registrySlot.index >= 0)
+        return;
+    RendererList().Add(r);
+    Culling().Add(*r);
+}
+void RenderRegistry::Remove(Renderer* r)
+{
+    Culling().Remove(*r);
+    RendererList().Remove(r);
+}
+void RenderRegistry::BoundsChanged(Renderer* r) { Culling().BoundsChanged(*r); }
+void RenderRegistry::Add(StaticBatch* batch) { Culling().Add(*batch); }
+void RenderRegistry::Remove(StaticBatch* batch) { Culling().Remove(*batch); }
 const std::vector<Renderer*>& RenderRegistry::Renderers() { return RendererList().items; }
 void RenderRegistry::Add(Camera* c) { CameraList().Add(c); }
 void RenderRegistry::Remove(Camera* c) { CameraList().RemoveOrdered(c); }

@@ -8,6 +8,8 @@ namespace engine {
 
 class Camera;
 class Light;
+class RenderCulling;
+class StaticBatch;
 
 /// The live renderers, cameras and lights (enabled and active), kept by their OnEnable and OnDisable.
 /// Removal is O(1) through each item's RegistrySlot; the order is not meaningful.
@@ -16,6 +18,15 @@ public:
     static void Add(Renderer* renderer);
     static void Remove(Renderer* renderer);
     static const std::vector<Renderer*>& Renderers();
+    /// A live renderer's bounds changed other than by its transform (it draws another mesh).
+    static void BoundsChanged(Renderer* renderer);
+
+    /// Static batches with a live member (they draw their renderers).
+    static void Add(StaticBatch* batch);
+    static void Remove(StaticBatch* batch);
+
+    /// Where the cameras find what they see: the renderers and batches above, placed for culling.
+    static RenderCulling& Culling();
 
     static void Add(Camera* camera);
     static void Remove(Camera* camera);

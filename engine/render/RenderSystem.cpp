@@ -7,6 +7,7 @@
 #include "engine/render/GpuResource.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderCulling.h"
 #include "engine/render/RenderRegistry.h"
 
 #include <algorithm>
@@ -19,21 +20,6 @@ namespace {
 
 RenderSystem* gCurrent = nullptr;
 
-// Sphere test against the view volume in camera space (x right, y up, z forward).
-bool SphereInView(const CameraView& view, const Vector3& centre, float radius)
-{
-    const Vector3 local = Quaternion::Inverse(view.rotation) * (centre - view.position);
-    if (local.z + radius < view.nearClipPlane || local.z - radius > view.farClipPlane)
-        return false;
-    const Vector2 half = CameraMath::HalfExtentsAtDepth(view, 1.0f);
-    if (view.orthographic)
-        return std::fabs(local.x) - radius <= half.x && std::fabs(local.y) - radius <= half.y;
-    const float nx = std::sqrt(1.0f + half.x * half.x);
-    const float ny = std::sqrt(1.0f + half.y * half.y);
-    return (std::fabs(local.x) - half.x * local.z) / nx <= radius &&
-           (std::fabs(local.y) - half.y * local.z) / ny <= radius;
-}
-
 bool SameValues(const GpuDrawItem& a, const GpuDrawItem& b)
 {
     return a.mesh == b.mesh && a.texture == b.texture && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a &&
@@ -42,8 +28,6 @@ bool SameValues(const GpuDrawItem& a, const GpuDrawItem& b)
            a.paint == b.paint && a.paint0 == b.paint0 && a.paint1 == b.paint1 &&
            std::memcmp(a.model.m, b.model.m, sizeof(a.model.m)) == 0;
 }
-
-constexpr int kTransparentQueue = 2500;
 
 } // namespace
 
@@ -121,15 +105,16 @@ void RenderSystem::RemoveOverlay(IOverlayRenderer* overlay)
 void RenderSystem::CollectVisible(const Camera& camera, std::vector<Renderer*>& out) const
 {
     out.clear();
-    const CameraView view = camera.View();
-    for (Renderer* r : RenderRegistry::Renderers()) {
-        const SceneObject* object = r->GetSceneObject();
-        if (!object || !camera.SeesLayer(object->Layer()))
-            continue;
-        const Bounds b = r->WorldBounds();
-        if (!SphereInView(view, b.center, b.extents.Magnitude()))
-            continue;
-        out.push_back(r);
+    const Frustum frustum = Frustum::Of(camera.View());
+    RenderCulling& culling = RenderRegistry::Culling();
+    culling.Refresh();
+    culling.CollectRenderers(frustum, camera.CullingMask(), out);
+    for (const StaticBatch* batch : culling.Batches()) {
+        batch->VisitVisible(frustum, camera.CullingMask(), [&](std::uint32_t i) {
+            const StaticBatch::Member& member = batch->Members()[i];
+            if (member.firstPart && member.renderer != nullptr)
+                out.push_back(member.renderer);
+        });
     }
 }
 
@@ -196,8 +181,12 @@ void RenderSystem::SkinVisibleBodies()
     // Every body some camera will draw is skinned once, before the cameras draw, on several threads.
     skinning_.clear();
     const std::int64_t frame = RenderRegistry::RenderFrame();
+    RenderCulling& culling = RenderRegistry::Culling();
+    culling.Refresh();
     for (const Camera* camera : cameras_) {
-        CollectVisible(*camera, visible_);
+        // Skinned bodies are never statically batched: the batches need not be visited.
+        visible_.clear();
+        culling.CollectRenderers(Frustum::Of(camera->View()), camera->CullingMask(), visible_);
         for (Renderer* r : visible_)
             if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(r); skin && skin->BeginFrameSkinning(frame))
                 skinning_.push_back(skin);
@@ -267,44 +256,44 @@ void RenderSystem::SubmitCamera(const Camera& camera, GpuTargetId target, int ta
     pass.ambientG = ambient.g;
     pass.ambientB = ambient.b;
 
-    // The view above may differ from camera.View() in its rectangle only, which culling does not use.
-    CollectVisible(camera, visible_);
+    // The planes once per camera; the view above differs from camera.View() in its rectangle only.
+    const Frustum frustum = Frustum::Of(view);
+    const std::uint32_t mask = camera.CullingMask();
+    RenderCulling& culling = RenderRegistry::Culling();
+    culling.Refresh();
+    visible_.clear();
+    culling.CollectRenderers(frustum, mask, visible_);
     commands_.clear();
+    ownDraws_.clear();
     DrawContext context{view, commands_};
     const std::int64_t frame = RenderRegistry::RenderFrame();
+    // Static batches draw their visible members a run at a time, without touching the renderers.
+    int batchedSeen = 0;
+    for (StaticBatch* batch : culling.Batches())
+        batchedSeen += batch->CollectDraws(frustum, mask, frame, context, ownDraws_);
+    for (const auto& [renderer, part] : ownDraws_) {
+        renderer->MarkVisible(frame);
+        renderer->AddBatchPartDraw(context, part);
+    }
     for (Renderer* renderer : visible_) {
         renderer->MarkVisible(frame);
         renderer->CollectDraws(context);
     }
-    stats_.visibleRenderers += static_cast<int>(visible_.size());
+    stats_.visibleRenderers += static_cast<int>(visible_.size()) + batchedSeen;
 
-    // std::sort needs no scratch memory; equal keys have no meaningful order.
-    std::sort(commands_.begin(), commands_.end(), [](const DrawCommand& a, const DrawCommand& b) {
-        const bool at = a.queue >= kTransparentQueue, bt = b.queue >= kTransparentQueue;
-        if (at != bt)
-            return bt;
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
-        if (at && a.depth != b.depth)
-            return a.depth > b.depth; // far to near
-        if (a.batchKey != b.batchKey)
-            return a.batchKey < b.batchKey;
-        if (a.item.mesh != b.item.mesh)
-            return a.item.mesh < b.item.mesh;
-        if (a.item.texture != b.item.texture)
-            return a.item.texture < b.item.texture;
-        return a.item.firstIndex < b.item.firstIndex;
-    });
-
+    sorter_.Sort(commands_, order_);
     device_->BeginPass(pass);
-    for (std::size_t i = 0; i < commands_.size();) {
-        GpuDrawItem item = commands_[i].item;
-        const void* key = commands_[i].batchKey;
+    for (std::size_t i = 0; i < order_.size();) {
+        GpuDrawItem item = commands_[order_[i]].item;
+        const void* key = commands_[order_[i]].batchKey;
         std::size_t j = i + 1;
         // Statically batched neighbours whose ranges touch become one draw.
-        while (key && j < commands_.size() && commands_[j].batchKey == key &&
-               commands_[j].item.firstIndex == item.firstIndex + item.indexCount && SameValues(commands_[j].item, item)) {
-            item.indexCount += commands_[j].item.indexCount;
+        while (key != nullptr && j < order_.size()) {
+            const DrawCommand& next = commands_[order_[j]];
+            if (next.batchKey != key || next.item.firstIndex != item.firstIndex + item.indexCount ||
+                !SameValues(next.item, item))
+                break;
+            item.indexCount += next.item.indexCount;
             ++j;
         }
         device_->Draw(item);

@@ -2,6 +2,7 @@
 
 #include "engine/core/EngineSubsystem.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawOrder.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/ParallelFor.h"
 #include "engine/render/RenderWindow.h"
@@ -68,7 +69,8 @@ public:
     void RenderFrame();
     /// Renders one camera into its target (or the screen), or into `target` when given.
     void RenderCamera(const Camera& camera, const RenderTexture* target = nullptr);
-    /// The enabled renderers the camera draws: on a layer of its mask and inside its view (out cleared first).
+    /// The enabled renderers the camera draws: on a layer of its mask and inside its view (out cleared first), in
+    /// no particular order.
     void CollectVisible(const Camera& camera, std::vector<Renderer*>& out) const;
 
     /// Renders a camera alone into an off-screen picture of its pixel size and reads it (rows top first);
@@ -113,6 +115,9 @@ private:
     std::vector<DrawCommand> commands_;
     std::vector<SkinnedMeshRenderer*> skinning_;
     std::unique_ptr<ParallelFor> skinningWorkers_;
+    std::vector<std::pair<MeshRenderer*, std::uint32_t>> ownDraws_; // batched parts their renderers draw
+    DrawSorter sorter_;
+    std::vector<std::uint32_t> order_;
     RenderSystem* previous_ = nullptr;
 };
 

@@ -72,6 +72,7 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> material)
         materials_.front() = std::move(material);
     materialAssets_.clear();
     ownsMaterial_ = false;
+    DrawStateChanged();
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials)
@@ -79,6 +80,7 @@ void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materia
     materials_ = std::move(materials);
     materialAssets_.clear();
     ownsMaterial_ = false;
+    DrawStateChanged();
 }
 
 void Renderer::SetMaterialAssets(const std::vector<AssetRef<MaterialAsset>>& assets)
@@ -99,6 +101,7 @@ std::shared_ptr<Material> Renderer::GetMaterial()
         copy->SetName(materials_.front()->Name() + " (Instance)");
         materials_.front() = std::move(copy);
         ownsMaterial_ = true;
+        DrawStateChanged();
     }
     return materials_.front();
 }
@@ -111,6 +114,7 @@ void Renderer::GetPropertyBlock(MaterialPropertyBlock& out) const
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block)
 {
     block_ = block;
+    DrawStateChanged();
 }
 
 void Renderer::AddMeshDraw(DrawContext& context, const Mesh& mesh, int subMesh, const Material* material,
@@ -124,25 +128,20 @@ void Renderer::AddMeshDraw(DrawContext& context, const Mesh& mesh, int subMesh, 
             model.MultiplyPoint3x4(mesh.GetBounds().center), material, model, batchKey);
 }
 
-void Renderer::AddDraw(DrawContext& context, GpuMeshId mesh, std::uint32_t firstIndex, std::uint32_t indexCount,
-                       const Vector3& worldCentre, const Material* material, const Matrix4x4& model,
-                       const void* batchKey) const
+void Renderer::MakeMaterialDraw(DrawCommand& cmd, const Material* material, const PropertySheet* sheet,
+                                int sortingOrder)
 {
     static const Material fallback;
+    static const PropertySheet none;
     const Material& m = material ? *material : fallback;
-    const PropertySheet& block = block_.Sheet();
+    const PropertySheet& block = sheet != nullptr ? *sheet : none;
     static const int uvOffsetX = Shader::PropertyToId("_UVOffsetX");
     static const int uvOffsetY = Shader::PropertyToId("_UVOffsetY");
     static const int progressId = Shader::PropertyToId("_Progress");
     static const int colorVar0 = Shader::PropertyToId("_ColorVar0");
     static const int colorVar1 = Shader::PropertyToId("_ColorVar1");
 
-    DrawCommand cmd;
     GpuDrawItem& item = cmd.item;
-    item.mesh = mesh;
-    item.firstIndex = firstIndex;
-    item.indexCount = indexCount;
-    item.model = ToGpu(model);
     Color color = m.GetColor();
     block.TryGetColor(Material::ColorId(), color);
     item.r = color.r;
@@ -183,7 +182,20 @@ void Renderer::AddDraw(DrawContext& context, GpuMeshId mesh, std::uint32_t first
         item.blend = GpuBlend::Alpha;
         queue = std::max(queue, 3000);
     }
-    cmd.queue = queue + (item.blend == GpuBlend::Opaque ? 0 : sortingOrder_);
+    cmd.queue = queue + (item.blend == GpuBlend::Opaque ? 0 : sortingOrder);
+}
+
+void Renderer::AddDraw(DrawContext& context, GpuMeshId mesh, std::uint32_t firstIndex, std::uint32_t indexCount,
+                       const Vector3& worldCentre, const Material* material, const Matrix4x4& model,
+                       const void* batchKey) const
+{
+    DrawCommand cmd;
+    MakeMaterialDraw(cmd, material, &block_.Sheet(), sortingOrder_);
+    GpuDrawItem& item = cmd.item;
+    item.mesh = mesh;
+    item.firstIndex = firstIndex;
+    item.indexCount = indexCount;
+    item.model = ToGpu(model);
     cmd.depth = Vector3::Dot(worldCentre - context.view.position, context.view.rotation * Vector3::Forward());
     cmd.batchKey = batchKey;
     context.out.push_back(cmd);
@@ -223,16 +235,21 @@ void MeshFilter::SetMeshName(const std::string& name)
 void MeshFilter::ResolveModelMesh()
 {
     modelMaterials_.clear();
-    if (!model_) {
-        mesh_.reset();
-        return;
+    mesh_.reset();
+    if (model_) {
+        mesh_ = model_->FindMesh(meshName_);
+        if (mesh_)
+            modelMaterials_ = model_->MaterialsOf(mesh_.get());
+        else
+            Log::Warning("MeshFilter: " + model_.Path() + " has no mesh '" + meshName_ + "'");
     }
-    mesh_ = model_->FindMesh(meshName_);
-    if (!mesh_) {
-        Log::Warning("MeshFilter: " + model_.Path() + " has no mesh '" + meshName_ + "'");
-        return;
-    }
-    modelMaterials_ = model_->MaterialsOf(mesh_.get());
+    MeshChanged();
+}
+
+void MeshFilter::MeshChanged()
+{
+    if (MeshRenderer* renderer = GetComponent<MeshRenderer>())
+        RenderRegistry::BoundsChanged(renderer);
 }
 
 void MeshFilter::RebuildPrimitive()
@@ -243,6 +260,7 @@ void MeshFilter::RebuildPrimitive()
     if (!mesh_)
         Log::Warning("MeshFilter: no primitive '" + primitive_ + "' of size " + std::to_string(primitiveSize_.x) +
                      " x " + std::to_string(primitiveSize_.y) + " x " + std::to_string(primitiveSize_.z));
+    MeshChanged();
 }
 
 // ---- MeshRenderer ----
@@ -250,6 +268,81 @@ void MeshFilter::RebuildPrimitive()
 MeshRenderer::MeshRenderer(const MeshRenderer& other) : Renderer(other)
 {
     // A copy is a fresh renderer: it draws its own mesh, not the batch of the original.
+}
+
+MeshRenderer::~MeshRenderer()
+{
+    for (const StaticBatchPart& part : batchParts_)
+        part.batch->Forget(part.member);
+}
+
+void MeshRenderer::OnEnable()
+{
+    if (batchParts_.empty()) {
+        Renderer::OnEnable();
+        return;
+    }
+    for (const StaticBatchPart& part : batchParts_)
+        part.batch->SetLive(part.member, true);
+}
+
+void MeshRenderer::OnDisable()
+{
+    if (batchParts_.empty()) {
+        Renderer::OnDisable();
+        return;
+    }
+    for (const StaticBatchPart& part : batchParts_)
+        part.batch->SetLive(part.member, false);
+}
+
+bool MeshRenderer::WasVisible() const
+{
+    if (Renderer::WasVisible())
+        return true;
+    const std::int64_t frame = CurrentRenderFrame();
+    for (const StaticBatchPart& part : batchParts_)
+        if (part.batch->DrawnIn(part.member, frame))
+            return true;
+    return false;
+}
+
+const std::vector<std::shared_ptr<Material>>& MeshRenderer::DrawMaterials() const
+{
+    const MeshFilter* filter = GetComponent<MeshFilter>();
+    return SharedMaterials().empty() && filter ? filter->ModelMaterials() : SharedMaterials();
+}
+
+void MeshRenderer::DrawStateChanged()
+{
+    if (batchParts_.empty())
+        return;
+    // A part draws with its batch while the renderer would draw it exactly so: the batch's material, no block.
+    const auto& materials = DrawMaterials();
+    for (const StaticBatchPart& part : batchParts_) {
+        const Material* material =
+            materials.empty() ? nullptr : materials[std::min(part.materialSlot, materials.size() - 1)].get();
+        part.batch->SetOwnDraw(part.member, HasPropertyBlock() || material != part.batch->material.get());
+    }
+}
+
+void MeshRenderer::RefreshBatchLayer()
+{
+    const SceneObject* object = GetSceneObject();
+    for (const StaticBatchPart& part : batchParts_)
+        part.batch->SetLayer(part.member, object != nullptr ? object->Layer() : 0);
+}
+
+void MeshRenderer::AddBatchPartDraw(DrawContext& context, std::uint32_t index) const
+{
+    if (index >= batchParts_.size())
+        return;
+    const StaticBatchPart& part = batchParts_[index];
+    const auto& materials = DrawMaterials();
+    const Material* material =
+        materials.empty() ? nullptr : materials[std::min(part.materialSlot, materials.size() - 1)].get();
+    AddDraw(context, part.batch->mesh.GpuId(), part.firstIndex, part.indexCount, batchBounds_.center, material,
+            Matrix4x4::Identity(), part.batch.get());
 }
 
 Color MeshRenderer::MaterialColor() const
@@ -282,23 +375,26 @@ Bounds MeshRenderer::WorldBounds() const
 
 void MeshRenderer::SetStaticBatch(std::vector<StaticBatchPart> parts, const Bounds& worldBounds)
 {
+    // A live renderer leaves the render system's list: from now on its batches cull and draw it.
+    const bool live = registrySlot.index >= 0;
+    if (live)
+        RenderRegistry::Remove(this);
     batchParts_ = std::move(parts);
     batchBounds_ = worldBounds;
+    DrawStateChanged();
+    if (live)
+        for (const StaticBatchPart& part : batchParts_)
+            part.batch->SetLive(part.member, true);
 }
 
 void MeshRenderer::CollectDraws(DrawContext& context)
 {
-    const MeshFilter* filter = GetComponent<MeshFilter>();
-    const auto& materials = SharedMaterials().empty() && filter ? filter->ModelMaterials() : SharedMaterials();
     if (!batchParts_.empty()) {
-        for (const StaticBatchPart& part : batchParts_) {
-            const Material* material =
-                materials.empty() ? nullptr : materials[std::min(part.materialSlot, materials.size() - 1)].get();
-            AddDraw(context, part.batch->mesh.GpuId(), part.firstIndex, part.indexCount, batchBounds_.center, material,
-                    Matrix4x4::Identity(), part.batch.get());
-        }
+        for (std::uint32_t part = 0; part < batchParts_.size(); ++part)
+            AddBatchPartDraw(context, part);
         return;
     }
+    const auto& materials = DrawMaterials();
     const Mesh* mesh = FilterMesh();
     const Transform* t = GetTransform();
     if (!mesh || !t || materials.empty())

@@ -9,6 +9,7 @@
 #include "engine/math/Bounds.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/render/CameraMath.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ModelAsset.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -79,8 +81,8 @@ public:
     /// World-space bounds of what it draws.
     virtual Bounds WorldBounds() const = 0;
     /// True when some camera drew it in the last rendered frame.
-    bool IsVisible() const { return visibleFrame_ >= 0 && visibleFrame_ == CurrentRenderFrame(); }
-    bool WasVisible() const override { return IsVisible(); }
+    bool IsVisible() const { return WasVisible(); }
+    bool WasVisible() const override { return visibleFrame_ >= 0 && visibleFrame_ == CurrentRenderFrame(); }
 
     ShadowCastingMode ShadowCasting() const { return shadowCasting_; }
     void SetShadowCasting(ShadowCastingMode mode) { shadowCasting_ = mode; }
@@ -106,14 +108,27 @@ public:
                  const Vector3& worldCentre, const Material* material, const Matrix4x4& model,
                  const void* batchKey = nullptr) const;
 
+    /// Fills a draw's material values (colour, texture, offsets, paint, blending, queue) as a renderer with this
+    /// property block (null: none) and sorting order draws them; mesh, range, matrix and depth are left.
+    static void MakeMaterialDraw(DrawCommand& command, const Material* material, const PropertySheet* block,
+                                 int sortingOrder);
+
+    /// True when the bounds change only as the transform moves (or when the renderer says so through
+    /// RenderRegistry::BoundsChanged): the culling then keeps the renderer in its grid instead of measuring it
+    /// every frame.
+    virtual bool BoundsFollowTransform() const { return false; }
+
     void OnEnable() override;
     void OnDisable() override;
 
     RegistrySlot registrySlot; ///< used by the render system's list
+    RegistrySlot cullSlot;     ///< used by the render system's culling
 
 protected:
     Renderer() = default;
     Renderer(const Renderer&) = default;
+    /// The materials or the property block changed (statically batched renderers then draw on their own).
+    virtual void DrawStateChanged() {}
 
 private:
     std::vector<std::shared_ptr<Material>> materials_;
@@ -142,6 +157,7 @@ public:
         primitive_.clear();
         model_.Reset();
         modelMaterials_.clear();
+        MeshChanged();
     }
 
     /// The model file the mesh comes from; empty when it came from code or a primitive.
@@ -166,6 +182,8 @@ public:
 private:
     void RebuildPrimitive();
     void ResolveModelMesh();
+    /// Tells the culling that the renderer on this object draws another mesh.
+    void MeshChanged();
 
     std::shared_ptr<Mesh> mesh_;
     AssetRef<ModelAsset> model_;
@@ -183,6 +201,7 @@ struct StaticBatchPart {
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
     std::size_t materialSlot = 0;
+    std::uint32_t member = 0; ///< index in the batch's members
 };
 
 /// Draws its object's MeshFilter mesh, one material per sub-mesh (the last material repeats).
@@ -193,6 +212,7 @@ public:
     ENGINE_CLONEABLE(MeshRenderer)
     MeshRenderer() = default;
     MeshRenderer(const MeshRenderer& other);
+    ~MeshRenderer() override;
 
     /// The first material's colour; white without a material.
     Color MaterialColor() const;
@@ -201,24 +221,126 @@ public:
 
     Bounds WorldBounds() const override;
     void CollectDraws(DrawContext& context) override;
+    bool WasVisible() const override;
+    /// Its bounds move with its transform (a batched renderer's never move).
+    bool BoundsFollowTransform() const override { return true; }
 
     /// True once static batching took this renderer into a combined mesh.
     bool IsStaticBatched() const { return !batchParts_.empty(); }
-    /// Joins static batches: from now on the renderer draws its ranges of the combined meshes.
+    /// Joins static batches: from now on its batches cull and draw it (it leaves the render system's list).
     void SetStaticBatch(std::vector<StaticBatchPart> parts, const Bounds& worldBounds);
+    /// Adds the draw of one of its batch parts as the renderer itself draws it (its own material or property block).
+    void AddBatchPartDraw(DrawContext& context, std::uint32_t part) const;
+    /// Hands its object's layer to its batches (the culling calls it when the layer changed).
+    void RefreshBatchLayer();
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    void DrawStateChanged() override;
 
 private:
     const Mesh* FilterMesh() const;
+    const std::vector<std::shared_ptr<Material>>& DrawMaterials() const;
 
     std::vector<StaticBatchPart> batchParts_;
     Bounds batchBounds_;
 };
 
-/// A combined world-space mesh made by static batching, shared by the renderers it absorbed.
+/// A combined world-space mesh made by static batching, shared by the renderers it absorbed. Beside the mesh it keeps
+/// what drawing takes: each member's range of the mesh with its renderer's bounds, layer and state, in chunks of
+/// nearby members, so that a camera culls and draws the batch without touching the renderers, and each run of
+/// consecutive visible members is one draw. A member whose renderer draws differently from the batch (another
+/// material, a property block) or a batch whose material is not opaque is drawn renderer by renderer.
 class StaticBatch {
 public:
+    /// Members per chunk: culled together by the box around them.
+    static constexpr std::uint32_t kChunkSize = 32;
+
+    StaticBatch() = default;
+    ~StaticBatch();
+    StaticBatch(const StaticBatch&) = delete;
+    StaticBatch& operator=(const StaticBatch&) = delete;
+
     Mesh mesh{"Combined Mesh (root scene)"};
+    /// The material the members were combined with.
+    std::shared_ptr<Material> material;
+
+    struct Member {
+        MeshRenderer* renderer = nullptr; ///< null once the renderer is gone
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+        std::uint32_t part = 0;           ///< index in the renderer's parts
+        Vector3 centre;                   ///< the renderer's bounds as a sphere
+        float radius = 0.0f;
+        std::int64_t drawnFrame = -1;
+        std::uint8_t layer = 0;
+        bool live = false;                ///< its renderer is enabled and its object active
+        bool ownDraw = false;             ///< drawn by its renderer (another material or a property block)
+        bool firstPart = false;           ///< its renderer's first part: the one that counts the renderer as seen
+    };
+    /// In the mesh's order: member i's range ends where member i + 1's begins.
+    const std::vector<Member>& Members() const { return members_; }
+    int LiveCount() const { return live_; }
+
+    /// Called by the combine and by the members' renderers.
+    std::uint32_t AddMember(const Member& member);
+    /// Works out the chunks once every member is in.
+    void Finish();
+    void SetLive(std::uint32_t member, bool live);
+    void SetLayer(std::uint32_t member, int layer);
+    void SetOwnDraw(std::uint32_t member, bool own);
+    void Forget(std::uint32_t member);
+    bool DrawnIn(std::uint32_t member, std::int64_t frame) const { return members_[member].drawnFrame == frame; }
+
+    /// Calls f(member index) for each live member on a layer of the mask inside the frustum, in mesh order.
+    template <class F>
+    void VisitVisible(const Frustum& frustum, std::uint32_t layerMask, F&& f) const;
+    /// Adds the batch's draws for a camera and marks the visible members drawn in `frame`: one draw per run of
+    /// consecutive visible members drawn by the batch; members that draw themselves go to `own` (renderer, part).
+    /// Returns how many renderers were seen.
+    int CollectDraws(const Frustum& frustum, std::uint32_t layerMask, std::int64_t frame, DrawContext& context,
+                     std::vector<std::pair<MeshRenderer*, std::uint32_t>>& own);
+
+    RegistrySlot cullSlot; ///< used by the render system's culling
+
+private:
+    struct Chunk {
+        Vector3 min, max;
+        std::uint32_t layers = 0; ///< the members' layers as a mask
+        int live = 0;
+    };
+    void RefreshChunkLayers(std::size_t chunk);
+
+    std::vector<Member> members_;
+    std::vector<Chunk> chunks_;
+    int live_ = 0;
 };
+
+template <class F>
+void StaticBatch::VisitVisible(const Frustum& frustum, std::uint32_t layerMask, F&& f) const
+{
+    for (std::size_t c = 0; c < chunks_.size(); ++c) {
+        const Chunk& chunk = chunks_[c];
+        if (chunk.live == 0)
+            continue;
+        const Frustum::Overlap overlap = frustum.TestBox(chunk.min, chunk.max);
+        if (overlap == Frustum::Overlap::Outside)
+            continue;
+        const bool allLayers = (chunk.layers & ~layerMask) == 0;
+        const auto begin = static_cast<std::uint32_t>(c * kChunkSize);
+        const auto end = std::min(begin + kChunkSize, static_cast<std::uint32_t>(members_.size()));
+        for (std::uint32_t i = begin; i < end; ++i) {
+            const Member& m = members_[i];
+            if (!m.live || (!allLayers && (layerMask & (1u << m.layer)) == 0))
+                continue;
+            if (overlap == Frustum::Overlap::Partly && !frustum.SeesSphere(m.centre, m.radius))
+                continue;
+            f(i);
+        }
+    }
+}
 
 /// Draws a mesh deformed by bones (transforms, usually of an animated skeleton); skinning runs on the CPU once per
 /// rendered frame in which some camera sees the renderer, however many cameras draw it. Without bones it draws the

@@ -16,17 +16,9 @@
 using namespace engine;
 using engine::testing::RenderScene;
 using engine::testing::SolidMaterial;
+using engine::testing::Names;
 
 namespace {
-
-std::vector<std::string> Names(const std::vector<Renderer*>& renderers)
-{
-    std::vector<std::string> names;
-    for (const Renderer* r : renderers)
-        names.push_back(r->GetSceneObject()->Name());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(RenderCulling, LayerMaskViewVolumeAndActivity)
 {

@@ -6,7 +6,9 @@
 #include "engine/render/PrimitiveMeshes.h"
 #include "engine/render/RenderSystem.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine::testing {
@@ -97,6 +99,16 @@ struct RenderScene {
         return renderer;
     }
 };
+
+/// The renderers' object names, sorted (culling gives no order).
+inline std::vector<std::string> Names(const std::vector<Renderer*>& renderers)
+{
+    std::vector<std::string> names;
+    for (const Renderer* r : renderers)
+        names.push_back(r->GetSceneObject()->Name());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 inline std::shared_ptr<Material> SolidMaterial(const Color& color, const char* shader = "Standard")
 {
