@@ -194,12 +194,13 @@ Transform* Animator::GetBoneTransform(HumanoidBone bone) const {
     if (index < 0 || index >= kHumanoidBoneCount) {
         return nullptr;
     }
-    const BoundBone& bound = bones_[static_cast<std::size_t>(index)];
-    return bound.bound ? bound.transform.Get() : nullptr;
+    return bones_[static_cast<std::size_t>(index)].bound ? boneTransforms_[static_cast<std::size_t>(index)].Get() : nullptr;
 }
 
 void Animator::BindHumanoid() {
     bones_ = {};
+    boneTransforms_ = {};
+    boneSubtrees_ = {};
     boneOrderCount_ = 0;
     restPose_ = HumanoidRestPose();
     isHuman_ = false;
@@ -219,7 +220,7 @@ void Animator::BindHumanoid() {
             continue;
         }
         BoundBone& bone = bones_[static_cast<std::size_t>(i)];
-        bone.transform = Handle<Transform>(transform);
+        boneTransforms_[static_cast<std::size_t>(i)] = Handle<Transform>(transform);
         bone.bound = true;
         restPose_.bones[static_cast<std::size_t>(i)] = {transform->LocalPosition(), transform->LocalRotation()};
         // Fold the fixed transforms between this bone and the nearest bound ancestor into an offset.
@@ -229,7 +230,7 @@ void Animator::BindHumanoid() {
         for (Transform* up = transform->Parent(); up != nullptr && up != self; up = up->Parent()) {
             const auto parent = std::find(found.begin(), found.end(), up);
             if (parent != found.end()) {
-                bone.parent = static_cast<int>(parent - found.begin());
+                bone.parent = static_cast<std::int8_t>(parent - found.begin());
                 break;
             }
             offsetPosition = up->LocalPosition() + up->LocalRotation() * offsetPosition;
@@ -259,7 +260,7 @@ void Animator::BindHumanoid() {
             continue;
         }
         for (int p = i; p >= 0; p = bones_[static_cast<std::size_t>(p)].parent) {
-            bones_[static_cast<std::size_t>(p)].subtree.set(static_cast<std::size_t>(i));
+            boneSubtrees_[static_cast<std::size_t>(p)].set(static_cast<std::size_t>(i));
         }
     }
     isHuman_ = bones_[Index(HumanoidBone::Hips)].bound;
@@ -364,7 +365,7 @@ void Animator::RotateSubtree(HumanoidBone bone, const Quaternion& turn) {
     // A turn of one bone carries its whole subtree rigidly; only that bone's local rotation changes.
     const std::size_t pivotIndex = Index(bone);
     const Vector3 pivot = world_[pivotIndex].position;
-    const std::bitset<kHumanoidBoneCount>& subtree = bones_[pivotIndex].subtree;
+    const std::bitset<kHumanoidBoneCount>& subtree = boneSubtrees_[pivotIndex];
     for (int k = 0; k < boneOrderCount_; ++k) {
         const std::size_t i = static_cast<std::size_t>(boneOrder_[static_cast<std::size_t>(k)]);
         if (subtree.test(i) && i != pivotIndex) {
@@ -576,7 +577,7 @@ void Animator::SolveLookAt() {
 void Animator::WritePose() {
     for (int k = 0; k < boneOrderCount_; ++k) {
         const int i = boneOrder_[static_cast<std::size_t>(k)];
-        if (Transform* transform = bones_[static_cast<std::size_t>(i)].transform.Get()) {
+        if (Transform* transform = boneTransforms_[static_cast<std::size_t>(i)].Get()) {
             const BoneLocalPose& local = pose_.bones[static_cast<std::size_t>(i)];
             transform->SetLocalPositionAndRotation(local.position, local.rotation);
         }

@@ -282,14 +282,14 @@ public:
 private:
     friend class AnimationSubsystem;
 
+    // What posing a bone reads every frame, kept small: the transform to write and the subtree for IK live in
+    // arrays of their own (bones_ is read by every pass, the others by one each).
     struct BoundBone {
-        Handle<Transform> transform;
-        int parent = -1;          // bound humanoid bone or -1 for the animator's transform
-        Vector3 offsetPosition;   // fixed transforms between the parent and this bone
-        Quaternion offsetRotation = Quaternion::Identity();
+        Quaternion offsetRotation = Quaternion::Identity(); // fixed transforms between the parent and this bone
+        Vector3 offsetPosition;
+        std::int8_t parent = -1;  // bound humanoid bone or -1 for the animator's transform
         bool hasOffset = false;
         bool bound = false;
-        std::bitset<kHumanoidBoneCount> subtree; // bound bones at or below this one
     };
     struct BoundGeneric {
         Handle<Transform> transform;
@@ -331,6 +331,8 @@ private:
     AnimationSubsystem* subsystem_ = nullptr; // set while registered
 
     std::array<BoundBone, kHumanoidBoneCount> bones_{};
+    std::array<Handle<Transform>, kHumanoidBoneCount> boneTransforms_{};
+    std::array<std::bitset<kHumanoidBoneCount>, kHumanoidBoneCount> boneSubtrees_{}; // bound bones at or below each
     std::array<int, kHumanoidBoneCount> boneOrder_{}; // parents before children
     int boneOrderCount_ = 0;
     HumanoidPose restPose_;

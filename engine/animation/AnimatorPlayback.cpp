@@ -684,9 +684,6 @@ void AnimatorPlayback::RefreshBindings() {
             map.push_back(generic);
         }
     }
-    layerGeneric_.resize(genericPaths_.size());
-    runGeneric_.resize(genericPaths_.size());
-    nextGeneric_.resize(genericPaths_.size());
     for (LayerRun& run : layers_) {
         run.lastGeneric.resize(genericPaths_.size());
         run.frozenGeneric.resize(genericPaths_.size());
@@ -799,6 +796,28 @@ void AddInto(HumanoidPose& into, const HumanoidPose& from, const HumanoidPose& r
 
 } // namespace
 
+namespace {
+
+// Where a layer is sampled before it is blended in: one per thread, shared by every playback. Sampling calls nothing
+// outside the playback, so it never runs inside another sampling on the same thread.
+struct SampleScratch {
+    HumanoidPose runPose;
+    HumanoidPose nextPose;
+    std::vector<BoneLocalPose> runGeneric;
+    std::vector<BoneLocalPose> nextGeneric;
+};
+
+SampleScratch& Scratch(std::size_t genericCount) {
+    thread_local SampleScratch scratch;
+    if (scratch.runGeneric.size() < genericCount) {
+        scratch.runGeneric.resize(genericCount);
+        scratch.nextGeneric.resize(genericCount);
+    }
+    return scratch;
+}
+
+} // namespace
+
 void AnimatorPlayback::Sample(const HumanoidPose& restPose, HumanoidPose& pose,
                               std::span<const BoneLocalPose> genericDefaults, std::span<BoneLocalPose> generic) {
     pose = restPose;
@@ -811,9 +830,12 @@ void AnimatorPlayback::Sample(const HumanoidPose& restPose, HumanoidPose& pose,
     if (controller_->Revision() != revision_) {
         RefreshBindings();
     }
-    const std::size_t genericCount = std::min(generic.size(), runGeneric_.size());
-    const std::span<BoneLocalPose> runGeneric(runGeneric_.data(), genericCount);
-    const std::span<BoneLocalPose> nextGeneric(nextGeneric_.data(), genericCount);
+    const std::size_t genericCount = std::min(generic.size(), genericPaths_.size());
+    SampleScratch& scratch = Scratch(genericCount);
+    HumanoidPose& runPose = scratch.runPose;
+    HumanoidPose& nextPose = scratch.nextPose;
+    const std::span<BoneLocalPose> runGeneric(scratch.runGeneric.data(), genericCount);
+    const std::span<BoneLocalPose> nextGeneric(scratch.nextGeneric.data(), genericCount);
     const std::span<BoneLocalPose> outGeneric(generic.data(), genericCount);
     for (int layer = 0; layer < LayerCount(); ++layer) {
         LayerRun& run = layers_[static_cast<std::size_t>(layer)];
@@ -824,36 +846,36 @@ void AnimatorPlayback::Sample(const HumanoidPose& restPose, HumanoidPose& pose,
         const AnimatorLayerDesc& desc = LayerDesc(layer);
         const bool additive = layer > 0 && desc.blending == AnimatorLayerBlending::Additive;
         const HumanoidPose& base = additive ? restPose : pose;
-        runPose_ = base;
+        runPose = base;
         std::copy(outGeneric.begin(), outGeneric.end(), runGeneric.begin());
         if (run.inTransition && run.frozen) {
-            runPose_ = run.frozenPose;
+            runPose = run.frozenPose;
             std::copy_n(run.frozenGeneric.begin(), std::min(genericCount, run.frozenGeneric.size()), runGeneric.begin());
         } else {
-            SampleRun(layer, run.current, runPose_, runGeneric);
+            SampleRun(layer, run.current, runPose, runGeneric);
         }
         if (run.inTransition) {
-            nextPose_ = base;
+            nextPose = base;
             std::copy(outGeneric.begin(), outGeneric.end(), nextGeneric.begin());
-            SampleRun(layer, run.next, nextPose_, nextGeneric);
+            SampleRun(layer, run.next, nextPose, nextGeneric);
             const float blend = run.transitionDuration > 0.0f
                                     ? std::clamp(run.transitionElapsed / run.transitionDuration, 0.0f, 1.0f)
                                     : 1.0f;
-            BlendInto(runPose_, nextPose_, blend, nullptr);
+            BlendInto(runPose, nextPose, blend, nullptr);
             BlendInto(runGeneric, nextGeneric, blend);
         }
         // Kept only while an interruptible transition runs: that is when an interruption freezes it.
         run.sampled = run.inTransition && run.transition != nullptr &&
                       run.transition->interruptionSource != AnimatorInterruptionSource::None;
         if (run.sampled) {
-            run.lastPose = runPose_;
+            run.lastPose = runPose;
             std::copy_n(runGeneric.begin(), std::min(genericCount, run.lastGeneric.size()), run.lastGeneric.begin());
         }
         const float weight = layer == 0 ? 1.0f : run.weight;
         if (additive) {
-            AddInto(pose, runPose_, restPose, weight, desc);
+            AddInto(pose, runPose, restPose, weight, desc);
         } else {
-            BlendInto(pose, runPose_, weight, &desc);
+            BlendInto(pose, runPose, weight, &desc);
         }
         BlendInto(outGeneric, runGeneric, weight);
     }

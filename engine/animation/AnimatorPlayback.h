@@ -185,14 +185,8 @@ private:
     std::vector<std::string> genericPaths_;
     std::vector<std::vector<int>> trackSlots_; // per clip slot, per track: generic slot or -1
     bool bindingsChanged_ = true;
-
-    // Sampling scratch, reused every frame.
-    HumanoidPose layerPose_;
-    HumanoidPose runPose_;
-    HumanoidPose nextPose_;
-    std::vector<BoneLocalPose> layerGeneric_;
-    std::vector<BoneLocalPose> runGeneric_;
-    std::vector<BoneLocalPose> nextGeneric_;
+    // The poses a layer is sampled into are scratch shared by every playback (see Sample), so that each animator's
+    // own data stays small and the scratch stays in the cache from one animator to the next.
 };
 
 /// Weights of the motions of a 1D blend for a parameter value; writes count weights into out.

@@ -151,9 +151,13 @@ private:
     void UpdateWorld() const;
     void Touch();
 
+    // What a pose change writes and reads comes first, together (an animated skeleton writes every bone each
+    // frame); the matrices, read when something asks for the world pose, come last.
     Vector3 localPosition_ = Vector3::Zero();
     Quaternion localRotation_ = Quaternion::Identity();
-    Vector3 localScale_ = Vector3::One();
+    mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
+    std::uint64_t changeStamp_ = 0;
     Transform* parent_ = nullptr;
     detail::SiblingList<Transform> children_;
     std::int32_t siblingSlot_ = -1; // index in the parent's children or the scene's roots
@@ -166,13 +170,11 @@ private:
         std::uint32_t count = 0;
     };
     ChangeWatch watches_[2];
-    std::uint64_t changeStamp_ = 0;
+    Vector3 localScale_ = Vector3::One();
 
+    mutable Quaternion worldRotation_ = Quaternion::Identity();
     mutable Matrix4x4 localToWorld_ = Matrix4x4::Identity();
     mutable Matrix4x4 worldToLocal_ = Matrix4x4::Identity();
-    mutable Quaternion worldRotation_ = Quaternion::Identity();
-    mutable bool worldDirty_ = true;
-    mutable bool inverseDirty_ = true;
 };
 
 } // namespace engine
