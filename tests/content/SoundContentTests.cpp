@@ -42,6 +42,15 @@ std::shared_ptr<T> LoadShipped(engine::AssetDatabase& assets, const char* path)
     return asset;
 }
 
+/// Sounds the code plays by a fixed id that no configuration field selects.
+const std::set<std::string>& SoundsNamedByCode()
+{
+    static const std::set<std::string> ids = {"Jump/Human", "Move/Human", "Player/Death", "Player/HealthLow",
+                                              "Player/StaminaLow", "Weapon/ChooseGun", "Hit/Melee/Body",
+                                              "Hit/Bullet/Body"};
+    return ids;
+}
+
 /// The shipped sound entries by id.
 std::map<std::string, const SoundInfo*> SoundEntries(const SoundDatabase& database)
 {
@@ -150,6 +159,8 @@ TEST_F(SoundContent, SoundsNamedByRecordsAndAmbienceHaveEntries)
             named.insert(point.SoundString);
         }
     }
+    // A missing entry throws where the sound plays: for the jump sound that lost the jump itself.
+    named.insert(SoundsNamedByCode().begin(), SoundsNamedByCode().end());
     for (const std::string& id : named) {
         EXPECT_TRUE(id == "None" || entries.count(id) == 1) << "'" << id << "' is played but has no entry";
     }

@@ -30,7 +30,8 @@ TEST(StringIdVocabulary, ListsHoldTheirIdsInOrder)
         {"StatType", 56, 56, "Stat/None", "Stat/Ability/Glide"},
         {"Ammo", 6, 6, "Ammo/9mm", "Ammo/Aerostats"},
         {"Weapon", 39, 39, "Weapon/Pistol/AssaultRevolver", "Weapon/Vehicle/VehicleGrenadeLauncher"},
-        {"SoundTypes", 113, 108, "None", "Bicycle/Ride"},
+        // The list also names the jump sound that the movement controller plays.
+        {"SoundTypes", 114, 109, "None", "Bicycle/Ride"},
         {"VisualEffect", 40, 40, "None", "Test/Explosion"},
         {"QuestName", 30, 30, "Tutorial/TutorialQuest", "None"},
         {"Collection", 3, 3, "Collection/Zumbra", "Collection/Faberge"},
