@@ -188,6 +188,12 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
                 return bad("walkto takes an object name, an optional radius and an optional number of seconds");
             }
             step.verb = w[1];
+        } else if (command == "teleport") {
+            step.kind = GameScriptStep::Kind::Teleport;
+            if (w.size() < 2 || w.size() > 3 || (w.size() > 2 && !Number(w[2], step.value))) {
+                return bad("teleport takes an object name and an optional height");
+            }
+            step.verb = w[1];
         } else {
             return bad("unknown step '" + std::string(command) + "'");
         }
@@ -221,10 +227,20 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
     engine::InputSubsystem* input = engine.GetSubsystem<engine::InputSubsystem>();
     engine::ScriptedInputSource* source = input != nullptr ? &input->Script() : nullptr;
     double elapsed = 0.0;
+    // Every change of the player's actor is reported as it happens, so hand-overs inside a step show.
+    const Mission::PlayerActors::IPlayerActor* lastActor = nullptr;
     const auto frame = [&] {
         engine.Step(frameDelta);
         elapsed += frameDelta;
         ++result.frames;
+        auto* processor = SceneBean<Mission::PlayerActors::ICurrentActorProcessor>();
+        const Mission::PlayerActors::IPlayerActor* actor = processor != nullptr ? processor->GetCurrentActor() : nullptr;
+        if (actor != lastActor && lastActor != nullptr && actor != nullptr) {
+            out << "actor " << Mission::PlayerActors::CurrentActorProcessor::ActorText(actor) << " at "
+                << Text(processor->GetPlayerPosition()) << " after " << std::fixed << std::setprecision(2) << elapsed
+                << " s\n";
+        }
+        lastActor = actor;
     };
     const auto player = [] { return SceneBean<Mission::Player::IPlayerManager>(); };
 
@@ -339,6 +355,23 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
             }
             out << "arrived at " << step.verb << " " << Text(at) << " after " << std::fixed << std::setprecision(1)
                 << (elapsed - start) << " s\n";
+            break;
+        }
+        case GameScriptStep::Kind::Teleport: {
+            engine::SceneObject* target = FindObject(engine, step.verb);
+            auto* processor = SceneBean<Mission::PlayerActors::ICurrentActorProcessor>();
+            if (target == nullptr) {
+                result.error = Fail(step, "no object named '" + step.verb + "'");
+                return result;
+            }
+            const engine::Vector3 to = target->GetTransform()->Position() + engine::Vector3::Up() * step.value;
+            if (processor == nullptr || processor->GetCurrentActor() == nullptr ||
+                !processor->TeleportPlayer(to, processor->GetPlayerRotation(), true)) {
+                result.error = Fail(step, "the player could not be moved to " + step.verb);
+                return result;
+            }
+            frame();
+            out << "teleported to " << step.verb << " " << Text(processor->GetPlayerPosition()) << "\n";
             break;
         }
         }

@@ -12,7 +12,10 @@
 //   walkto <object> [radius] [seconds]   steers the player with the move channels, straight at the scene object
 //                                 of that name, until within radius metres (1 by default) or the seconds
 //                                 (60 by default) run out; prints "arrived at <object> (x, y, z) after <s> s"
+//   teleport <object> [height]    puts the player at the scene object, raised by height metres (0 by default),
+//                                 through the current actor; prints "teleported to <object> (x, y, z)"
 //
+// While the script plays, every change of the player's actor prints "actor <name> at (x, y, z) after <s> s".
 // A step that cannot be done (an unknown object, a walk that does not arrive) fails the run with the line's number.
 // Later features add their own steps to GameScript::Parse and RunGameScript.
 
@@ -29,17 +32,18 @@ namespace Zumbra::Velk::App {
 
 /// One step of a script.
 struct GameScriptStep {
-    enum class Kind { Wait, Key, Pointer, Channel, Probe, WalkTo };
+    enum class Kind { Wait, Key, Pointer, Channel, Probe, WalkTo, Teleport };
     Kind kind = Kind::Wait;
     int line = 0;
-    /// Key and pointer: the action ("down", "up", "press", "move", "tap"); probe: the fact; walkto: the object.
+    /// Key and pointer: the action ("down", "up", "press", "move", "tap"); probe: the fact; walkto and teleport:
+    /// the object.
     std::string verb;
     /// Key name or input channel name.
     std::string name;
     int finger = 0;
     float x = 0.0f;
     float y = 0.0f;
-    /// wait: seconds; channel: the value; walkto: the radius.
+    /// wait: seconds; channel: the value; walkto: the radius; teleport: the height.
     float value = 0.0f;
     /// walkto: seconds before giving up.
     float limit = 60.0f;
