@@ -62,6 +62,44 @@ void SortHits(std::span<RaycastHit> out, int count) {
 
 int ChildIndexOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
 
+/// Where a segment from a to b (in a box's own frame) enters the box of half extents h, as a fraction of the
+/// segment, with the outward normal of the face it enters; false when it misses or starts inside.
+bool RayEntersBox(const btVector3& a, const btVector3& b, const btVector3& h, btScalar& fraction, btVector3& normal) {
+    const btVector3 d = b - a;
+    btScalar enter = -BT_LARGE_FLOAT;
+    btScalar exit = BT_LARGE_FLOAT;
+    int axis = -1;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        if (a[i] < -h[i] || a[i] > h[i]) {
+            inside = false;
+        }
+        if (std::fabs(d[i]) < SIMD_EPSILON) {
+            if (a[i] < -h[i] || a[i] > h[i]) {
+                return false;
+            }
+            continue;
+        }
+        btScalar t1 = (-h[i] - a[i]) / d[i];
+        btScalar t2 = (h[i] - a[i]) / d[i];
+        if (t1 > t2) {
+            std::swap(t1, t2);
+        }
+        if (t1 > enter) {
+            enter = t1;
+            axis = i;
+        }
+        exit = std::min(exit, t2);
+    }
+    if (inside || axis < 0 || enter > exit || enter < 0 || enter > 1) {
+        return false;
+    }
+    fraction = enter;
+    normal.setValue(0, 0, 0);
+    normal[axis] = d[axis] > 0 ? -1 : 1;
+    return true;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Accepts(const Collider& collider, const QueryFilter& filter) const {
@@ -98,7 +136,33 @@ struct PhysicsRayQuery final : public btCollisionWorld::RayResultCallback {
         m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     }
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override { return PreFilter(world, proxy, filter); }
+    // Bullet's iterative ray test loses short rays against boxes hundreds of metres wide (a wheel's ray over
+    // the city's ground slab), so static boxes are met exactly here and Bullet skips them.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!PreFilter(world, proxy, filter)) {
+            return false;
+        }
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const PhysicsProxy* p = ProxyOf(object);
+        if (p->kind == PhysicsProxyKind::Body || object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+            return true;
+        }
+        const_cast<PhysicsRayQuery*>(this)->HitBox(*object);
+        return false;
+    }
+
+    void HitBox(const btCollisionObject& object) {
+        const btTransform& pose = object.getWorldTransform();
+        const btTransform toLocal = pose.inverse();
+        const auto& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
+        btScalar fraction = 0;
+        btVector3 normal;
+        if (!RayEntersBox(toLocal(from), toLocal(to), box.getHalfExtentsWithMargin(), fraction, normal)) {
+            return;
+        }
+        btCollisionWorld::LocalRayResult result(&object, nullptr, pose.getBasis() * normal, fraction);
+        addSingleResult(result, true);
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const PhysicsProxy* proxy = ProxyOf(result.m_collisionObject);

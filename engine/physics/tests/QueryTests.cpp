@@ -108,6 +108,37 @@ TEST_F(QueryTest, RaycastAllGivesEachColliderOnceNearestFirstAndDropsExtras) {
     EXPECT_EQ(world.RaycastAll(PhysicsRay{Vector3::Zero(), Vector3::Forward()}, 100.0f, std::span<RaycastHit>()), 0);
 }
 
+TEST_F(QueryTest, ShortRaysFindTheTopOfAWideSlabAnywhereOverIt) {
+    // A ground slab the size of the city: wheel-length rays over all of it, straight and tilted, some turned.
+    Box("Slab", Vector3(0, -0.5f, 0), 0, Vector3(2000, 1, 2000));
+    SceneObject* turned = Box("Turned", Vector3(0, -10.5f, 0), 0, Vector3(600, 1, 600));
+    turned->GetTransform()->SetRotation(Quaternion::Euler(0, 30, 0));
+    int misses = 0;
+    for (float z = -990.0f; z < 990.0f; z += 7.3f) {
+        for (float x : {-0.78f, 3.0f, 401.0f, -950.0f}) {
+            RaycastHit hit;
+            const Vector3 tilted = Vector3(0.1f, -1.0f, 0.05f).Normalized();
+            if (!world.Raycast(PhysicsRay{Vector3(x, 0.56f, z), tilted}, 0.64f, &hit)) {
+                ++misses;
+                continue;
+            }
+            EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+            EXPECT_NEAR(hit.distance, 0.56f / -tilted.y, 1e-3f);
+            EXPECT_NEAR((hit.normal - Vector3::Up()).Magnitude(), 0.0f, 1e-4f);
+        }
+    }
+    EXPECT_EQ(misses, 0);
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(PhysicsRay{Vector3(250, -9.5f, 100), Vector3::Down()}, 1.0f, &hit));
+    EXPECT_EQ(NameOf(hit), "Turned");
+    EXPECT_NEAR(hit.distance, 0.5f, 1e-3f);
+    // From inside a box a ray does not meet that box; from below it meets the slab's bottom face.
+    EXPECT_FALSE(world.Raycast(PhysicsRay{Vector3(5, -0.5f, 5), Vector3::Down()}, 0.4f, &hit));
+    ASSERT_TRUE(world.Raycast(PhysicsRay{Vector3(5, -1.5f, 5), Vector3::Up()}, 1.0f, &hit));
+    EXPECT_NEAR(hit.distance, 0.5f, 1e-3f);
+    EXPECT_NEAR((hit.normal - Vector3::Down()).Magnitude(), 0.0f, 1e-4f);
+}
+
 TEST_F(QueryTest, StaticCityStaysQueryableWhenItsTreeIsRebuilt) {
     // Enough static boxes for the world to rebuild its resting tree once they settle in.
     constexpr int kSide = 10;
