@@ -1,0 +1,50 @@
+#include "game/vehicles/VehiclesTypes.h"
+
+#include "game/services/preferences/PreferenceValue.h"
+#include "game/vehicles/control/VehicleGlobalControlManager.h"
+#include "game/vehicles/physics/DriveForce.h"
+#include "game/vehicles/physics/DriveTrain.h"
+#include "game/vehicles/physics/Flight.h"
+#include "game/vehicles/physics/Handling.h"
+#include "game/vehicles/physics/VehicleBalance.h"
+#include "game/vehicles/physics/VehicleParent.h"
+#include "game/vehicles/physics/Visuals.h"
+#include "game/vehicles/physics/Wheels.h"
+#include "game/vehicles/presets/VehiclePresets.h"
+
+namespace Zumbra::Velk::Mission::Vehicle {
+
+void RegisterVehiclesTypes()
+{
+    using engine::TypeOf;
+    TypeOf<VehicleControl::VehicleGlobalControlManager>();
+    Global::Preferences::PreferenceTypes::RegisterEnum<UI::UIVehicleControlType>();
+    // The wheeled and flight physics.
+    TypeOf<Physics::CarVehicleParent>();
+    TypeOf<Physics::AircraftVehicleParent>();
+    TypeOf<Physics::HelicopterVehicleParent>();
+    TypeOf<Physics::DriveForce>();
+    TypeOf<Physics::Suspension>();
+    TypeOf<Physics::Wheel>();
+    TypeOf<Physics::GasMotor>();
+    TypeOf<Physics::GearboxTransmission>();
+    TypeOf<Physics::BicycleTransmission>();
+    TypeOf<Physics::SteeringControl>();
+    TypeOf<Physics::RotationPart>();
+    TypeOf<Physics::VehicleAssist>();
+    TypeOf<Physics::VehicleBalance>();
+    TypeOf<Physics::TracksVisualisator>();
+    TypeOf<Physics::PedalsRotate>();
+    // Tuning presets.
+    TypeOf<Preset::CarPreset>();
+    TypeOf<Preset::CarVehicleParentPreset>();
+    TypeOf<Preset::GasMotorPreset>();
+    TypeOf<Preset::GearboxTransmissionPreset>();
+    TypeOf<Preset::SteeringControlPreset>();
+    TypeOf<Preset::SuspensionPreset>();
+    TypeOf<Preset::VehicleAssistPreset>();
+    TypeOf<Preset::WheelPreset>();
+    TypeOf<Preset::HelicopterPreset>();
+}
+
+} // namespace Zumbra::Velk::Mission::Vehicle
