@@ -181,8 +181,11 @@ void AircraftVehicleParent::RemoveWheels(float delta)
             s->UpdateProcessFake(Lerp(s->targetCompression, isOnGround ? 1.0f : 0.0f, delta));
         }
     }
+    // With the gear up the wheels stand on nothing: a contact kept from the take-off run would push the body
+    // from where the runway was when the plane comes down.
     for (const auto& handle : WheelsForUpdate) {
         if (Wheel* w = handle.Get()) {
+            w->ClearContact();
             w->UpdateProcessFake(0.0f, delta);
         }
     }

@@ -501,6 +501,12 @@ void Wheel::ResetContactPoint()
     contactVelocity = Vector3::Zero();
 }
 
+void Wheel::ClearContact()
+{
+    grounded = false;
+    ResetContactPoint();
+}
+
 void Wheel::ResetParameters()
 {
     const Suspension* suspension = suspensionParent.Get();

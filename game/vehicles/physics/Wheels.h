@@ -93,6 +93,8 @@ public:
     void UpdateProcessFake(float velMag, float delta);
     /// Back to standing: speeds, slips and contact cleared, travel at the suspension's target.
     void ResetParameters();
+    /// Forgets the ground: not grounded, contact as after a miss (a plane's gear coming up).
+    void ClearContact();
     /// Authoring: the tyre's radius and half width from the first mesh under the visual, plus margins; logs
     /// "No rim or tire meshes found for getting wheel dimensions." without one.
     void UpdateWheelDimensions(float radiusMargin, float widthMargin);
