@@ -28,6 +28,7 @@
 #include "game/services/ui/PrivacyPolicyView.h"
 #include "game/services/ServicesTypes.h"
 #include "game/services/ui/StandInViews.h"
+#include "game/vehicles/VehiclesTypes.h"
 #include "game/world/FreeCamera.h"
 #include "game/player/PlayerTypes.h"
 #include "game/actors/ActorsTypes.h"
@@ -76,6 +77,7 @@ void RegisterGameTypes()
     engine::RegisterAnimationTypes();
     Zumbra::Velk::Common::RegisterFrameworkTypes();
     Zumbra::Velk::Global::RegisterServicesTypes();
+    Zumbra::Velk::Mission::Vehicle::RegisterVehiclesTypes();
     Zumbra::Velk::Mission::World::RegisterWorldTypes();
     Zumbra::Velk::Mission::Player::RegisterPlayerTypes();
     Zumbra::Velk::Mission::PlayerActors::RegisterActorsTypes();

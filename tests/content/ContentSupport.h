@@ -12,6 +12,7 @@
 #include "game/services/sound/AmbientManager.h"
 #include "game/services/sound/RadioController.h"
 #include "game/services/ServicesTypes.h"
+#include "game/vehicles/VehiclesTypes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -67,6 +68,7 @@ inline void RegisterContentTypes()
 {
     Zumbra::Velk::Common::RegisterFrameworkTypes();
     Zumbra::Velk::Global::RegisterServicesTypes();
+    Zumbra::Velk::Mission::Vehicle::RegisterVehiclesTypes();
 }
 
 /// A database manager with the shipped index read into it (not yet indexed: call PostResolved).
