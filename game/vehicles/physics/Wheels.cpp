@@ -119,6 +119,24 @@ engine::Rigidbody* OtherBody(const WheelContact& contact, const engine::Rigidbod
     return other != own ? other : nullptr;
 }
 
+/// Pushes what the wheel stands on back with the force the vehicle got. A mode that ignores mass is turned into
+/// the force it meant for the vehicle, so a car on a heavy platform weighs on it as a car, not as a second gravity.
+void PushBack(engine::Rigidbody& other, const engine::Rigidbody& own, const Vector3& force, const Vector3& point,
+              engine::ForceMode mode)
+{
+    switch (mode) {
+    case engine::ForceMode::Acceleration:
+        other.AddForceAtPosition(-force * own.Mass(), point, engine::ForceMode::Force);
+        break;
+    case engine::ForceMode::VelocityChange:
+        other.AddForceAtPosition(-force * own.Mass(), point, engine::ForceMode::Impulse);
+        break;
+    default:
+        other.AddForceAtPosition(-force, point, mode);
+        break;
+    }
+}
+
 } // namespace
 
 // ---- Suspension
@@ -211,7 +229,7 @@ void Suspension::ApplySuspensionForce(CarVehicleParent& hub, Wheel& w)
         const Vector3 force = direction * springForce * magnitude;
         body->AddForceAtPosition(force, point, hub.SuspensionForceMode);
         if (other != nullptr) {
-            other->AddForceAtPosition(-force, w.contactPoint.point, hub.SuspensionForceMode);
+            PushBack(*other, *body, force, w.contactPoint.point, hub.SuspensionForceMode);
         }
     }
     if (IsZero(compression) && applyHardContactForce && !GenerateHardCollider) {
@@ -484,7 +502,7 @@ void Wheel::ApplyFriction(CarVehicleParent& hub, const Suspension& suspension)
                                   1.0f - frictionSmoothness);
     body->AddForceAtPosition(frictionForce, forceApplicationPoint, hub.WheelForceMode);
     if (engine::Rigidbody* other = OtherBody(contactPoint, body)) {
-        other->AddForceAtPosition(-frictionForce, contactPoint.point, hub.WheelForceMode);
+        PushBack(*other, *body, frictionForce, contactPoint.point, hub.WheelForceMode);
     }
 }
 
