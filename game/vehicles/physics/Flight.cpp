@@ -113,12 +113,6 @@ void AircraftVehicleParent::SetupVehicle(engine::Rigidbody* r)
 {
     CarVehicleParent::SetupVehicle(r);
     EngineForce = 0.0f;
-    // A plane taken over in a new place measures its speed and takes its attitude from there, not from where the
-    // body was last.
-    if (r != nullptr) {
-        oldPos = r->Position();
-        eulerAngles = SignedEuler(r->Rotation().EulerAngles());
-    }
 }
 
 void AircraftVehicleParent::FixedUpdateProcess()

@@ -71,6 +71,7 @@ inline TestRig BuildRig(const std::vector<WheelSpec>& specs, const Vector3& posi
     rig.steering->vp = rig.hub;
     rig.motor->vp = rig.hub;
     rig.motor->ignition = true;
+    rig.motor->torqueCurve = engine::AnimationCurve::Linear(0, 1, 8, 1);
     rig.motor->targetDrive = motorDrive;
     rig.motor->outputDrives = {gearboxIn};
     rig.motor->transmission = rig.gearbox;
