@@ -202,10 +202,19 @@ TEST_P(CityDrive, GearsBrakesCornerHandBrakeRollOverAndStop)
     bool rolledOverSeen = false;
     if (hub->VehicleAssistForUpdate->autoRollOver) {
         engine::Rigidbody& body = driver.Body();
-        body.SetPosition(Vector3(junctionX, 2.0f, -250.0f));
+        // Upside down a little above the street, so that no part starts inside it.
+        float height = 0.0f;
+        for (engine::Collider* collider : body.SolidColliders()) {
+            if (auto* box = dynamic_cast<engine::BoxCollider*>(collider)) {
+                const float top = body.GetTransform()->InverseTransformPoint(box->GetTransform()->Position()).y + box->Center().y +
+                                  box->Size().y * 0.5f;
+                height = std::max(height, top);
+            }
+        }
+        body.SetPosition(Vector3(junctionX, height + 0.3f, -250.0f));
         body.SetRotation(Quaternion::Euler(0, 180, 175));
-        body.SetVelocity(Vector3::Zero());
-        body.SetAngularVelocity(Vector3::Zero());
+        // Moved like a body an owner puts down anew: set up again, so no wheel keeps the street it stood on.
+        hub->SetupVehicle(&body);
         float t = 0.0f;
         const int wheels = static_cast<int>(hub->WheelsForUpdate.size());
         if (driver.RunUntil(
@@ -216,6 +225,9 @@ TEST_P(CityDrive, GearsBrakesCornerHandBrakeRollOverAndStop)
                 },
                 20.0f)) {
             rightedAfter = t;
+        } else {
+            std::printf("%s not righted: up %.2f, %d wheels down, %.2f m/s at (%.1f, %.2f, %.1f)\n", c.rig, hub->upDot,
+                        hub->groundedWheels, driver.Speed(), driver.Position().x, driver.Position().y, driver.Position().z);
         }
     }
 
