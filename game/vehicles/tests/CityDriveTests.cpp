@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct Case {
     const char* rig;
     Kind kind;
 };
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.rig;
+}
 
 /// The largest value a curve's keys reach.
 float Peak(const engine::AnimationCurve& curve)
