@@ -1,5 +1,6 @@
 #include "game/vehicles/physics/DriveTrain.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
@@ -385,7 +386,19 @@ void GearboxTransmission::ShiftToGear(int gear)
 
 void GearboxTransmission::CalculateRpmRanges()
 {
-    const float n = maxRPM * 1000.0f;
+    // A step reads the maximum before it fills the bands; an authoring tool filling them in a model that never
+    // stepped takes it from the vehicle's engine.
+    float engineMaximum = maxRPM;
+    if (engineMaximum == -1.0f) {
+        const CarVehicleParent* hub = vp.Get();
+        const GasMotor* motor = hub != nullptr ? hub->EngineForUpdate.Get() : nullptr;
+        if (motor == nullptr) {
+            engine::Log::Error("There is no <GasMotor> in the vehicle to get RPM info from.");
+            return;
+        }
+        engineMaximum = motor->torqueCurve.LastKeyTime();
+    }
+    const float n = engineMaximum * 1000.0f;
     const int last = static_cast<int>(gears.size()) - 1;
     for (int i = 0; i <= last; ++i) {
         Gear& gear = gears[static_cast<std::size_t>(i)];

@@ -98,7 +98,8 @@ public:
     void ShiftToGear(int gear);
     /// Shares the gear-divided drive among the active outputs and reports their mean speed times ratio.
     void SetOutputDrives(float ratio);
-    /// Every gear's rpm band from the engine maximum.
+    /// Every gear's rpm band from the engine maximum (the hub's engine's when no step has read it yet; logs
+    /// "There is no <GasMotor> in the vehicle to get RPM info from." without one).
     void CalculateRpmRanges();
     /// firstGear: the index after the first neutral gear.
     void GetFirstGear();

@@ -1,6 +1,7 @@
 // The engine, the gearbox and the bicycle's drive: rpm bands, shift delays, automatic shifting with reverse, the
 // split of drive between outputs, ignition, and the engine-sound pitch.
 
+#include "engine/core/Log.h"
 #include "game/vehicles/tests/TestRig.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,22 @@ TEST(DriveTrain, RpmBandsFollowTheGearsAndTheEngineMaximum)
     rig.hub->FixedUpdateProcess();
     EXPECT_EQ(gearbox.maxRPM, 6.0f);
     EXPECT_NEAR(gearbox.gears[3].maxRPM, 0.55f * 6000.0f / 2.0f, 0.01f);
+
+    // Filled before any step read the maximum (an authoring tool): the hub's engine gives it; without an engine
+    // nothing is computed and the error says why.
+    gearbox.maxRPM = -1.0f;
+    rig.motor->torqueCurve = engine::AnimationCurve::Linear(0, 1, 4, 1);
+    gearbox.CalculateRpmRanges();
+    EXPECT_NEAR(gearbox.gears[3].maxRPM, 0.55f * 4000.0f / 2.0f, 0.01f);
+    EXPECT_EQ(gearbox.maxRPM, -1.0f) << "the next step still reads the maximum itself";
+    rig.hub->EngineForUpdate = nullptr;
+    gearbox.gears[3].maxRPM = 7.0f;
+    {
+        engine::ScopedLogCapture log;
+        gearbox.CalculateRpmRanges();
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "There is no <GasMotor> in the vehicle to get RPM info from."));
+    }
+    EXPECT_EQ(gearbox.gears[3].maxRPM, 7.0f);
 }
 
 TEST(DriveTrain, AShiftCutsTheDriveForItsDelayInSteps)

@@ -111,6 +111,59 @@ TEST(Wheels, AFreeRollingWheelHasNoForwardFrictionWhateverTheCurveSaysAtZero)
     EXPECT_NEAR(rig.wheels[1]->rawRPM, rig.wheels[0]->rawRPM, 1.0f) << "forward rolling is positive on both sides";
 }
 
+TEST(Wheels, TheSlipDependenceModeChoosesWhichSlipEachFrictionReadsAndHowMuchTheOtherWeakensIt)
+{
+    // A grounded wheel that keeps its contact (no new cast) slides 5 m/s across its tread (sideways slip 0.5) while
+    // the hand brake holds it at 90% of its rolling speed of 120 (forward slip 120 x 0.5^2 x 0.01 = 0.3). Linear
+    // friction curves, no smoothing and no compression share, so the force is the friction itself.
+    struct Case {
+        Physics::Wheel::SlipDependenceMode mode;
+        float forwardDependence, sidewaysDependence, across;
+        float forward, sideways; // the friction in the wheel's frame: x along the travel, z across
+    };
+    using Mode = Physics::Wheel::SlipDependenceMode;
+    const Case cases[] = {
+        {Mode::independent, 2.0f, 2.0f, 5.0f, 0.3f, -0.5f},
+        {Mode::dependent, 2.0f, 2.0f, 5.0f, 0.2f, -0.2f},  // each reads its slip less the other: |0.3 - 0.5|
+        {Mode::forward, 2.0f, 2.0f, 5.0f, 0.2f, -0.5f},
+        {Mode::sideways, 2.0f, 2.0f, 5.0f, 0.3f, -0.2f},
+        {Mode::independent, 1.0f, 1.0f, 5.0f, 0.15f, -0.35f}, // weakened by 1 - 0.5 and by 1 - 0.3
+        {Mode::independent, 2.0f, 2.0f, -5.0f, 0.3f, 0.5f},   // the other way across, pushed back the other way
+    };
+    VehicleWorld world;
+    world.AddGround();
+    int index = 0;
+    for (const Case& c : cases) {
+        TestRig rig = SquareRig(Vector3(static_cast<float>(index++) * 20.0f, 0.3f, 0));
+        world.Drive([&] { rig.hub->FixedUpdateProcess(); });
+        world.Steps(30);
+        Physics::Wheel& wheel = *rig.wheels[1];
+        Physics::Suspension& suspension = *rig.suspensions[1];
+        ASSERT_TRUE(wheel.grounded);
+        wheel.getContact = false;
+        wheel.slipDependence = c.mode;
+        wheel.forwardSlipDependence = c.forwardDependence;
+        wheel.sidewaysSlipDependence = c.sidewaysDependence;
+        wheel.frictionSmoothness = 0.0f;
+        wheel.compressionFrictionFactor = 0.0f;
+        wheel.contactPoint.normal = Vector3::Up();
+        const float circumference = 2.0f * 3.1415927f * wheel.tireRadius;
+        wheel.contactPoint.relativeVelocity =
+            Vector3(-120.0f * circumference / 314.15927f * suspension.flippedSideFactor, 0.0f, c.across);
+        suspension.ebrakeForce = 0.5f;
+        rig.hub->accelInput = rig.hub->brakeInput = 0.0f;
+        rig.hub->ebrakeInput = 1.0f;
+        wheel.FixedUpdateProcess();
+        EXPECT_NEAR(wheel.rawRPM, 120.0f, 1e-3f);
+        EXPECT_NEAR(wheel.forwardSlip, 0.3f, 1e-5f);
+        EXPECT_NEAR(wheel.sidewaysSlip, c.across * 0.1f, 1e-5f);
+        const Vector3 local = wheel.GetTransform()->InverseTransformDirection(wheel.frictionForce);
+        EXPECT_NEAR(local.x, c.forward * suspension.flippedSideFactor, 1e-4f) << static_cast<int>(c.mode);
+        EXPECT_NEAR(local.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(local.z, c.sideways, 1e-4f) << static_cast<int>(c.mode);
+    }
+}
+
 TEST(Wheels, ThrottleWhileRollingBackwardsBrakesTheWheels)
 {
     VehicleWorld world;
