@@ -190,6 +190,38 @@ TEST(DriveTrain, TheEngineDrivesOnlyWithIgnitionAndNotFasterThanTheWheelsTurnIt)
     EXPECT_FALSE(motor.shifting);
 }
 
+TEST(DriveTrain, InertiaSlowsHowRpmAndTorqueFollowTheThrottleAndSlowMotionSlowsItMore)
+{
+    VehicleWorld world;
+    TestRig rig = BuildCar(Vector3(0, 20, 0));
+    Physics::GasMotor& motor = *rig.motor;
+    motor.torqueCurve = engine::AnimationCurve::Linear(0, 1, 8, 1);
+    struct Case {
+        float inertia, timeScale;
+    };
+    for (const Case c : {Case{0.75f, 1.0f}, Case{0.5f, 1.0f}, Case{0.75f, 0.5f}}) {
+        motor.inertia = c.inertia;
+        motor.ResetParameters();
+        engine::Time::SetTimeScale(c.timeScale);
+        const float follow = (1.0f - c.inertia) * c.timeScale;
+        float rpm = 0.0f, torque = 0.0f;
+        rig.hub->accelInput = 1.0f;
+        for (int step = 0; step < 3; ++step) {
+            motor.FixedUpdateProcess();
+            rpm += (8000.0f - rpm) * follow;
+            torque += (1.0f - torque) * follow;
+            EXPECT_NEAR(motor.targetDrive->rpm, rpm, 0.05f) << c.inertia << " " << c.timeScale << " step " << step;
+            EXPECT_NEAR(motor.targetDrive->torque, torque, 1e-5f) << c.inertia << " " << c.timeScale;
+        }
+        // Off the throttle both fall back toward 0 at the same rate.
+        rig.hub->accelInput = 0.0f;
+        motor.FixedUpdateProcess();
+        EXPECT_NEAR(motor.targetDrive->rpm, rpm * (1.0f - follow), 0.05f);
+        EXPECT_NEAR(motor.targetDrive->torque, torque * (1.0f - follow), 1e-5f);
+    }
+    engine::Time::SetTimeScale(1.0f);
+}
+
 TEST(DriveTrain, EnginePitchFadesInTheAirAndDipsWhileShifting)
 {
     VehicleWorld world;
