@@ -4,6 +4,8 @@
 // parachute, as a ragdoll, swimming, in a vehicle ...). The running actor stops itself and then calls
 // the next actor's Play, whose first act is ICurrentActorProcessor::ProcessNewActor(this). Actors find
 // each other by the marker interfaces below, injected as beans.
+// Rule of every actor: an operation that has handed over returns at once and does nothing more, since the
+// next actor is already current (a second hand-over from the stopped actor would be refused).
 
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Quaternion.h"
