@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "engine/navigation/NavTileCache.h"
 
@@ -143,6 +144,40 @@ const char* CheckLayer(const unsigned char* data, std::size_t size) {
         offset = end;
     }
     if (offset != cells * 3) return "does not decode to its grid";
+
+    // Decoded, the grid must be as the baker writes it: a cell outside the layer (area 0) has no edges, a
+    // connection leads to a walkable neighbour inside the grid that connects back, and an edge is a connection
+    // or a portal to another layer, never both. Detour's tile builder relies on this: on a grid that breaks it,
+    // its vertex removal walks a hole that never closes and reads outside its arrays.
+    std::vector<unsigned char> grid(cells * 3);
+    offset = 0;
+    for (std::size_t i = 0; i < runBytes; i += 2) {
+        std::memset(grid.data() + offset, runs[i + 1], runs[i]);
+        offset += runs[i];
+    }
+    const unsigned char* areas = grid.data() + cells;
+    const unsigned char* cons = grid.data() + cells * 2;
+    static constexpr int kDx[4] = {-1, 0, 1, 0};
+    static constexpr int kDy[4] = {0, 1, 0, -1};
+    for (int y = 0; y < header.height; ++y) {
+        for (int x = 0; x < header.width; ++x) {
+            const std::size_t cell = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * header.width;
+            const unsigned char con = cons[cell] & 0xf;
+            const unsigned char portal = cons[cell] >> 4;
+            if (areas[cell] == 0 && cons[cell] != 0) return "edges out of the layer";
+            if ((con & portal) != 0) return "an edge is both a connection and a portal";
+            for (int dir = 0; dir < 4; ++dir) {
+                if ((con & (1 << dir)) == 0) continue;
+                const int nx = x + kDx[dir];
+                const int ny = y + kDy[dir];
+                if (nx < 0 || ny < 0 || nx >= header.width || ny >= header.height) return "connection out of the grid";
+                const std::size_t next = static_cast<std::size_t>(nx) + static_cast<std::size_t>(ny) * header.width;
+                if (areas[next] == 0 || (cons[next] & (1 << ((dir + 2) & 3))) == 0) {
+                    return "connection without its way back";
+                }
+            }
+        }
+    }
     return nullptr;
 }
 
