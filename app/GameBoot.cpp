@@ -32,6 +32,7 @@
 #include "game/world/FreeCamera.h"
 #include "game/player/PlayerTypes.h"
 #include "game/actors/ActorsTypes.h"
+#include "game/npc/NPCTypes.h"
 
 #include <exception>
 #include <iomanip>
@@ -81,6 +82,7 @@ void RegisterGameTypes()
     Zumbra::Velk::Mission::World::RegisterWorldTypes();
     Zumbra::Velk::Mission::Player::RegisterPlayerTypes();
     Zumbra::Velk::Mission::PlayerActors::RegisterActorsTypes();
+    Zumbra::Velk::Mission::NPC::RegisterNPCTypes();
 }
 
 // ---- GameSession ----

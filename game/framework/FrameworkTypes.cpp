@@ -48,7 +48,6 @@ void RegisterFrameworkTypes()
     TypeOf<Database::StatTypeDatabase>();
     TypeOf<Database::VehicleColorsDatabase>();
     TypeOf<Database::CollectionDatabase>();
-    TypeOf<Database::NPCDatabase>();
     TypeOf<Database::VehicleDatabase>();
     TypeOf<Database::PickupDatabase>();
     TypeOf<Database::HitAnimationDataBase>();
@@ -59,7 +58,6 @@ void RegisterFrameworkTypes()
     TypeOf<Database::DistrictDatabase>();
     TypeOf<Database::TargetMarkDataBase>();
     TypeOf<Database::AbilityDatabase>();
-    TypeOf<Database::NPCInfo>();
     TypeOf<Database::VehicleInfo>();
     TypeOf<Database::PickupInfo>();
     TypeOf<Database::HitAnimationInfo>();

@@ -8,6 +8,7 @@
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/records/ShopItemInfo.h"
 #include "game/framework/records/WeaponInfo.h"
+#include "game/npc/NPCTypes.h"
 #include "game/services/meta/AchievementManager.h"
 #include "game/services/sound/AmbientManager.h"
 #include "game/services/sound/RadioController.h"
@@ -69,6 +70,7 @@ inline void RegisterContentTypes()
     Zumbra::Velk::Common::RegisterFrameworkTypes();
     Zumbra::Velk::Global::RegisterServicesTypes();
     Zumbra::Velk::Mission::Vehicle::RegisterVehiclesTypes();
+    Zumbra::Velk::Mission::NPC::RegisterNPCTypes();
 }
 
 /// A database manager with the shipped index read into it (not yet indexed: call PostResolved).

@@ -72,17 +72,9 @@ public:
     IInfo* InfoAt(std::size_t index) const override { return entities[index].get(); }
 };
 
+// (The NPC kinds and their database live with the NPCs, game/npc/core/NPCInfo.h.)
 // Entries of the subsystems that are not built yet: each carries only its id, so that its database
 // can ship (empty) today and the subsystem that owns the record adds its fields and entries later.
-
-/// A kind of NPC.
-class NPCInfo : public engine::Asset, public IInfo {
-    ENGINE_TYPE(NPCInfo, engine::Asset)
-
-public:
-    std::string npcName;
-    std::string GetName() const override { return npcName; }
-};
 
 /// A model of vehicle.
 class VehicleInfo : public engine::Asset, public IInfo {
@@ -180,9 +172,6 @@ public:
     std::string GetName() const override { return abilityName; }
 };
 
-class NPCDatabase final : public Database<NPCInfo> {
-    ENGINE_TYPE(NPCDatabase, Database<NPCInfo>)
-};
 class VehicleDatabase final : public Database<VehicleInfo> {
     ENGINE_TYPE(VehicleDatabase, Database<VehicleInfo>)
 };

@@ -1,0 +1,28 @@
+#include "game/npc/NPCTypes.h"
+
+#include "game/npc/battlefields/BattlefieldManager.h"
+#include "game/npc/core/NPCInfo.h"
+#include "game/npc/core/NPCPresenters.h"
+#include "game/npc/core/NPCRecords.h"
+#include "game/npc/fractions/FractionManager.h"
+#include "game/npc/pickups/LootInfo.h"
+
+namespace Zumbra::Velk::Mission::NPC {
+
+void RegisterNPCTypes()
+{
+    using engine::TypeOf;
+    TypeOf<Velk::Common::Database::NPCInfo>();
+    TypeOf<Velk::Common::Database::NPCDatabase>();
+    TypeOf<Pickups::LootInfo>();
+    TypeOf<NPCSource>();
+    TypeOf<DummyNPCPresenter>();
+    TypeOf<SmartNPCPresenter>();
+    TypeOf<RagdollNPCPresenter>();
+    TypeOf<TransportNPCPresenter>();
+    TypeOf<SmartNPCCollisionSensor>();
+    TypeOf<Fraction::FractionManager>();
+    TypeOf<Battlefield::BattlefieldManager>();
+}
+
+} // namespace Zumbra::Velk::Mission::NPC
