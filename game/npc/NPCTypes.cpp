@@ -6,6 +6,7 @@
 #include "game/npc/core/NPCRecords.h"
 #include "game/npc/fractions/FractionManager.h"
 #include "game/npc/pickups/LootInfo.h"
+#include "game/npc/shooting/NPCShootManager.h"
 
 namespace Zumbra::Velk::Mission::NPC {
 
@@ -21,8 +22,9 @@ void RegisterNPCTypes()
     TypeOf<RagdollNPCPresenter>();
     TypeOf<TransportNPCPresenter>();
     TypeOf<SmartNPCCollisionSensor>();
-    TypeOf<Fraction::FractionManager>();
+    TypeOf<Fractions::FractionManager>();
     TypeOf<Battlefield::BattlefieldManager>();
+    TypeOf<NPCShootManager>();
 }
 
 } // namespace Zumbra::Velk::Mission::NPC

@@ -42,7 +42,7 @@ public:
     /// The smart state's controller; empty: the NPC manager's default.
     engine::AssetRef<engine::AnimatorControllerAsset> smartOverrideAnimator;
     float maxHealth = 100.0f;
-    Mission::Fraction::FractionType fraction = Mission::Fraction::FractionType::Civilian;
+    Mission::Fractions::FractionType fraction = Mission::Fractions::FractionType::Civilian;
     /// Where others aim, from the presenter's position.
     engine::Vector3 npcShootOffset;
     /// Index 0 is in the hand at activation.
@@ -70,7 +70,7 @@ public:
         return smartOverrideAnimator;
     }
     float MaxHealth() const { return maxHealth; }
-    Mission::Fraction::FractionType Fraction() const { return fraction; }
+    Mission::Fractions::FractionType Fraction() const { return fraction; }
     const engine::Vector3& NPCShootOffset() const { return npcShootOffset; }
     const std::vector<NPCWeaponSettings>& UsedWeapons() const { return usedWeapons; }
     Mission::NPC::NPCBehaviourType PreferedBehaviour() const { return preferedBehaviour; }

@@ -46,12 +46,12 @@ struct NPCTarget {
     engine::Transform* Transform = nullptr;
     /// Added to the transform's position to get the aim point.
     engine::Vector3 ShootOffset;
-    Fraction::FractionType Fraction = Fraction::FractionType::Player;
+    Fractions::FractionType Fraction = Fractions::FractionType::Player;
     NPCTargetState TargetState = NPCTargetState::Passive;
     float FoundTime = 0.0f;
 
     NPCTarget() = default;
-    NPCTarget(int id, engine::Transform* transform, const engine::Vector3& shootOffset, Fraction::FractionType fraction,
+    NPCTarget(int id, engine::Transform* transform, const engine::Vector3& shootOffset, Fractions::FractionType fraction,
               NPCTargetState targetState)
         : ID(id), Transform(transform), ShootOffset(shootOffset), Fraction(fraction), TargetState(targetState),
           FoundTime(-1.0f)

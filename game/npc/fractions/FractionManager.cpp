@@ -4,18 +4,18 @@
 
 #include <array>
 
-ENGINE_REFLECT(Zumbra::Velk::Mission::Fraction::PlayerRelation, "Zumbra.Velk.Mission.Fraction.PlayerRelation")
+ENGINE_REFLECT(Zumbra::Velk::Mission::Fractions::PlayerRelation, "Zumbra.Velk.Mission.Fractions.PlayerRelation")
 {
     ENGINE_FIELD(FractionType);
     ENGINE_FIELD(RelationValue);
 }
-ENGINE_REFLECT(Zumbra::Velk::Mission::Fraction::NPCRelation, "Zumbra.Velk.Mission.Fraction.NPCRelation")
+ENGINE_REFLECT(Zumbra::Velk::Mission::Fractions::NPCRelation, "Zumbra.Velk.Mission.Fractions.NPCRelation")
 {
     ENGINE_FIELD(FirstFraction);
     ENGINE_FIELD(SecondFraction);
     ENGINE_FIELD(Relation);
 }
-ENGINE_REFLECT(Zumbra::Velk::Mission::Fraction::FractionManager, "Zumbra.Velk.Mission.Fraction.FractionManager")
+ENGINE_REFLECT(Zumbra::Velk::Mission::Fractions::FractionManager, "Zumbra.Velk.Mission.Fractions.FractionManager")
 {
     t.Implements<IFractionManager, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
@@ -25,7 +25,7 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::Fraction::FractionManager, "Zumbra.Velk.Mi
     ENGINE_INJECT(preferenceManager);
 }
 
-namespace Zumbra::Velk::Mission::Fraction {
+namespace Zumbra::Velk::Mission::Fractions {
 
 namespace {
 
@@ -119,4 +119,4 @@ void FractionManager::ChangePlayerRelation(FractionType fraction, float value)
     }
 }
 
-} // namespace Zumbra::Velk::Mission::Fraction
+} // namespace Zumbra::Velk::Mission::Fractions

@@ -14,12 +14,12 @@ namespace Zumbra::Velk::Global::Preferences {
 class IPreferenceManager;
 }
 
-namespace Zumbra::Velk::Mission::Fraction {
+namespace Zumbra::Velk::Mission::Fractions {
 
 /// The player's value with a side.
 struct PlayerRelation {
     ENGINE_TYPE(PlayerRelation, void)
-    Fraction::FractionType FractionType = Fraction::FractionType::Player;
+    Fractions::FractionType FractionType = Fractions::FractionType::Player;
     float RelationValue = 0.0f;
 };
 
@@ -28,7 +28,7 @@ struct NPCRelation {
     ENGINE_TYPE(NPCRelation, void)
     FractionType FirstFraction = FractionType::Civilian;
     FractionType SecondFraction = FractionType::Civilian;
-    Fraction::Relation Relation = Fraction::Relation::Neutral;
+    Fractions::Relation Relation = Fractions::Relation::Neutral;
 };
 
 class FractionManager final : public engine::Component, public IFractionManager, public Corvane::Core::IPostResolved {
@@ -60,4 +60,4 @@ private:
     Global::Preferences::IPreferenceManager* preferenceManager = nullptr;
 };
 
-} // namespace Zumbra::Velk::Mission::Fraction
+} // namespace Zumbra::Velk::Mission::Fractions

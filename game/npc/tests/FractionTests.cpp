@@ -9,9 +9,9 @@
 namespace npc_test {
 namespace {
 
-using Mission::Fraction::FractionManager;
-using Mission::Fraction::FractionType;
-using Mission::Fraction::Relation;
+using Mission::Fractions::FractionManager;
+using Mission::Fractions::FractionType;
+using Mission::Fractions::Relation;
 
 struct FractionFixture {
     services_test::FakePreferences preferences;

@@ -33,7 +33,7 @@ using Mission::NPC::RagdollNPCPresenter;
 using Mission::NPC::SmartNPCCollisionSensor;
 using Mission::NPC::SmartNPCPresenter;
 using Mission::NPC::TransportNPCPresenter;
-using Mission::Fraction::FractionType;
+using Mission::Fractions::FractionType;
 namespace Weapon = Zumbra::Velk::Common::Weapon;
 namespace Pool = Zumbra::Velk::Common::Pool;
 

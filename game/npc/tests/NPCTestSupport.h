@@ -80,8 +80,26 @@ public:
 };
 
 /// Owns the ids it is given and records collisions and battlefield news.
-class RecordingReceiver final : public Dialing::ICollisionEnterManager, public Dialing::IBattlefieldReact {
+class RecordingReceiver final : public Dialing::ICollisionEnterManager,
+                                public Dialing::IBattlefieldReact,
+                                public Dialing::IHitReceiverManager {
 public:
+    struct HitRecord {
+        int owner;
+        int other;
+        float damage;
+        Dialing::DamageType type;
+    };
+    void Hit(int ownerID, int otherID, float damage, Dialing::DamageType damageType, const engine::Vector3&,
+             const engine::Vector3&) override
+    {
+        hits.push_back({ownerID, otherID, damage, damageType});
+    }
+    bool IsHitTargetLivelyAndNotDead(int targetID, const engine::Vector3&, const engine::Vector3&) override
+    {
+        return IsContainsID(targetID);
+    }
+    std::vector<HitRecord> hits;
     struct BattlefieldNews {
         int objID;
         int bfID;
