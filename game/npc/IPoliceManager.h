@@ -13,6 +13,8 @@ public:
 
     /// Clears the wanted level and announces the new star count.
     virtual void ResetCriminalPoints() {}
+    /// The wanted stars of the player now.
+    virtual int CurrentCriminalStars() const { return 0; }
     /// True when the id is a police officer or police vehicle of any police holder.
     virtual bool IsIDCop(int ID) const
     {

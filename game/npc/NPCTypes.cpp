@@ -5,6 +5,7 @@
 #include "game/npc/core/NPCPresenters.h"
 #include "game/npc/core/NPCRecords.h"
 #include "game/npc/fractions/FractionManager.h"
+#include "game/npc/manager/NPCManager.h"
 #include "game/npc/pickups/LootInfo.h"
 #include "game/npc/shooting/NPCShootManager.h"
 
@@ -25,6 +26,7 @@ void RegisterNPCTypes()
     TypeOf<Fractions::FractionManager>();
     TypeOf<Battlefield::BattlefieldManager>();
     TypeOf<NPCShootManager>();
+    TypeOf<NPCManager>();
 }
 
 } // namespace Zumbra::Velk::Mission::NPC

@@ -1,0 +1,233 @@
+#pragma once
+
+// Owns every full NPC of a location: spawned ones, disturbed pedestrians and thrown-out crews. It keeps
+// one container per NPC, lets at most ten act on their own, swaps their pooled bodies between the waiting,
+// smart and ragdoll presenters, runs their brains, takes every interaction aimed at their ids and reports
+// damage and deaths.
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/TypeRegistry.h"
+#include "game/actors/ragdoll/BaseRagdollController.h"
+#include "game/framework/data/Dialing.h"
+#include "game/framework/threads/SlowUpdateProc.h"
+#include "game/npc/IBattlefieldManager.h"
+#include "game/npc/INPCManager.h"
+#include "game/npc/brain/NPCController.h"
+#include "game/npc/core/NPCPresenters.h"
+#include "game/npc/paths/NPCPathRequests.h"
+#include "game/npc/targets/NPCTargetSelection.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+class HumanoidAvatar;
+class NavMeshAgent;
+} // namespace engine
+namespace Zumbra::Velk::Common::Database {
+class IDatabaseManager;
+}
+namespace Zumbra::Velk::Common::Pool {
+class IPoolManager;
+}
+namespace Zumbra::Velk::Mission::RuntimeID {
+class IRuntimeGeneratorID;
+}
+namespace Zumbra::Velk::Mission::Quests {
+class IQuestManager;
+}
+namespace Zumbra::Velk::Mission::Battlefield {
+class IBattlefieldManager;
+}
+namespace Zumbra::Velk::Mission::Pickups {
+class IPickupManager;
+}
+namespace Zumbra::Velk::Common::SectorManager {
+class ISectorManager;
+}
+namespace Zumbra::Velk::Mission::Map {
+class IMapManager;
+}
+
+namespace Zumbra::Velk::Mission::NPC {
+
+class NPCManager;
+
+/// The stand-up of a knocked-down NPC, reporting to its manager.
+class NPCRagdollController final : public PlayerActors::BaseRagdollController {
+public:
+    NPCRagdollController(INPCManager& manager, engine::Animator* animator, engine::Transform* transform,
+                         Common::ModelHelper* helper, std::uint32_t groundMask)
+        : BaseRagdollController(animator, transform, helper, groundMask), npcManager(manager)
+    {
+    }
+    void OnFailWakeupAttempt() override { npcManager.RagdollControllerFailedWakeupAttempt(this); }
+    bool AdditionalStandUpCondition() override { return npcManager.IsRagdollControllerCanStandUp(this); }
+    void EndStandUp() override { npcManager.RagdollControllerStandUp(this); }
+
+private:
+    INPCManager& npcManager;
+};
+
+/// One managed NPC.
+struct NPCContainer {
+    std::unique_ptr<NPCController> Controller;
+    NPCStatus* Status = nullptr;
+    /// The record of an NPC this manager spawned itself.
+    std::unique_ptr<NPCStatus> OwnedStatus;
+    std::unique_ptr<NPCRagdollController> RagdollController;
+    engine::Handle<engine::SceneObject> NPCModelInstance;
+    engine::Handle<Common::ModelHelper> ModelHelper;
+    engine::Handle<BaseNPCPresenter> Presenter;
+    NPCState CurrentState = NPCState::None;
+    bool RemovableInactiveSector = true;
+    UniversalDialing::LastHit LastHit;
+    Velk::Common::Map::MapIconType IconType = Velk::Common::Map::MapIconType::RedDot;
+    std::vector<int> attackers;
+    std::vector<int> battlefieldMembers;
+
+    /// The weight for choosing active NPCs: 0 while knocked down.
+    int GetActivatePriority() const;
+};
+
+/// An animator override for a waiting type.
+struct NPCWaitingAnimators {
+    ENGINE_TYPE(NPCWaitingAnimators, void)
+    NPCWaitingType Type = NPCWaitingType::FightIdle;
+    engine::AssetRef<engine::AnimatorControllerAsset> Animator;
+};
+
+class NPCManager final : public engine::Component,
+                         public INPCManager,
+                         public UniversalDialing::IHitReceiverManager,
+                         public UniversalDialing::IMeleeHitReceiverManager,
+                         public UniversalDialing::IExplodableManager,
+                         public UniversalDialing::IKickableManager,
+                         public UniversalDialing::IRopeDraggableManager,
+                         public UniversalDialing::ICollisionEnterManager,
+                         public UniversalDialing::IBattlefieldReact,
+                         public UniversalDialing::IDynamicObjectHolder,
+                         public Corvane::Core::IPostResolved {
+    ENGINE_COMPONENT(NPCManager, engine::Component)
+
+public:
+    static constexpr int MaxActiveNPC = 10;
+    static constexpr float ProcessNPCTime = 1.0f;
+    static constexpr float DeadRagdollLifeTime = 5.0f;
+    static constexpr float LastHitLiveTime = 1.0f;
+    static constexpr float RagdollKickForce = 250.0f;
+
+    NPCManager();
+    NPCManager(const NPCManager& other);
+    ~NPCManager() override;
+
+    // ---- scene settings
+    engine::Handle<DummyNPCPresenter> dummyPresenterTemplate;
+    engine::Handle<SmartNPCPresenter> smartPresenterTemplate;
+    engine::Handle<RagdollNPCPresenter> ragdollNPCPresenter;
+    engine::AssetRef<engine::AnimatorControllerAsset> defaultSmartAnimatorController;
+    std::vector<NPCWaitingAnimators> waitingAnimators;
+    std::uint32_t groundLayerMask = 1u;
+    std::uint32_t ragdollWakeUpGroundLayerMask = 1u;
+    std::vector<engine::Handle<engine::NavMeshAgent>> navMeshAgents;
+
+    // ---- INPCManager
+    bool IsContainsID(int id) const override { return FindContainer(id) != nullptr; }
+    int SpawnSmartNPC(const std::string& npcName, const engine::Vector3& position,
+                      const engine::Quaternion& rotation) override;
+    void RemoveAllNotQuestActorNPC() override;
+    void TakeControllAboveNPC(engine::SceneObject* npcModel, NPCStatus& status) override;
+    void DropNPCToRagdoll(int id, const engine::Vector3& kickForce) override;
+    std::uint32_t GetGroundLayerMask() const override { return groundLayerMask; }
+    void PresenterSensorBlocked(SmartNPCPresenter* presenter, CollisionSensorType sensorType) override;
+    void AsyncGetPathToTarget(NPCController* controller, const engine::Vector3& targetPoint) override;
+    bool IsRagdollControllerCanStandUp(NPCRagdollController* controller) override;
+    void RagdollControllerStandUp(NPCRagdollController* controller) override;
+    void RagdollControllerFailedWakeupAttempt(NPCRagdollController* controller) override;
+    void GetPresentersForFight(std::unordered_map<int, INPCPresenter*>& presenters) override;
+    void SetNPCRemovableInactiveSector(int idNPC, bool removable) override;
+    NPCTarget GetBestTargetForNPC(int idNPC) override;
+    engine::Transform* GetBestTargetTransformForNPC(int idNPC) override;
+    engine::Transform* GetBestTargetTransformForNPC(int idNPC, engine::Vector3& shootOffset) override;
+    engine::Transform* GetTargetTransform(int id) override;
+    bool IsNPCAllRight(int id) override;
+    void SetMapIconForNPC(int id, Velk::Common::Map::MapIconType iconType) override;
+    Velk::Common::Map::MapIconType GetMapIconTypeForNPC(int id) override;
+
+    // ---- dialled receivers
+    void Hit(int ownerID, int otherID, float damage, UniversalDialing::DamageType damageType,
+             const engine::Vector3& hitPos, const engine::Vector3& hitDir) override;
+    bool IsHitTargetLivelyAndNotDead(int targetID, const engine::Vector3& hitPos, const engine::Vector3& hitDir) override;
+    void HitMelee(int ownerID, int otherID, float damage, const engine::Vector3& hitPos,
+                  const engine::Vector3& hitDirection, UniversalDialing::DamageType damageType) override;
+    void Explode(int id, int initiatorID, const engine::Vector3& closestPoint, const engine::Vector3& explosionDirection,
+                 float damage, UniversalDialing::DamageType damageType, float force,
+                 engine::ForceMode applyForceMode) override;
+    void Kick(int id, float damage, float force, const engine::Vector3& kickPos, const engine::Vector3& kickDir) override;
+    void Drag(int id, const engine::Vector3& direction, float force, engine::Transform*& attachTransform) override;
+    Velk::Common::EntityType GetTargetType() const override { return Velk::Common::EntityType::NPC; }
+    void CollisionEnter(int ownerID, int otherID, const engine::Collision& collision) override;
+    void IDInBattlefield(int objID, int bfID, bool idIsMemberBf, const engine::Vector3& bfCenter,
+                         float bfRadius) override;
+    void ClearAreaFromObject(int idObject, const engine::Vector3& worldPos, float radius) override;
+
+    void PostResolved() override;
+    void OnUpdate() override;
+    void OnPhysicsStep() override;
+    void OnLateUpdate() override;
+
+    /// One frame, one physics step and one late frame (the engine's callbacks call these).
+    void ProcessUpdate();
+    void ProcessFixedUpdate(float dt);
+    void ProcessLateUpdate();
+    /// The state pass: the first ten by priority act, the rest wait.
+    void ProcessNPCStates();
+    /// Rebuilds the candidate targets: the player, then the living NPCs.
+    void RefreshNPCTargetsList();
+
+    // ---- read by tests and neighbours
+    const std::vector<std::unique_ptr<NPCContainer>>& Containers() const { return containers; }
+    NPCContainer* FindContainer(int id) const;
+    NPCPathRequests& PathRequests() { return pathRequests; }
+    /// Sets the beans a scene would inject (tests).
+    void SetServices(Corvane::Core::CorvaneContext* context);
+
+private:
+    NPCContainer& GetNPCContainerByRagdollController(const NPCRagdollController* controller) const;
+    void ChangeNPCState(NPCContainer& container, NPCState newState);
+    void SetNPCNewPresenter(NPCContainer& container, BaseNPCPresenter* presenterTemplate, NPCState newState);
+    void ChangeNPCModel(NPCContainer& container, engine::SceneObject* newTemplate);
+    void KickRagdoll(NPCContainer& container);
+    void NPCDie(NPCContainer& container);
+    void RemoveNPC(NPCContainer& container);
+    void ReportDamage(NPCContainer& container, int ownerID, int otherID, bool killed);
+    void AddUnique(std::vector<int>& list, int id);
+    std::shared_ptr<const engine::HumanoidAvatar> AvatarFor(const std::string& prefix);
+    std::vector<NPCWeaponConfig> BuildWeapons(const Velk::Common::Database::NPCInfo& info) const;
+
+    std::vector<std::unique_ptr<NPCContainer>> containers;
+    std::vector<std::unique_ptr<NPCStatus>> spawnedStatuses;
+    std::vector<NPCContainer*> sortBuffer;
+    std::vector<int> removedNPCFromInactiveSectors;
+    std::vector<Battlefield::BattlefieldMemberInfo> membersBuffer;
+    std::unordered_map<std::string, std::shared_ptr<const engine::HumanoidAvatar>> avatars;
+    NPCPathRequests pathRequests;
+    NPCTargetSelection targetSelection;
+    std::unique_ptr<Velk::Common::SlowUpdate::SlowUpdateProc> npcStatesSlowUpdate;
+    std::unique_ptr<Velk::Common::SlowUpdate::SlowUpdateProc> refreshTargetsSlowUpdate;
+
+    Corvane::Core::CorvaneContext* context = nullptr;
+    Velk::Common::Pool::IPoolManager* poolManager = nullptr;
+    Velk::Common::Database::IDatabaseManager* databaseManager = nullptr;
+    RuntimeID::IRuntimeGeneratorID* runtimeGeneratorID = nullptr;
+    Quests::IQuestManager* questManager = nullptr;
+    Battlefield::IBattlefieldManager* battlefieldManager = nullptr;
+    Pickups::IPickupManager* pickupManager = nullptr;
+    Velk::Common::SectorManager::ISectorManager* sectorManager = nullptr;
+    Map::IMapManager* mapManager = nullptr;
+};
+
+} // namespace Zumbra::Velk::Mission::NPC

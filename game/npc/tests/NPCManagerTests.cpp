@@ -1,0 +1,279 @@
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/framework/FrameworkTypes.h"
+#include "game/framework/pool/PoolManager.h"
+#include "game/npc/IPickupManager.h"
+#include "game/npc/NPCTypes.h"
+#include "game/npc/core/NPCInfo.h"
+#include "game/npc/manager/NPCManager.h"
+#include "game/npc/tests/NPCTestSupport.h"
+#include "game/quests/IQuestManager.h"
+#include "game/services/tests/ServicesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace npc_test {
+namespace {
+
+using Mission::Fractions::FractionType;
+using Mission::NPC::NPCManager;
+using Mission::NPC::NPCState;
+using Zumbra::Velk::Common::Database::NPCInfo;
+namespace Quest = Mission::QuestManager;
+
+class RecordingQuests final : public Mission::Quests::IQuestManager, public Quest::IQuestAction {
+public:
+    Quest::IQuestAction& GetActionReceiver() override { return *this; }
+    void ActivateSmartNPCAction(int id) override { activated.push_back(id); }
+    void NPCChangeHPAction(int ownerID, int otherID, const engine::Vector3&, FractionType fraction, float currentHP,
+                           float maxHP) override
+    {
+        changes.push_back({ownerID, otherID, fraction, currentHP, maxHP});
+    }
+    void NpcKilledAction(int ownerID, int otherID, const engine::Vector3&, FractionType fraction) override
+    {
+        kills.push_back({ownerID, otherID, fraction, 0.0f, 0.0f});
+    }
+    struct Report {
+        int owner;
+        int other;
+        FractionType fraction;
+        float hp;
+        float maxHP;
+    };
+    std::vector<int> activated;
+    std::vector<Report> changes;
+    std::vector<Report> kills;
+};
+
+class RecordingPickups final : public Mission::Pickups::IPickupManager {
+public:
+    int CreatePickupNonConsumable(const std::string& name, int amount, const engine::Vector3&, const engine::Quaternion&,
+                                  bool destroyIfOutVisibleRange, Mission::Pickups::PickupCallback) override
+    {
+        created.push_back({name, amount, destroyIfOutVisibleRange});
+        return static_cast<int>(created.size());
+    }
+    struct Created {
+        std::string name;
+        int amount;
+        bool destroyOutOfRange;
+    };
+    std::vector<Created> created;
+};
+
+struct ManagerFixture {
+    engine::Engine engine;
+    engine::AssetDatabase assets{std::filesystem::path(VELK_SOURCE_DIR) / "game/npc/tests/data", &engine};
+    services_test::FakeDatabases databases;
+    RecordingQuests quests;
+    RecordingPickups pickups;
+    BeanContext context;
+    Zumbra::Velk::Common::Pool::PoolManager* pool = nullptr;
+    Mission::RuntimeID::RuntimeGeneratorID* ids = nullptr;
+    NPCManager* manager = nullptr;
+
+    ManagerFixture()
+    {
+        Zumbra::Velk::Common::RegisterFrameworkTypes();
+        Mission::NPC::RegisterNPCTypes();
+        engine::PhysicsWorld::Install(engine);
+        engine::SceneObject* services = engine.CreateObject("Services");
+        pool = services->AddComponent<Zumbra::Velk::Common::Pool::PoolManager>();
+        ids = services->AddComponent<Mission::RuntimeID::RuntimeGeneratorID>();
+        context.Add<Zumbra::Velk::Common::Pool::IPoolManager>(pool);
+        context.Add<Mission::RuntimeID::IRuntimeGeneratorID>(ids);
+        context.Add<Zumbra::Velk::Common::Database::IDatabaseManager>(&databases);
+        context.Add<Mission::Quests::IQuestManager>(&quests);
+        context.Add<Mission::Pickups::IPickupManager>(&pickups);
+
+        manager = engine.CreateObject("NPCs")->AddComponent<NPCManager>();
+        context.Add<Mission::NPC::INPCManager>(manager);
+        manager->dummyPresenterTemplate = engine::Handle<Mission::NPC::DummyNPCPresenter>(
+            Template<Mission::NPC::DummyNPCPresenter>("Dummy"));
+        manager->smartPresenterTemplate = engine::Handle<Mission::NPC::SmartNPCPresenter>(
+            Template<Mission::NPC::SmartNPCPresenter>("Smart"));
+        manager->ragdollNPCPresenter = engine::Handle<Mission::NPC::RagdollNPCPresenter>(
+            Template<Mission::NPC::RagdollNPCPresenter>("Ragdoll"));
+        manager->waitingAnimators.push_back({Mission::NPC::NPCWaitingType::FightIdle, {}});
+        manager->SetServices(&context);
+        Kind("NPC/Gangster", 0);
+    }
+    template <class T>
+    T* Template(const char* name)
+    {
+        engine::SceneObject* object = engine.CreateObject(name);
+        object->SetActive(false);
+        T* presenter = object->AddComponent<T>();
+        presenter->animator = engine::Handle<engine::Animator>(object->AddComponent<engine::Animator>());
+        return presenter;
+    }
+    NPCInfo& Kind(const std::string& name, int priority)
+    {
+        auto info = std::make_unique<NPCInfo>();
+        info->npcName = name;
+        info->fraction = FractionType::Gangster;
+        info->startPriority = priority;
+        info->maxHealth = 100.0f;
+        info->modelTemplate =
+            engine::AssetRef<engine::Prefab>("NPC/Gangster.prefab.json", assets.LoadPrefab("NPC/Gangster.prefab.json"));
+        info->ragdollTemplate = engine::AssetRef<engine::Prefab>("NPC/GangsterRagdoll.prefab.json",
+                                                                 assets.LoadPrefab("NPC/GangsterRagdoll.prefab.json"));
+        return databases.Add(std::move(info));
+    }
+    int Spawn(const std::string& name = "NPC/Gangster", float x = 0.0f)
+    {
+        return manager->SpawnSmartNPC(name, {x, 0.0f, 0.0f}, engine::Quaternion::Identity());
+    }
+    int Count(NPCState state) const
+    {
+        int n = 0;
+        for (const auto& container : manager->Containers()) {
+            n += container->CurrentState == state ? 1 : 0;
+        }
+        return n;
+    }
+    NPCState StateOf(int id) const { return manager->FindContainer(id)->CurrentState; }
+    void RunFor(float seconds)
+    {
+        const float end = engine::Time::GameTime() + seconds;
+        while (engine::Time::GameTime() < end - 1e-4f) {
+            engine.Step(0.02f);
+        }
+    }
+};
+
+TEST(NPCManager, AtMostTenActAndAHigherPriorityNewcomerSendsOneBackToWaiting)
+{
+    ManagerFixture f;
+    f.Kind("NPC/Boss", 5);
+    std::vector<int> spawned;
+    for (int i = 0; i < 12; ++i) {
+        spawned.push_back(f.Spawn("NPC/Gangster", static_cast<float>(i)));
+    }
+    EXPECT_EQ(f.Count(NPCState::Smart), 10);
+    EXPECT_EQ(f.Count(NPCState::Waiting), 2);
+    EXPECT_EQ(f.quests.activated, spawned);
+    for (const auto& container : f.manager->Containers()) {
+        const bool smart = container->CurrentState == NPCState::Smart;
+        EXPECT_EQ(dynamic_cast<Mission::NPC::SmartNPCPresenter*>(container->Presenter.Get()) != nullptr, smart);
+        EXPECT_EQ(container->NPCModelInstance->GetTransform()->Parent(), container->Presenter->GetTransform());
+    }
+
+    const int boss = f.Spawn("NPC/Boss");
+    EXPECT_EQ(f.StateOf(boss), NPCState::Smart) << "the newcomer's own take-over runs the state pass";
+    EXPECT_EQ(f.Count(NPCState::Smart), 10);
+    EXPECT_EQ(f.Count(NPCState::Waiting), 3);
+}
+
+TEST(NPCManager, AKnockedDownNPCRanksLastSoAWaitingOneTakesItsPlace)
+{
+    ManagerFixture f;
+    f.Kind("NPC/Guard", 1);
+    std::vector<int> guards;
+    for (int i = 0; i < 10; ++i) {
+        guards.push_back(f.Spawn("NPC/Guard", static_cast<float>(i)));
+    }
+    f.manager->DropNPCToRagdoll(guards[0], engine::Vector3::Zero());
+    EXPECT_EQ(f.StateOf(guards[0]), NPCState::Ragdoll);
+    EXPECT_NE(dynamic_cast<Mission::NPC::RagdollNPCPresenter*>(f.manager->FindContainer(guards[0])->Presenter.Get()),
+              nullptr);
+    const int late = f.Spawn("NPC/Guard", 20.0f);
+    EXPECT_EQ(f.StateOf(late), NPCState::Smart);
+    EXPECT_EQ(f.Count(NPCState::Smart), 10);
+    EXPECT_EQ(f.StateOf(guards[0]), NPCState::Ragdoll) << "the state pass leaves other states alone";
+}
+
+TEST(NPCManager, HitsAreReportedAndAKillDropsTheLoot)
+{
+    ManagerFixture f;
+    f.databases.FindInfo("NPC/Gangster");
+    auto& info = dynamic_cast<NPCInfo&>(*f.databases.FindInfo("NPC/Gangster"));
+    info.lootInfo = engine::AssetRef<Mission::Pickups::LootInfo>(
+        "NPC/Loot.asset.json", f.assets.Load<Mission::Pickups::LootInfo>("NPC/Loot.asset.json"));
+    const int id = f.Spawn();
+    f.manager->Hit(id, 77, 30.0f, Dialing::DamageType::Bullet, {}, {0, 0, 1});
+    ASSERT_EQ(f.quests.changes.size(), 1u);
+    EXPECT_EQ(f.quests.changes[0].owner, id);
+    EXPECT_EQ(f.quests.changes[0].other, 77);
+    EXPECT_EQ(f.quests.changes[0].fraction, FractionType::Gangster);
+    EXPECT_EQ(f.quests.changes[0].hp, 70.0f);
+    EXPECT_EQ(f.quests.changes[0].maxHP, 100.0f);
+    EXPECT_TRUE(f.manager->IsHitTargetLivelyAndNotDead(id, {}, {}));
+
+    f.manager->HitMelee(id, 78, 80.0f, {}, {0, 0, 1}, Dialing::DamageType::Blunt);
+    ASSERT_EQ(f.quests.kills.size(), 1u);
+    EXPECT_EQ(f.quests.kills[0].other, 78);
+    const auto* container = f.manager->FindContainer(id);
+    EXPECT_TRUE(container->Status->IsDead);
+    EXPECT_EQ(container->CurrentState, NPCState::Ragdoll);
+    EXPECT_EQ(container->attackers, (std::vector<int>{77, 78}));
+    ASSERT_EQ(f.pickups.created.size(), 2u) << "Count pickups of the drop";
+    EXPECT_EQ(f.pickups.created[0].name, "Pickup/Money");
+    EXPECT_EQ(f.pickups.created[0].amount, 25);
+    EXPECT_TRUE(f.pickups.created[0].destroyOutOfRange);
+    EXPECT_FALSE(f.manager->IsHitTargetLivelyAndNotDead(id, {}, {}));
+
+    // A dead body is not killed twice.
+    f.manager->Hit(id, 77, 30.0f, Dialing::DamageType::Bullet, {}, {0, 0, 1});
+    EXPECT_EQ(f.quests.kills.size(), 1u);
+    EXPECT_EQ(f.pickups.created.size(), 2u);
+}
+
+TEST(NPCManager, ADeathFromAFailedWakeUpIsReportedToQuestsWithNoKiller)
+{
+    ManagerFixture f;
+    const int id = f.Spawn();
+    f.manager->DropNPCToRagdoll(id, engine::Vector3::Zero());
+    auto* container = f.manager->FindContainer(id);
+    ASSERT_NE(container->RagdollController, nullptr);
+    container->RagdollController->OnFailWakeupAttempt();
+    EXPECT_TRUE(container->Status->IsDead);
+    ASSERT_EQ(f.quests.kills.size(), 1u);
+    EXPECT_EQ(f.quests.kills[0].owner, id);
+    EXPECT_EQ(f.quests.kills[0].other, -1);
+    EXPECT_FALSE(container->RagdollController->AdditionalStandUpCondition()) << "the dead do not stand up";
+}
+
+TEST(NPCManager, ShootingADeadBodyKeepsItUntilFiveSecondsAfterTheLastShot)
+{
+    ManagerFixture f;
+    const int id = f.Spawn();
+    f.RunFor(0.1f);
+    f.manager->Hit(id, 77, 200.0f, Dialing::DamageType::Bullet, {}, {0, 0, 1});
+    f.RunFor(4.0f);
+    f.manager->Hit(id, 77, 10.0f, Dialing::DamageType::Bullet, {}, {0, 0, 1});
+    f.RunFor(4.5f);
+    EXPECT_TRUE(f.manager->IsContainsID(id)) << "the later shot refreshed the death time";
+    f.RunFor(0.6f);
+    EXPECT_FALSE(f.manager->IsContainsID(id));
+}
+
+TEST(NPCManager, FightersAreTheLivingAndBattlefieldNoiseIsRemembered)
+{
+    ManagerFixture f;
+    const int alive = f.Spawn("NPC/Gangster", 0.0f);
+    const int dead = f.Spawn("NPC/Gangster", 3.0f);
+    f.manager->Hit(dead, 1, 500.0f, Dialing::DamageType::Bullet, {}, {0, 0, 1});
+    std::unordered_map<int, Mission::NPC::INPCPresenter*> fighters{{999, nullptr}};
+    f.manager->GetPresentersForFight(fighters);
+    ASSERT_EQ(fighters.size(), 1u);
+    EXPECT_EQ(fighters.count(alive), 1u);
+    EXPECT_TRUE(f.manager->IsNPCAllRight(alive));
+    EXPECT_FALSE(f.manager->IsNPCAllRight(dead));
+    EXPECT_EQ(f.manager->GetTargetTransform(12345), nullptr);
+
+    f.manager->RemoveAllNotQuestActorNPC();
+    EXPECT_TRUE(f.manager->Containers().empty());
+}
+
+} // namespace
+} // namespace npc_test
