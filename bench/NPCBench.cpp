@@ -1,5 +1,6 @@
-// One frame of the NPC manager (its frame, one physics step and its late frame) with 10 smart NPCs, whose
-// controllers move their bodies, and a crowd of waiting ones; then the same with four times the NPCs (the
+// One frame of the NPC manager (its frame, one physics step and its late frame) with 10 smart gangsters,
+// whose behaviour graphs pick targets among a hostile crowd of waiting ones and whose controllers chase
+// them; then the same with four times the NPCs (the
 // limit of 10 smart NPCs holds, so the waiting ones grow). Prints the heap allocations of the steady frames
 // (the target is none) and the cost ratio of the larger crowd.
 #include "engine/assets/AssetDatabase.h"
@@ -56,6 +57,17 @@ namespace {
 namespace NPC = Zumbra::Velk::Mission::NPC;
 using Zumbra::Velk::Common::Database::NPCInfo;
 
+/// Gangsters and civilians are hostile to each other.
+class HostileSides final : public Zumbra::Velk::Mission::Fractions::IFractionManager {
+public:
+    using FractionType = Zumbra::Velk::Mission::Fractions::FractionType;
+    using Relation = Zumbra::Velk::Mission::Fractions::Relation;
+    Relation GetRelation(FractionType first, FractionType second) const override
+    {
+        return first == second ? Relation::Friendly : Relation::Hostile;
+    }
+};
+
 /// A location of NPCs: `smart` of them with a higher priority act, the rest wait.
 struct Crowd {
     engine::Engine engine;
@@ -63,6 +75,8 @@ struct Crowd {
     services_test::FakeDatabases databases;
     npc_test::BeanContext context;
     NPC::NPCManager* manager = nullptr;
+    HostileSides fractions;
+    Zumbra::Velk::Common::Weapon::NPCMeleeWeaponInfo fist;
 
     explicit Crowd(int total)
     {
@@ -85,15 +99,29 @@ struct Crowd {
         manager->smartPresenterTemplate = engine::Handle<NPC::SmartNPCPresenter>(Template<NPC::SmartNPCPresenter>(true));
         manager->ragdollNPCPresenter = engine::Handle<NPC::RagdollNPCPresenter>(Template<NPC::RagdollNPCPresenter>());
         manager->waitingAnimators.push_back({NPC::NPCWaitingType::FightIdle, {}});
+        // The smart ones run the shipped gangster graph against a crowd they are hostile to.
+        std::string error;
+        auto graph = std::make_shared<NPC::NPCBehaviourGraph>(std::shared_ptr<NPC::NPCStateGraph>(NPC::NPCStateGraph::LoadFile(
+            std::filesystem::path(VELK_SOURCE_DIR) / "content/Velk/Mission/NPC/Graphs/Gangster.npcgraph.json", &error)));
+        if (graph->StartState() == nullptr) {
+            std::fprintf(stderr, "NPCBench: %s\n", error.c_str());
+            std::abort();
+        }
+        manager->behaviours.push_back({NPC::NPCBehaviourType::ChaseAndAttackClosestEnemy,
+                                       engine::AssetRef<NPC::NPCBehaviourGraph>("Gangster.npcgraph.json", graph)});
+        manager->behaviours.push_back({NPC::NPCBehaviourType::Running,
+                                       engine::AssetRef<NPC::NPCBehaviourGraph>("Gangster.npcgraph.json", graph)});
+        context.Add<Zumbra::Velk::Mission::Fractions::IFractionManager>(&fractions);
+        fist.weaponName = "NPCWeapon/Fist";
+        fist.weaponType = Zumbra::Velk::Common::Weapon::WeaponType::Melee;
         manager->SetServices(&context);
-        Kind("NPC/Leader", 5);
-        Kind("NPC/Gangster", 1);
+        databases.Add(std::make_unique<Zumbra::Velk::Common::Weapon::NPCMeleeWeaponInfo>(fist));
+        Kind("NPC/Leader", 5, true);
+        Kind("NPC/Gangster", 1, false);
         for (int i = 0; i < total; ++i) {
             const engine::Vector3 at{static_cast<float>(i % 15) * 3.0f, 0.05f, static_cast<float>(i / 15) * 3.0f};
             const int id = manager->SpawnSmartNPC(i < 10 ? "NPC/Leader" : "NPC/Gangster", at, engine::Quaternion::Identity());
-            if (i < 10) {
-                manager->FindContainer(id)->Controller->SetMovementPoint(at + engine::Vector3(0.0f, 0.0f, 50.0f));
-            }
+            (void)id;
         }
         for (int i = 0; i < 100; ++i) {
             Frame();
@@ -116,11 +144,17 @@ struct Crowd {
         }
         return presenter;
     }
-    void Kind(const char* name, int priority)
+    void Kind(const char* name, int priority, bool gangster)
     {
         auto info = std::make_unique<NPCInfo>();
         info->npcName = name;
         info->startPriority = priority;
+        if (gangster) {
+            info->fraction = Zumbra::Velk::Mission::Fractions::FractionType::Gangster;
+            info->preferedBehaviour = NPC::NPCBehaviourType::ChaseAndAttackClosestEnemy;
+            info->usedWeapons.push_back({});
+            info->usedWeapons.back().weaponName = "NPCWeapon/Fist";
+        }
         info->modelTemplate =
             engine::AssetRef<engine::Prefab>("NPC/Gangster.prefab.json", assets.LoadPrefab("NPC/Gangster.prefab.json"));
         info->ragdollTemplate = engine::AssetRef<engine::Prefab>("NPC/GangsterRagdoll.prefab.json",

@@ -1,6 +1,7 @@
 #include "game/npc/NPCTypes.h"
 
 #include "game/npc/battlefields/BattlefieldManager.h"
+#include "game/npc/behaviour/NPCGraphNodes.h"
 #include "game/npc/core/NPCInfo.h"
 #include "game/npc/core/NPCPresenters.h"
 #include "game/npc/core/NPCRecords.h"
@@ -27,6 +28,7 @@ void RegisterNPCTypes()
     TypeOf<Battlefield::BattlefieldManager>();
     TypeOf<NPCShootManager>();
     TypeOf<NPCManager>();
+    RegisterNPCGraphNodes();
 }
 
 } // namespace Zumbra::Velk::Mission::NPC

@@ -15,6 +15,7 @@
 #include "game/actors/ICurrentActorProcessor.h"
 #include "game/npc/IBattlefieldManager.h"
 #include "game/npc/IFractionManager.h"
+#include "game/npc/INPCShootManager.h"
 #include "game/npc/IPoliceManager.h"
 #include "game/player/IPlayerPresenter.h"
 #include "game/npc/IPickupManager.h"
@@ -40,12 +41,13 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::NPC::NPCManager, "Zumbra.Velk.Mission.NPC.
                  UniversalDialing::IExplodableManager, UniversalDialing::IKickableManager,
                  UniversalDialing::IRopeDraggableManager, UniversalDialing::ICollisionEnterManager,
                  UniversalDialing::IBattlefieldReact, UniversalDialing::IDynamicObjectHolder,
-                 Corvane::Core::IPostResolved>();
+                 UniversalDialing::IJumperReactableManager, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     ENGINE_FIELD(dummyPresenterTemplate);
     ENGINE_FIELD(smartPresenterTemplate);
     ENGINE_FIELD(ragdollNPCPresenter);
     ENGINE_FIELD(defaultSmartAnimatorController);
+    ENGINE_FIELD(behaviours);
     ENGINE_FIELD(waitingAnimators);
     ENGINE_FIELD(groundLayerMask);
     ENGINE_FIELD(ragdollWakeUpGroundLayerMask);
@@ -89,7 +91,8 @@ NPCManager::NPCManager()
 NPCManager::NPCManager(const NPCManager& other)
     : engine::Component(other), dummyPresenterTemplate(other.dummyPresenterTemplate),
       smartPresenterTemplate(other.smartPresenterTemplate), ragdollNPCPresenter(other.ragdollNPCPresenter),
-      defaultSmartAnimatorController(other.defaultSmartAnimatorController), waitingAnimators(other.waitingAnimators),
+      defaultSmartAnimatorController(other.defaultSmartAnimatorController), behaviours(other.behaviours),
+      waitingAnimators(other.waitingAnimators),
       groundLayerMask(other.groundLayerMask), ragdollWakeUpGroundLayerMask(other.ragdollWakeUpGroundLayerMask),
       navMeshAgents(other.navMeshAgents)
 {
@@ -117,6 +120,12 @@ void NPCManager::PostResolved()
     pickupManager = Optional<Pickups::IPickupManager>(context);
     sectorManager = Optional<Velk::Common::SectorManager::ISectorManager>(context);
     mapManager = Optional<Map::IMapManager>(context);
+    shootManager = Optional<INPCShootManager>(context);
+    // Target choice runs every frame: its beans are looked up once.
+    fractionManager = Optional<Fractions::IFractionManager>(context);
+    playerManager = Optional<Player::IPlayerManager>(context);
+    policeManager = Optional<Police::IPoliceManager>(context);
+    actorProcessor = Optional<PlayerActors::ICurrentActorProcessor>(context);
     npcStatesSlowUpdate =
         std::make_unique<Velk::Common::SlowUpdate::SlowUpdateProc>([this] { ProcessNPCStates(); }, ProcessNPCTime);
     refreshTargetsSlowUpdate = std::make_unique<Velk::Common::SlowUpdate::SlowUpdateProc>(
@@ -215,8 +224,12 @@ void NPCManager::TakeControllAboveNPC(engine::SceneObject* npcModel, NPCStatus& 
     if (status.NPCInfo == nullptr) {
         throw std::invalid_argument("An NPC record without its kind cannot be taken over");
     }
+    const NPCBehaviourGraph* graph = FindBehaviourGraph(status.NPCInfo->PreferedBehaviour());
     auto container = std::make_unique<NPCContainer>();
-    container->Controller = std::make_unique<NPCController>(this, BuildWeapons(*status.NPCInfo), nullptr);
+    container->Controller = std::make_unique<NPCController>(this, shootManager, BuildWeapons(*status.NPCInfo), nullptr);
+    container->BehaviourController =
+        std::make_unique<NPCBehaviourController>(context, container->Controller.get(), status.NPCID);
+    container->BehaviourController->SetBehaviourGraph(graph);
     container->Status = &status;
     container->IconType = status.NPCInfo->PreferedIconType();
     container->RemovableInactiveSector = true;
@@ -498,6 +511,31 @@ void NPCManager::DropNPCToRagdoll(int id, const engine::Vector3& kickForce)
     }
 }
 
+void NPCManager::ApplyJumperForce(int id, const engine::Vector3& force)
+{
+    NPCContainer* container = FindContainer(id);
+    if (container == nullptr) {
+        return;
+    }
+    if (container->CurrentState == NPCState::Waiting) {
+        ChangeNPCState(*container, NPCState::Smart);
+    }
+    if (container->CurrentState == NPCState::Ragdoll && container->ModelHelper.Get() != nullptr) {
+        for (const auto& body : container->ModelHelper->Rigidbodies) {
+            if (body.Get() != nullptr) {
+                body->SetVelocity(force);
+            }
+        }
+        if (engine::Transform* hips = container->ModelHelper->GetBoneTransform(engine::HumanoidBone::Hips)) {
+            if (auto* hipsBody = hips->GetSceneObject()->GetComponent<engine::Rigidbody>()) {
+                hipsBody->AddTorque(-hips->Up() * JumperRagdollTorque, engine::ForceMode::VelocityChange);
+            }
+        }
+    } else if (container->CurrentState == NPCState::Smart) {
+        container->Controller->NPCStepOnJumper(force);
+    }
+}
+
 void NPCManager::Explode(int id, int initiatorID, const engine::Vector3&, const engine::Vector3& explosionDirection,
                          float damage, DamageType damageType, float force, engine::ForceMode applyForceMode)
 {
@@ -629,6 +667,7 @@ void NPCManager::RemoveNPC(NPCContainer& container)
         }
     }
     container.Controller->DeInit();
+    container.BehaviourController->DeInit();
     pathRequests.ForgetController(container.Controller.get());
     targetSelection.Forget(container.Status->NPCID);
     containers.erase(found);
@@ -687,6 +726,23 @@ void NPCManager::GetPresentersForFight(std::unordered_map<int, INPCPresenter*>& 
             container->Presenter.Get() != nullptr) {
             presenters[container->Status->NPCID] = container->Presenter.Get();
         }
+    }
+}
+
+const NPCBehaviourGraph* NPCManager::FindBehaviourGraph(NPCBehaviourType behaviourType) const
+{
+    for (const NPCBehaviour& behaviour : behaviours) {
+        if (behaviour.Type == behaviourType) {
+            return behaviour.Graph.Get();
+        }
+    }
+    throw std::invalid_argument("Not found behaviour graph with type '" + engine::EnumText(behaviourType) + "'");
+}
+
+void NPCManager::SetNPCBehaviour(int idNPC, NPCBehaviourType behaviourType)
+{
+    if (NPCContainer* container = FindContainer(idNPC)) {
+        container->BehaviourController->SetBehaviourGraph(FindBehaviourGraph(behaviourType));
     }
 }
 
@@ -781,6 +837,8 @@ void NPCManager::ProcessUpdate()
         bool removed = false;
         if (container->CurrentState == NPCState::Smart) {
             container->Controller->ProcessUpdate();
+            container->BehaviourController->ProcessActions();
+            container->BehaviourController->ProcessTransitions();
         } else if (container->CurrentState == NPCState::Ragdoll) {
             if (container->RagdollController != nullptr) {
                 container->RagdollController->ProcessUpdate();
@@ -826,8 +884,8 @@ void NPCManager::RefreshNPCTargetsList()
 {
     std::vector<NPCTarget>& targets = targetSelection.Targets();
     targets.clear();
-    auto* player = Optional<Player::IPlayerManager>(context);
-    auto* actors = Optional<PlayerActors::ICurrentActorProcessor>(context);
+    Player::IPlayerManager* player = playerManager;
+    PlayerActors::ICurrentActorProcessor* actors = actorProcessor;
     Player::IPlayerPresenter* playerBody = player != nullptr ? player->GetCurrentPlayerPresenter() : nullptr;
     if (playerBody != nullptr) {
         const bool inVehicle = actors != nullptr && actors->IsCurrentActorHasVehicle();
@@ -854,12 +912,12 @@ NPCTarget NPCManager::GetBestTargetForNPC(int idNPC)
     if (container == nullptr) {
         throw std::invalid_argument("Not found NPC container with id '" + std::to_string(idNPC) + "'.");
     }
-    auto* fractions = Optional<Fractions::IFractionManager>(context);
+    Fractions::IFractionManager* fractions = fractionManager;
     if (fractions == nullptr || container->Presenter.Get() == nullptr) {
         return {};
     }
-    auto* player = Optional<Player::IPlayerManager>(context);
-    auto* police = Optional<Police::IPoliceManager>(context);
+    Player::IPlayerManager* player = playerManager;
+    Police::IPoliceManager* police = policeManager;
     const TargetChooser chooser{idNPC, container->Presenter->GetTransform(), container->Status->NPCInfo->Fraction(),
                                 container->attackers, container->battlefieldMembers};
     return targetSelection.GetBestTarget(chooser, *fractions, player != nullptr ? player->GetPlayerID() : -1,

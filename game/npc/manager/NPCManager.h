@@ -13,6 +13,7 @@
 #include "game/framework/threads/SlowUpdateProc.h"
 #include "game/npc/IBattlefieldManager.h"
 #include "game/npc/INPCManager.h"
+#include "game/npc/behaviour/NPCBehaviourGraph.h"
 #include "game/npc/brain/NPCController.h"
 #include "game/npc/core/NPCPresenters.h"
 #include "game/npc/paths/NPCPathRequests.h"
@@ -51,6 +52,18 @@ class ISectorManager;
 namespace Zumbra::Velk::Mission::Map {
 class IMapManager;
 }
+namespace Zumbra::Velk::Mission::Fractions {
+class IFractionManager;
+}
+namespace Zumbra::Velk::Mission::Player {
+class IPlayerManager;
+}
+namespace Zumbra::Velk::Mission::Police {
+class IPoliceManager;
+}
+namespace Zumbra::Velk::Mission::PlayerActors {
+class ICurrentActorProcessor;
+}
 
 namespace Zumbra::Velk::Mission::NPC {
 
@@ -76,6 +89,7 @@ private:
 struct NPCContainer {
     std::unique_ptr<NPCController> Controller;
     NPCStatus* Status = nullptr;
+    std::unique_ptr<NPCBehaviourController> BehaviourController;
     /// The record of an NPC this manager spawned itself.
     std::unique_ptr<NPCStatus> OwnedStatus;
     std::unique_ptr<NPCRagdollController> RagdollController;
@@ -110,6 +124,7 @@ class NPCManager final : public engine::Component,
                          public UniversalDialing::ICollisionEnterManager,
                          public UniversalDialing::IBattlefieldReact,
                          public UniversalDialing::IDynamicObjectHolder,
+                         public UniversalDialing::IJumperReactableManager,
                          public Corvane::Core::IPostResolved {
     ENGINE_COMPONENT(NPCManager, engine::Component)
 
@@ -119,6 +134,7 @@ public:
     static constexpr float DeadRagdollLifeTime = 5.0f;
     static constexpr float LastHitLiveTime = 1.0f;
     static constexpr float RagdollKickForce = 250.0f;
+    static constexpr float JumperRagdollTorque = 10.0f;
 
     NPCManager();
     NPCManager(const NPCManager& other);
@@ -129,6 +145,7 @@ public:
     engine::Handle<SmartNPCPresenter> smartPresenterTemplate;
     engine::Handle<RagdollNPCPresenter> ragdollNPCPresenter;
     engine::AssetRef<engine::AnimatorControllerAsset> defaultSmartAnimatorController;
+    std::vector<NPCBehaviour> behaviours;
     std::vector<NPCWaitingAnimators> waitingAnimators;
     std::uint32_t groundLayerMask = 1u;
     std::uint32_t ragdollWakeUpGroundLayerMask = 1u;
@@ -148,6 +165,7 @@ public:
     void RagdollControllerStandUp(NPCRagdollController* controller) override;
     void RagdollControllerFailedWakeupAttempt(NPCRagdollController* controller) override;
     void GetPresentersForFight(std::unordered_map<int, INPCPresenter*>& presenters) override;
+    void SetNPCBehaviour(int idNPC, NPCBehaviourType behaviourType) override;
     void SetNPCRemovableInactiveSector(int idNPC, bool removable) override;
     NPCTarget GetBestTargetForNPC(int idNPC) override;
     engine::Transform* GetBestTargetTransformForNPC(int idNPC) override;
@@ -173,6 +191,7 @@ public:
     void IDInBattlefield(int objID, int bfID, bool idIsMemberBf, const engine::Vector3& bfCenter,
                          float bfRadius) override;
     void ClearAreaFromObject(int idObject, const engine::Vector3& worldPos, float radius) override;
+    void ApplyJumperForce(int id, const engine::Vector3& force) override;
 
     void PostResolved() override;
     void OnUpdate() override;
@@ -207,6 +226,8 @@ private:
     void AddUnique(std::vector<int>& list, int id);
     std::shared_ptr<const engine::HumanoidAvatar> AvatarFor(const std::string& prefix);
     std::vector<NPCWeaponConfig> BuildWeapons(const Velk::Common::Database::NPCInfo& info) const;
+    /// The graph configured for the type; throws when there is none.
+    const NPCBehaviourGraph* FindBehaviourGraph(NPCBehaviourType behaviourType) const;
 
     std::vector<std::unique_ptr<NPCContainer>> containers;
     std::vector<std::unique_ptr<NPCStatus>> spawnedStatuses;
@@ -228,6 +249,11 @@ private:
     Pickups::IPickupManager* pickupManager = nullptr;
     Velk::Common::SectorManager::ISectorManager* sectorManager = nullptr;
     Map::IMapManager* mapManager = nullptr;
+    INPCShootManager* shootManager = nullptr;
+    Fractions::IFractionManager* fractionManager = nullptr;
+    Player::IPlayerManager* playerManager = nullptr;
+    Police::IPoliceManager* policeManager = nullptr;
+    PlayerActors::ICurrentActorProcessor* actorProcessor = nullptr;
 };
 
 } // namespace Zumbra::Velk::Mission::NPC

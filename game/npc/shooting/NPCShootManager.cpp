@@ -33,7 +33,6 @@ using Velk::Common::Weapon::NPCProjectileWeaponInfo;
 using Velk::Common::Weapon::Projectile;
 using Velk::Common::Weapon::ProjectileCollisionEnterResult;
 using Velk::Common::Weapon::Rocket;
-using PlayerShoot::ShootUtils;
 
 NPCShootManager::NPCShootManager()
 {
@@ -69,7 +68,7 @@ bool NPCShootManager::IsAvailableToShoot(NPCWeaponConfig& weaponConfig)
             }
             return false;
         }
-        if (now - weaponConfig.RechargeStartTime <= ShootUtils::GetRechargeTime(*weapon)) {
+        if (now - weaponConfig.RechargeStartTime <= shootUtils.GetRechargeTime(*weapon)) {
             return false;
         }
         weaponConfig.ExistingAmmo += weaponConfig.CartridgeAmmo;
@@ -79,7 +78,7 @@ bool NPCShootManager::IsAvailableToShoot(NPCWeaponConfig& weaponConfig)
         weaponConfig.RechargeStartTime = -1.0f;
         weaponConfig.RechargeInProgress = false;
     }
-    return now - weaponConfig.LastShootTime > ShootUtils::GetAttackDelay(*weapon);
+    return now - weaponConfig.LastShootTime > shootUtils.GetAttackDelay(*weapon);
 }
 
 bool NPCShootManager::TargetInVision(const engine::Vector3& shootPosition, engine::Transform* target,
@@ -115,8 +114,8 @@ void NPCShootManager::NPCShoot(int id, NPCWeaponConfig& weaponConfig, engine::Tr
     engine::Vector3 direction = shootDirection;
     for (int bullet = 0; bullet < weapon->BulletsCount(); ++bullet) {
         // Each pellet starts from the previous one's scattered direction, so the spread grows within a shot.
-        const float scatter = ShootUtils::GetScatterValue(*weapon, now - weaponConfig.LastShootTime);
-        direction = direction + ShootUtils::GetScatterVector(scatter, direction, random);
+        const float scatter = shootUtils.GetScatterValue(*weapon, now - weaponConfig.LastShootTime);
+        direction = direction + shootUtils.GetScatterVector(scatter, direction);
         lastBulletDirections.push_back(direction);
         engine::RaycastHit hit;
         if (physics == nullptr ||
@@ -129,7 +128,7 @@ void NPCShootManager::NPCShoot(int id, NPCWeaponConfig& weaponConfig, engine::Tr
         engine::Transform* root = hit.collider->GetTransform()->Root();
         auto* withId = root != nullptr ? root->GetSceneObject()->GetComponent<RuntimeID::IWithID>() : nullptr;
         if (hittable != nullptr && withId != nullptr && universalDialer != nullptr) {
-            const float damage = ShootUtils::CalculateDamage(*weapon, hittable, hit.distance);
+            const float damage = shootUtils.CalculateDamage(*weapon, hittable, hit.distance);
             const int hitID = withId->ID();
             universalDialer->Dial<UniversalDialing::IHitReceiverManager>(hitID).Hit(
                 hitID, id, damage, weapon->DmgType(), hit.point, direction);

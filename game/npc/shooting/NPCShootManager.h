@@ -5,9 +5,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/math/Random.h"
 #include "game/framework/records/Projectile.h"
 #include "game/npc/INPCShootManager.h"
+#include "game/player/shooting/ShootUtils.h"
 
 #include <cstdint>
 #include <vector>
@@ -65,8 +65,6 @@ public:
                                                    const engine::Vector3& targetPosition,
                                                    const engine::Vector3& targetVelocity, float projectileSpeed);
 
-    /// The generator of the scatter (tests seed it).
-    engine::Random& ScatterRandom() { return random; }
     /// The projectiles in flight.
     const std::vector<Velk::Common::Weapon::Projectile*>& Projectiles() const { return projectiles; }
     /// The direction of every bullet of the last hit-scan shot (tests read the scatter).
@@ -79,7 +77,7 @@ public:
 private:
     std::vector<Velk::Common::Weapon::Projectile*> projectiles;
     std::vector<engine::Vector3> lastBulletDirections;
-    engine::Random random{1003};
+    PlayerShoot::ShootUtils shootUtils;
     UniversalDialing::IUniversalDialer* universalDialer = nullptr;
     Battlefield::IBattlefieldManager* battlefieldManager = nullptr;
     Velk::Common::Pool::IPoolManager* poolManager = nullptr;

@@ -104,6 +104,8 @@ struct ManagerFixture {
         manager->ragdollNPCPresenter = engine::Handle<Mission::NPC::RagdollNPCPresenter>(
             Template<Mission::NPC::RagdollNPCPresenter>("Ragdoll"));
         manager->waitingAnimators.push_back({Mission::NPC::NPCWaitingType::FightIdle, {}});
+        manager->behaviours.push_back({Mission::NPC::NPCBehaviourType::Running,
+                     engine::AssetRef<Mission::NPC::NPCBehaviourGraph>("NPC/Idle.npcgraph.json", assets.Load<Mission::NPC::NPCBehaviourGraph>("NPC/Idle.npcgraph.json"))});
         manager->SetServices(&context);
         Kind("NPC/Gangster", 0);
     }
@@ -273,6 +275,46 @@ TEST(NPCManager, FightersAreTheLivingAndBattlefieldNoiseIsRemembered)
 
     f.manager->RemoveAllNotQuestActorNPC();
     EXPECT_TRUE(f.manager->Containers().empty());
+}
+
+TEST(NPCManager, AJumpPadWakesAWaitingNPCAndLaunchesASmartOne)
+{
+    ManagerFixture f;
+    std::vector<int> spawned;
+    for (int i = 0; i < 11; ++i) {
+        spawned.push_back(f.Spawn("NPC/Gangster", static_cast<float>(i)));
+    }
+    int waiting = -1;
+    for (int id : spawned) {
+        if (f.StateOf(id) == NPCState::Waiting) {
+            waiting = id;
+        }
+    }
+    ASSERT_NE(waiting, -1);
+    f.manager->ApplyJumperForce(waiting, {0.0f, 12.0f, 0.0f});
+    EXPECT_EQ(f.StateOf(waiting), NPCState::Smart);
+    EXPECT_TRUE(f.manager->FindContainer(waiting)->Controller->InAirFromJumper());
+    f.manager->ApplyJumperForce(12345, {0.0f, 12.0f, 0.0f});
+}
+
+TEST(NPCManager, BehaviourGraphsComeByTypeAndAMissingOneIsAConfigurationFault)
+{
+    ManagerFixture f;
+    const int id = f.Spawn();
+    const auto* container = f.manager->FindContainer(id);
+    ASSERT_NE(container->BehaviourController->CurrentState(), nullptr);
+    EXPECT_EQ(container->BehaviourController->CurrentState()->name, "Idle");
+    EXPECT_EQ(container->BehaviourController->ID, id);
+    try {
+        f.manager->SetNPCBehaviour(id, Mission::NPC::NPCBehaviourType::QuestActor1);
+        ADD_FAILURE() << "expected a throw";
+    } catch (const std::invalid_argument& fault) {
+        EXPECT_EQ(std::string(fault.what()), "Not found behaviour graph with type 'QuestActor1'");
+    }
+    f.manager->SetNPCBehaviour(12345, Mission::NPC::NPCBehaviourType::QuestActor1);
+
+    f.Kind("NPC/Actor", 0).preferedBehaviour = Mission::NPC::NPCBehaviourType::QuestActor1;
+    EXPECT_THROW(f.Spawn("NPC/Actor"), std::invalid_argument);
 }
 
 } // namespace

@@ -1,57 +1,56 @@
 #pragma once
 
-// Firearm arithmetic shared by every shooter: attack delay, reload time, scatter and damage.
+// The shooting maths shared by the player, NPC shooters, the drone, vehicles and traffic: fire and
+// reload delays, bullet damage with body-part and range factors, scatter, the direction clamp of vehicle
+// guns, and whether a bullet that hit a car also hits a seated passenger. Every user owns its own
+// instance; one instance serves one owner on the main thread.
 
-#include "engine/math/Random.h"
 #include "engine/math/Vector.h"
-#include "game/framework/records/WeaponInfo.h"
 #include "game/player/shooting/Hittable.h"
 
-#include <cmath>
+namespace engine {
+class Transform;
+}
+namespace Zumbra::Velk::Common::Weapon {
+class IRangeWeapon;
+}
 
 namespace Zumbra::Velk::Mission::PlayerShoot {
 
 class ShootUtils {
 public:
-    /// Seconds between shots: 1 / fire rate.
-    static float GetAttackDelay(const Velk::Common::Weapon::IRangeWeapon& weapon) { return 1.0f / weapon.FireRate(); }
-    /// Seconds of a reload: 1 / reload speed.
-    static float GetRechargeTime(const Velk::Common::Weapon::IRangeWeapon& weapon)
-    {
-        return 1.0f / weapon.ReloadSpeed();
-    }
-    /// Start scatter plus a recovering part that is gone once the recovery time has passed.
-    static float GetScatterValue(const Velk::Common::Weapon::IRangeWeapon& weapon, float timeSinceLastShot)
-    {
-        float recovering = 0.0f;
-        if (timeSinceLastShot <= weapon.ScatterRecoveryTime() && weapon.ScatterRecoveryTime() > 0.0f) {
-            recovering = (1.0f / weapon.Stability() + weapon.StartScatter()) *
-                         std::pow(0.1f, timeSinceLastShot / weapon.ScatterRecoveryTime());
-        }
-        return weapon.StartScatter() + recovering;
-    }
-    /// A random deviation of up to `scatter` along the two axes across the direction.
-    static engine::Vector3 GetScatterVector(float scatter, const engine::Vector3& direction, engine::Random& random)
-    {
-        const engine::Vector3 side = engine::Vector3::Cross(direction, engine::Vector3::Right()).Normalized();
-        const engine::Vector3 up = engine::Vector3::Cross(direction, engine::Vector3::Up()).Normalized();
-        return side * random.Range(-scatter, scatter) + up * random.Range(-scatter, scatter);
-    }
-    static engine::Vector3 GetScatterVector(float scatter, const engine::Vector3& direction)
-    {
-        return GetScatterVector(scatter, direction, engine::GlobalRandom());
-    }
-    /// Damage of one bullet at a distance: shared by the bullets, doubled on the head, fading past the range.
-    static float CalculateDamage(const Velk::Common::Weapon::IRangeWeapon& weapon, const Hittable* hittable,
-                                 float distance)
-    {
-        const int bullets = weapon.BulletsCount() < 1 ? 1 : weapon.BulletsCount();
-        const float zone = hittable != nullptr && hittable->GetBodyPartType() == BodyPartType::Head ? 2.0f : 1.0f;
-        const float range = distance < weapon.MaxRange() || weapon.MaxRange() <= 0.0f
-                                ? 1.0f
-                                : std::pow(weapon.RangeModifier(), distance / weapon.MaxRange());
-        return weapon.Damage() / static_cast<float>(bullets) * zone * range;
-    }
+    static constexpr float HeadshotDamageMultipler = 2.0f;
+
+    /// Seconds between shots: 1 / FireRate.
+    float GetAttackDelay(const Velk::Common::Weapon::IRangeWeapon& rangeWeaponInfo) const;
+    /// Seconds of a reload: 1 / ReloadSpeed.
+    float GetRechargeTime(const Velk::Common::Weapon::IRangeWeapon& rangeWeaponInfo) const;
+    /// Damage of one bullet: Damage / BulletsCount, times the body-part factor (1 without a hittable)
+    /// and the range factor at shootRange.
+    float CalculateDamage(const Velk::Common::Weapon::IRangeWeapon& weaponConfig, const Hittable* hittedObj,
+                          float shootRange) const;
+    /// Body 1, Head 2; throws std::out_of_range naming "bodyPartType" for any other value.
+    float GetBodyPartDamageMultipler(BodyPartType bodyPartType) const;
+    /// 1 nearer than weaponMaxRange, else rangeModifier ^ (currentRange / weaponMaxRange).
+    float GetRangeDamageMultipler(float currentRange, float weaponMaxRange, float rangeModifier) const;
+    /// The spread timeSinceLastShot seconds after the previous shot.
+    float GetScatterValue(const Velk::Common::Weapon::IRangeWeapon& weaponConfig, float timeSinceLastShot) const;
+    /// A random offset to add to the direction: up to scatterValue across each of its two side axes
+    /// (from the engine's global generator).
+    engine::Vector3 GetScatterVector(float scatterValue, const engine::Vector3& shootDirection);
+    /// The direction limited to the muzzle's cone of xMaxAngle and yMaxAngle (radians); not normalised.
+    engine::Vector3 GetClampDirection(const engine::Transform& muzzleForShoot, const engine::Vector3& dirVector,
+                                      float xMaxAngle, float yMaxAngle) const;
+    /// True when a bullet that hit a vehicle at hitPoint also passes through the vertical seat cylinder
+    /// (radius, height, standing on the seat's origin along its up axis); hitPos gets the point where the
+    /// bullet enters the cylinder (zero when it never does).
+    bool CheckBodyAtPositionHitted(const engine::Vector3& hitPoint, const engine::Vector3& hitDirection,
+                                   const engine::Transform& sitTransform, float cylinderRadius, float cylinderHeight,
+                                   engine::Vector3& hitPos) const;
+
+private:
+    static constexpr engine::Vector3 v3Right{1.0f, 0.0f, 0.0f};
+    static constexpr engine::Vector3 v3Up{0.0f, 1.0f, 0.0f};
 };
 
 } // namespace Zumbra::Velk::Mission::PlayerShoot
