@@ -1,7 +1,8 @@
 // Skinning cost of the generated humanoid (about 3,000 vertices in nine skinned slot meshes): 50 walking bodies on
 // the animation rig, seen by three cameras. BM_SkinHumanoidsOneThread times BakeMesh alone on one thread;
-// BM_RenderSkinnedHumanoids the render system's frame (culling, each body skinned once on the skinning workers,
-// sorting, submission to the null device); BM_SkinnedHumanoidsFrame a whole headless frame with the animation.
+// BM_SkinHumanoidsOnWorkers the same bakes on the render system's skinning threads; BM_RenderSkinnedHumanoids the
+// render system's frame (culling, each body skinned once on the skinning workers, sorting, submission to the null
+// device); BM_SkinnedHumanoidsFrame a whole headless frame with the animation.
 #include "engine/animation/AnimationSubsystem.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
@@ -10,6 +11,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ModelAsset.h"
+#include "engine/render/ParallelFor.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 
@@ -75,6 +77,31 @@ void BM_SkinHumanoidsOneThread(benchmark::State& state)
     state.SetLabel(std::to_string(kBodies) + " humanoids of " + std::to_string(crowd.vertices) + " vertices");
 }
 BENCHMARK(BM_SkinHumanoidsOneThread)->Unit(benchmark::kMicrosecond);
+
+// The same bakes shared out as the render system shares them: three workers and the calling thread. Real time,
+// since the work is on several threads.
+void BM_SkinHumanoidsOnWorkers(benchmark::State& state)
+{
+    Crowd crowd;
+    struct Job {
+        std::vector<SkinnedMeshRenderer*>* skins;
+        std::vector<Mesh>* baked;
+    };
+    std::vector<Mesh> baked(crowd.skins.size());
+    Job job{&crowd.skins, &baked};
+    ParallelFor workers(3);
+    for (auto _ : state) {
+        workers.Run(
+            crowd.skins.size(),
+            [](void* context, std::size_t i) {
+                auto* j = static_cast<Job*>(context);
+                benchmark::DoNotOptimize((*j->skins)[i]->BakeMesh((*j->baked)[i]));
+            },
+            &job);
+    }
+    state.SetLabel(std::to_string(kBodies) + " humanoids of " + std::to_string(crowd.vertices) + " vertices, 4 threads");
+}
+BENCHMARK(BM_SkinHumanoidsOnWorkers)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_RenderSkinnedHumanoids(benchmark::State& state)
 {
