@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace engine {
 
@@ -26,6 +27,10 @@ constexpr std::array<HumanoidBone, 4> kGoalUpperBones = {HumanoidBone::LeftUpper
                                                          HumanoidBone::LeftUpperArm, HumanoidBone::RightUpperArm};
 
 std::size_t Index(HumanoidBone bone) { return static_cast<std::size_t>(bone); }
+
+// Shared layouts must be equal to the last bit: the usual comparisons allow for rounding.
+bool Exactly(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Exactly(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 
 } // namespace
 
@@ -194,20 +199,18 @@ Transform* Animator::GetBoneTransform(HumanoidBone bone) const {
     if (index < 0 || index >= kHumanoidBoneCount) {
         return nullptr;
     }
-    return bones_[static_cast<std::size_t>(index)].bound ? boneTransforms_[static_cast<std::size_t>(index)].Get() : nullptr;
+    return layout_->bones[static_cast<std::size_t>(index)].bound ? boneTransforms_[static_cast<std::size_t>(index)].Get() : nullptr;
 }
 
 void Animator::BindHumanoid() {
-    bones_ = {};
     boneTransforms_ = {};
-    boneSubtrees_ = {};
-    boneOrderCount_ = 0;
-    restPose_ = HumanoidRestPose();
-    isHuman_ = false;
+    layout_ = EmptyLayout();
     Transform* self = GetTransform();
     if (avatar_ == nullptr || self == nullptr) {
         return;
     }
+    BoneLayout layout;
+    layout.restPose = HumanoidRestPose();
     std::array<Transform*, kHumanoidBoneCount> found{};
     for (int i = 0; i < kHumanoidBoneCount; ++i) {
         const std::string& name = avatar_->BoneName(static_cast<HumanoidBone>(i));
@@ -219,10 +222,10 @@ void Animator::BindHumanoid() {
         if (transform == nullptr) {
             continue;
         }
-        BoundBone& bone = bones_[static_cast<std::size_t>(i)];
+        BoundBone& bone = layout.bones[static_cast<std::size_t>(i)];
         boneTransforms_[static_cast<std::size_t>(i)] = Handle<Transform>(transform);
         bone.bound = true;
-        restPose_.bones[static_cast<std::size_t>(i)] = {transform->LocalPosition(), transform->LocalRotation()};
+        layout.restPose.bones[static_cast<std::size_t>(i)] = {transform->LocalPosition(), transform->LocalRotation()};
         // Fold the fixed transforms between this bone and the nearest bound ancestor into an offset.
         Vector3 offsetPosition = Vector3::Zero();
         Quaternion offsetRotation = Quaternion::Identity();
@@ -245,25 +248,72 @@ void Animator::BindHumanoid() {
     // Parents before children: order by the number of bound ancestors.
     for (int i = 0; i < kHumanoidBoneCount; ++i) {
         int level = 0;
-        for (int p = bones_[static_cast<std::size_t>(i)].parent; p >= 0; p = bones_[static_cast<std::size_t>(p)].parent) {
+        for (int p = layout.bones[static_cast<std::size_t>(i)].parent; p >= 0;
+             p = layout.bones[static_cast<std::size_t>(p)].parent) {
             ++level;
         }
         depth[static_cast<std::size_t>(i)] = level;
-        if (bones_[static_cast<std::size_t>(i)].bound) {
-            boneOrder_[static_cast<std::size_t>(boneOrderCount_++)] = i;
+        if (layout.bones[static_cast<std::size_t>(i)].bound) {
+            layout.order[static_cast<std::size_t>(layout.orderCount++)] = static_cast<std::int8_t>(i);
         }
     }
-    std::stable_sort(boneOrder_.begin(), boneOrder_.begin() + boneOrderCount_,
-                     [&](int a, int b) { return depth[static_cast<std::size_t>(a)] < depth[static_cast<std::size_t>(b)]; });
+    std::stable_sort(layout.order.begin(), layout.order.begin() + layout.orderCount, [&](int a, int b) {
+        return depth[static_cast<std::size_t>(a)] < depth[static_cast<std::size_t>(b)];
+    });
     for (int i = 0; i < kHumanoidBoneCount; ++i) {
-        if (!bones_[static_cast<std::size_t>(i)].bound) {
+        if (!layout.bones[static_cast<std::size_t>(i)].bound) {
             continue;
         }
-        for (int p = i; p >= 0; p = bones_[static_cast<std::size_t>(p)].parent) {
-            boneSubtrees_[static_cast<std::size_t>(p)].set(static_cast<std::size_t>(i));
+        for (int p = i; p >= 0; p = layout.bones[static_cast<std::size_t>(p)].parent) {
+            layout.subtrees[static_cast<std::size_t>(p)].set(static_cast<std::size_t>(i));
         }
     }
-    isHuman_ = bones_[Index(HumanoidBone::Hips)].bound;
+    layout.isHuman = layout.bones[Index(HumanoidBone::Hips)].bound;
+    layout_ = ShareLayout(layout);
+}
+
+bool Animator::BoneLayout::SameAs(const BoneLayout& other) const {
+    if (orderCount != other.orderCount || isHuman != other.isHuman || subtrees != other.subtrees ||
+        order != other.order) {
+        return false;
+    }
+    for (std::size_t i = 0; i < bones.size(); ++i) {
+        const BoundBone& a = bones[i];
+        const BoundBone& b = other.bones[i];
+        const BoneLocalPose& ra = restPose.bones[i];
+        const BoneLocalPose& rb = other.restPose.bones[i];
+        if (a.parent != b.parent || a.hasOffset != b.hasOffset || a.bound != b.bound ||
+            !Exactly(a.offsetPosition, b.offsetPosition) || !Exactly(a.offsetRotation, b.offsetRotation) ||
+            !Exactly(ra.position, rb.position) || !Exactly(ra.rotation, rb.rotation)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<const Animator::BoneLayout> Animator::ShareLayout(const BoneLayout& layout) {
+    // Binding is rare (a body made or its rig replaced); the few live layouts are compared one by one.
+    static std::mutex mutex;
+    static std::vector<std::weak_ptr<const BoneLayout>> shared;
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::erase_if(shared, [](const std::weak_ptr<const BoneLayout>& entry) { return entry.expired(); });
+    for (const std::weak_ptr<const BoneLayout>& entry : shared) {
+        if (std::shared_ptr<const BoneLayout> existing = entry.lock(); existing && existing->SameAs(layout)) {
+            return existing;
+        }
+    }
+    auto made = std::make_shared<const BoneLayout>(layout);
+    shared.push_back(made);
+    return made;
+}
+
+const std::shared_ptr<const Animator::BoneLayout>& Animator::EmptyLayout() {
+    static const std::shared_ptr<const BoneLayout> empty = [] {
+        auto layout = std::make_shared<BoneLayout>();
+        layout->restPose = HumanoidRestPose();
+        return std::shared_ptr<const BoneLayout>(std::move(layout));
+    }();
+    return empty;
 }
 
 void Animator::BindGeneric() {
@@ -306,7 +356,7 @@ void Animator::MatchTarget(const MatchTargetSettings& settings) {
         Log::Warning("Animator: MatchTarget: no controller");
         return;
     }
-    if (settings.target != AvatarTarget::Root && !isHuman_) {
+    if (settings.target != AvatarTarget::Root && !layout_->isHuman) {
         Log::Warning("Animator: MatchTarget: body parts need a humanoid avatar");
         return;
     }
@@ -327,7 +377,7 @@ void Animator::InterruptMatchTarget(bool completeMatch) {
     if (completeMatch) {
         match_.startNormalizedTime = -std::numeric_limits<float>::infinity();
         match_.targetNormalizedTime = -std::numeric_limits<float>::infinity();
-        if (isHuman_) {
+        if (layout_->isHuman) {
             ComputeWorldPose();
         }
         UpdateMatching();
@@ -336,7 +386,7 @@ void Animator::InterruptMatchTarget(bool completeMatch) {
 }
 
 void Animator::ParentFrame(int bone, Vector3& position, Quaternion& rotation) const {
-    const BoundBone& b = bones_[static_cast<std::size_t>(bone)];
+    const BoundBone& b = layout_->bones[static_cast<std::size_t>(bone)];
     Vector3 parentPosition;
     Quaternion parentRotation;
     if (b.parent >= 0) {
@@ -365,9 +415,9 @@ void Animator::RotateSubtree(HumanoidBone bone, const Quaternion& turn) {
     // A turn of one bone carries its whole subtree rigidly; only that bone's local rotation changes.
     const std::size_t pivotIndex = Index(bone);
     const Vector3 pivot = world_[pivotIndex].position;
-    const std::bitset<kHumanoidBoneCount>& subtree = boneSubtrees_[pivotIndex];
-    for (int k = 0; k < boneOrderCount_; ++k) {
-        const std::size_t i = static_cast<std::size_t>(boneOrder_[static_cast<std::size_t>(k)]);
+    const std::bitset<kHumanoidBoneCount>& subtree = layout_->subtrees[pivotIndex];
+    for (int k = 0; k < layout_->orderCount; ++k) {
+        const std::size_t i = static_cast<std::size_t>(layout_->order[static_cast<std::size_t>(k)]);
         if (subtree.test(i) && i != pivotIndex) {
             world_[i].position = pivot + turn * (world_[i].position - pivot);
             world_[i].rotation = turn * world_[i].rotation;
@@ -378,8 +428,8 @@ void Animator::RotateSubtree(HumanoidBone bone, const Quaternion& turn) {
 
 void Animator::ComputeWorldPose() {
     CacheRootFrame();
-    for (int k = 0; k < boneOrderCount_; ++k) {
-        const int i = boneOrder_[static_cast<std::size_t>(k)];
+    for (int k = 0; k < layout_->orderCount; ++k) {
+        const int i = layout_->order[static_cast<std::size_t>(k)];
         Vector3 framePosition;
         Quaternion frameRotation;
         ParentFrame(i, framePosition, frameRotation);
@@ -390,7 +440,7 @@ void Animator::ComputeWorldPose() {
 
 void Animator::StoreWorldRotation(HumanoidBone bone, const Quaternion& worldRotation) {
     const int i = static_cast<int>(bone);
-    if (!bones_[static_cast<std::size_t>(i)].bound) {
+    if (!layout_->bones[static_cast<std::size_t>(i)].bound) {
         return;
     }
     Vector3 framePosition;
@@ -460,7 +510,7 @@ void Animator::UpdateMatching() {
     case AvatarTarget::LeftHand: bone = HumanoidBone::LeftHand; break;
     case AvatarTarget::RightHand: bone = HumanoidBone::RightHand; break;
     }
-    if (bone != HumanoidBone::None && bones_[Index(bone)].bound) {
+    if (bone != HumanoidBone::None && layout_->bones[Index(bone)].bound) {
         targetPosition = world_[Index(bone)].position;
         targetRotation = world_[Index(bone)].rotation;
     }
@@ -476,7 +526,7 @@ void Animator::UpdateMatching() {
     }
     const Vector3 offset = Vector3::Scale(match_.matchPosition - targetPosition, match_.weightMask.positionXYZWeight) * share;
     self->SetPositionAndRotation(rootPosition + offset, rootRotation);
-    if (isHuman_) {
+    if (layout_->isHuman) {
         ComputeWorldPose();
     }
     if (done) {
@@ -530,7 +580,7 @@ void Animator::RunIKPass() {
 }
 
 void Animator::SolveLimb(HumanoidBone upper, HumanoidBone lower, HumanoidBone end, const TwoBoneIKGoal& goal) {
-    if (!bones_[Index(upper)].bound || !bones_[Index(lower)].bound || !bones_[Index(end)].bound) {
+    if (!layout_->bones[Index(upper)].bound || !layout_->bones[Index(lower)].bound || !layout_->bones[Index(end)].bound) {
         return;
     }
     IKJoint a = world_[Index(upper)];
@@ -543,7 +593,7 @@ void Animator::SolveLimb(HumanoidBone upper, HumanoidBone lower, HumanoidBone en
 }
 
 void Animator::SolveLookAt() {
-    if (!bones_[Index(HumanoidBone::Head)].bound) {
+    if (!layout_->bones[Index(HumanoidBone::Head)].bound) {
         return;
     }
     const IKJoint& head = world_[Index(HumanoidBone::Head)];
@@ -562,7 +612,7 @@ void Animator::SolveLookAt() {
         std::pair{HumanoidBone::Head, headPart}};
     float done = 0.0f;
     for (const auto& [bone, part] : parts) {
-        if (part <= 0.0f || !bones_[Index(bone)].bound || done >= 1.0f) {
+        if (part <= 0.0f || !layout_->bones[Index(bone)].bound || done >= 1.0f) {
             continue;
         }
         const float share = std::min(1.0f, part / (1.0f - done));
@@ -575,8 +625,8 @@ void Animator::SolveLookAt() {
 }
 
 void Animator::WritePose() {
-    for (int k = 0; k < boneOrderCount_; ++k) {
-        const int i = boneOrder_[static_cast<std::size_t>(k)];
+    for (int k = 0; k < layout_->orderCount; ++k) {
+        const int i = layout_->order[static_cast<std::size_t>(k)];
         if (Transform* transform = boneTransforms_[static_cast<std::size_t>(i)].Get()) {
             const BoneLocalPose& local = pose_.bones[static_cast<std::size_t>(i)];
             transform->SetLocalPositionAndRotation(local.position, local.rotation);
@@ -630,16 +680,16 @@ void Animator::Evaluate(float deltaTime) {
     if (playback_.ConsumeBindingsChanged()) {
         BindGeneric(); // new clip paths or replaced clips
     }
-    playback_.Sample(restPose_, pose_, genericDefaults_, genericPose_);
+    playback_.Sample(layout_->restPose, pose_, genericDefaults_, genericPose_);
     MoveByRootMotion(deltaTime);
     if (!culled) {
-        if (isHuman_) {
+        if (layout_->isHuman) {
             ComputeWorldPose();
         }
         if (matching_) {
             UpdateMatching();
         }
-        if (isHuman_) {
+        if (layout_->isHuman) {
             RunIKPass();
         }
         WritePose();

@@ -148,7 +148,7 @@ public:
     /// Finds the bound transforms again (after re-parenting a model) and restarts the states.
     void Rebind();
     /// True when the avatar found at least the hips.
-    bool IsHuman() const { return isHuman_; }
+    bool IsHuman() const { return layout_->isHuman; }
     /// True when a controller is installed and the animator is active and enabled.
     bool IsInitialized() const { return playback_.HasController() && IsActiveAndEnabled(); }
     /// Transform of a humanoid bone, or nullptr when the avatar has none bound.
@@ -282,8 +282,7 @@ public:
 private:
     friend class AnimationSubsystem;
 
-    // What posing a bone reads every frame, kept small: the transform to write and the subtree for IK live in
-    // arrays of their own (bones_ is read by every pass, the others by one each).
+    // What posing a bone reads every frame, kept small: the transform to write lives in an array of its own.
     struct BoundBone {
         Quaternion offsetRotation = Quaternion::Identity(); // fixed transforms between the parent and this bone
         Vector3 offsetPosition;
@@ -294,6 +293,22 @@ private:
     struct BoundGeneric {
         Handle<Transform> transform;
     };
+    // What binding works out once from the rig: offsets between bound bones, the order parents first, the subtrees
+    // for IK and the rest pose. Bodies of one model have equal layouts and share one, so that it stays in the cache
+    // from one body to the next instead of each body bringing in its own copy every frame.
+    struct BoneLayout {
+        std::array<BoundBone, kHumanoidBoneCount> bones{};
+        std::array<std::bitset<kHumanoidBoneCount>, kHumanoidBoneCount> subtrees{}; // bound bones at or below each
+        std::array<std::int8_t, kHumanoidBoneCount> order{};                       // parents before children
+        int orderCount = 0;
+        HumanoidPose restPose;
+        bool isHuman = false;
+
+        bool SameAs(const BoneLayout& other) const;
+    };
+    /// The shared layout equal to `layout` (made from it when there is none yet).
+    static std::shared_ptr<const BoneLayout> ShareLayout(const BoneLayout& layout);
+    static const std::shared_ptr<const BoneLayout>& EmptyLayout();
 
     TwoBoneIKGoal& Goal(AvatarIKGoal goal) { return ikGoals_[static_cast<std::size_t>(goal)]; }
     void InstallControllerAsset();
@@ -326,16 +341,11 @@ private:
     mutable std::vector<IVisibilitySource*> visibilityScratch_; // reused by HasVisibleRenderer
     bool applyRootMotion_ = false;
     float speed_ = 1.0f;
-    bool isHuman_ = false;
     bool needsBind_ = false;
     AnimationSubsystem* subsystem_ = nullptr; // set while registered
 
-    std::array<BoundBone, kHumanoidBoneCount> bones_{};
+    std::shared_ptr<const BoneLayout> layout_ = EmptyLayout();
     std::array<Handle<Transform>, kHumanoidBoneCount> boneTransforms_{};
-    std::array<std::bitset<kHumanoidBoneCount>, kHumanoidBoneCount> boneSubtrees_{}; // bound bones at or below each
-    std::array<int, kHumanoidBoneCount> boneOrder_{}; // parents before children
-    int boneOrderCount_ = 0;
-    HumanoidPose restPose_;
     HumanoidPose pose_;
     std::array<IKJoint, kHumanoidBoneCount> world_{};
     Vector3 rootPosition_;

@@ -203,6 +203,27 @@ TEST_F(AnimatorTest, ClearingAndSettingTheAvatarRebindsToANewModel) {
     EXPECT_LT(hips->LocalPosition().y, 0.7f) << "the new model is driven";
 }
 
+// Bodies of one model share what binding works out; a body whose rig differs keeps its own rest pose.
+TEST_F(AnimatorTest, BodiesWithDifferentRigsKeepTheirOwnRestPoses) {
+    Animator* first = MakeBody("First");
+    SceneObject* body = engine.CreateObject("LongArms");
+    CreateHumanoidModel(*body, "Model");
+    Transform* forearm = FindDescendant(*body->GetTransform(), HumanoidAvatar::Default()->BoneName(HumanoidBone::LeftLowerArm));
+    ASSERT_NE(forearm, nullptr);
+    const Vector3 longer = forearm->LocalPosition() * 1.5f;
+    forearm->SetLocalPosition(longer);
+    Animator* longArms = body->AddComponent<Animator>();
+    longArms->SetAvatar(HumanoidAvatar::Default());
+    longArms->SetRuntimeControllerCopy(*HumanoidTestController());
+    Animator* third = MakeBody("Third");
+    for (Animator* animator : {first, longArms, third}) animator->Play("Walk", 0, 0.0f);
+    Frames(3);
+    const Vector3 usual = first->GetBoneTransform(HumanoidBone::LeftLowerArm)->LocalPosition();
+    ExpectNear(longArms->GetBoneTransform(HumanoidBone::LeftLowerArm)->LocalPosition(), longer, 1e-5f, "own rest pose");
+    ExpectNear(third->GetBoneTransform(HumanoidBone::LeftLowerArm)->LocalPosition(), usual, 1e-5f, "same model");
+    EXPECT_GT((usual - longer).Magnitude(), 0.01f);
+}
+
 TEST_F(AnimatorTest, RootMotionMovesTheBodyAlongItsFacingOnlyWhenOn) {
     Animator* walker = MakeBody("Walker");
     walker->GetTransform()->SetRotation(Quaternion::Euler(0, 90, 0)); // facing +x
