@@ -7,8 +7,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/RenderSystem.h"
+#include "game/actors/ICurrentActorProcessor.h"
+#include "game/framework/container/Contexts.h"
+#include "game/framework/container/OptionalBeans.h"
+#include "game/player/IInputManager.h"
+#include "game/world/FreeCamera.h"
 
 #include <charconv>
 #include <chrono>
@@ -44,7 +52,8 @@ void PrintUsage()
                  "            [--screenshots DIR] [--content-dir DIR] [--data-dir DIR]\n"
                  "  no --scene: the game boots from the splash (headless: consent and Play are pressed for you)\n"
                  "  --scene NAME: opens one scene alone (MainLocation: the city with the free camera)\n"
-                 "  --screenshots DIR: boots in a window, writes DIR/menu.png and DIR/city.png, then quits\n"
+                 "  --screenshots DIR: boots in a window, writes DIR/menu.png, DIR/city.png and DIR/player.png\n"
+                 "                     (the player walking, seen from behind), then quits\n"
                  "  --script FILE: after the headless boot, plays the file's steps (waits, keys, input channels,\n"
                  "                 walks to named points, probes) and prints what they report\n";
 }
@@ -178,6 +187,38 @@ bool SaveScreen(const std::filesystem::path& file)
     return true;
 }
 
+/// The player walks a second; then, where the free camera still stands in for the game camera, it is put
+/// behind the player's shoulder, so that the picture shows the body. False when there is no player.
+bool ShowThePlayer(engine::Engine& engine)
+{
+    using namespace Zumbra;
+    auto* context = Corvane::Core::SceneContext::InstanceOrNull();
+    auto* processor = Corvane::Core::FindOptionalBean<Velk::Mission::PlayerActors::ICurrentActorProcessor>(context);
+    auto* channels = Corvane::Core::FindOptionalBean<Velk::Common::Input::IInputManager>(context);
+    if (processor == nullptr || processor->GetCurrentActor() == nullptr || channels == nullptr) {
+        return false;
+    }
+    constexpr float frame = 1.0f / 30.0f;
+    channels->RaiseInputEvent(Velk::Common::Input::InputType::VerticalMove, 1.0f);
+    for (int i = 0; i < 30; ++i) {
+        engine.Step(frame);
+    }
+    engine::Camera* camera = engine::Camera::Main();
+    auto* freeCamera = camera != nullptr ? camera->GetSceneObject()->GetComponent<Velk::Mission::World::FreeCamera>()
+                                         : nullptr;
+    if (freeCamera != nullptr && freeCamera->IsActiveAndEnabled()) {
+        freeCamera->SetEnabled(false);
+        const engine::Vector3 chest = processor->GetPlayerPosition() + engine::Vector3::Up() * 1.3f;
+        const engine::Vector3 forward = processor->GetPlayerRotation() * engine::Vector3::Forward();
+        const engine::Vector3 eye = chest - forward * 3.5f + engine::Vector3::Up() * 0.8f +
+                                    engine::Vector3::Cross(engine::Vector3::Up(), forward) * 0.9f;
+        camera->GetTransform()->SetPosition(eye);
+        camera->GetTransform()->SetRotation(engine::Quaternion::LookRotation(chest - eye, engine::Vector3::Up()));
+    }
+    engine.Step(frame);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -247,6 +288,9 @@ int main(int argc, char** argv)
             return code;
         }
         shotsOk = SaveScreen(options->screenshots / "city.png") && shotsOk && menuShot;
+        if (ShowThePlayer(engine)) {
+            shotsOk = SaveScreen(options->screenshots / "player.png") && shotsOk;
+        }
         return shotsOk ? 0 : 1;
     }
 

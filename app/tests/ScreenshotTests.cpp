@@ -85,7 +85,7 @@ std::size_t DistinctColours(const Picture& picture)
     return colours.size();
 }
 
-TEST(Screenshot, TheMenuAndTheCityAreDrawnInARealWindow)
+TEST(Screenshot, TheMenuTheCityAndThePlayerAreDrawnInARealWindow)
 {
     if (!OnPath("xvfb-run")) {
         GTEST_SKIP() << "xvfb-run is not installed (apt-get install xvfb xauth): no virtual display for the window";
@@ -110,6 +110,11 @@ TEST(Screenshot, TheMenuAndTheCityAreDrawnInARealWindow)
     EXPECT_GE(DistinctColours(menu), 3u) << "the menu picture is blank";
     EXPECT_GE(DistinctColours(city), 8u) << "the city picture is blank";
     EXPECT_NE(menu.rgba, city.rgba) << "the city picture still shows the menu";
+
+    Picture player;
+    ASSERT_TRUE(Load(out.path / "shots" / "player.png", player)) << "no picture of the player walking";
+    EXPECT_GE(DistinctColours(player), 8u) << "the player picture is blank";
+    EXPECT_NE(player.rgba, city.rgba) << "the camera did not move behind the player";
 }
 
 } // namespace
