@@ -121,6 +121,19 @@ public:
     /// Sets the body transform's position, then its rotation; false (nothing changed) without a body.
     static bool TeleportPlayer(Player::IPlayerPresenter* playerPresenter, const engine::Vector3& pos,
                                const engine::Quaternion& rot);
+    /// Calls the vehicle body's SetPosition, then its SetRotation; false (nothing changed) without a body.
+    /// Any vehicle presenter with those two operations will do.
+    template <class VehiclePresenter>
+    static bool TeleportPlayerVehicle(VehiclePresenter* vehiclePresenter, const engine::Vector3& pos,
+                                      const engine::Quaternion& rot)
+    {
+        if (vehiclePresenter == nullptr) {
+            return false;
+        }
+        vehiclePresenter->SetPosition(pos);
+        vehiclePresenter->SetRotation(rot);
+        return true;
+    }
 };
 
 } // namespace Zumbra::Velk::Mission::PlayerActors

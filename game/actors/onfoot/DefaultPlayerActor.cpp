@@ -35,16 +35,19 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <typeindex>
+#include <typeinfo>
 
 ENGINE_REFLECT(Zumbra::Velk::Mission::PlayerActors::DefaultPlayerActor,
                "Zumbra.Velk.Mission.PlayerActors.DefaultPlayerActor")
 {
-    t.Implements<IDefaultPlayerActor, Corvane::Core::IPostResolved>();
+    t.Implements<IDefaultPlayerActor, MiniGames::IAvailableToMiniGame, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     t.Mark<Player::IPlayerManager>(engine::TypeMark::PostResolveDependency);
     ENGINE_FIELD(animatorController);
     ENGINE_FIELD(highFriction);
     ENGINE_FIELD(zeroFriction);
+    ENGINE_FIELD(miniGameActors);
     ENGINE_INJECT(playerManager);
     ENGINE_INJECT(waterManager);
     ENGINE_INJECT(currentActorProcessor);
@@ -140,7 +143,8 @@ DefaultPlayerActor::DefaultPlayerActor(const DefaultPlayerActor& other)
     : engine::Component(other),
       animatorController(other.animatorController),
       highFriction(other.highFriction),
-      zeroFriction(other.zeroFriction)
+      zeroFriction(other.zeroFriction),
+      miniGameActors(other.miniGameActors)
 {
     playerColliders.reserve(16);
 }
@@ -242,6 +246,23 @@ void DefaultPlayerActor::Stop()
     defaultView->ToggleParachuteButton(false);
     defaultUIController->ToggleInteractButton(false);
     isStopped = true;
+}
+
+void DefaultPlayerActor::LaunchMiniGame(const engine::TypeInfo& actorType, MiniGames::IMiniGameSettings& settings)
+{
+    for (const engine::Handle<engine::Component>& entry : miniGameActors) {
+        engine::Component* component = entry.Get();
+        auto* actor = dynamic_cast<MiniGames::IMiniGameActor*>(component);
+        if (actor == nullptr) {
+            continue;
+        }
+        const engine::TypeInfo* type = engine::TypeRegistry::Find(std::type_index(typeid(*component)));
+        if (type != nullptr && type->IsOrDerivesFrom(actorType)) {
+            Stop();
+            actor->Play(settings);
+            return;
+        }
+    }
 }
 
 void DefaultPlayerActor::HandOver(IPlayerActor& next)

@@ -13,6 +13,7 @@
 #include "game/framework/events/EventController.h"
 #include "game/player/models/ModelHelper.h"
 #include "game/player/movement/HumanoidMovementController.h"
+#include "game/quests/IMiniGame.h"
 #include "game/services/presentation/VFXManager.h"
 
 #include <memory>
@@ -90,6 +91,7 @@ private:
 /// hand-over ends the operation it happens in: nothing more of the step runs for the stopped actor.
 class DefaultPlayerActor final : public engine::Component,
                                  public IDefaultPlayerActor,
+                                 public MiniGames::IAvailableToMiniGame,
                                  public Corvane::Core::IPostResolved {
     ENGINE_COMPONENT(DefaultPlayerActor, engine::Component)
 
@@ -119,6 +121,8 @@ public:
     /// Friction of a standing body and of a moving one.
     float highFriction = 1.0f;
     float zeroFriction = 0.0f;
+    /// The mini-game actors the player can enter from foot (each an IMiniGameActor).
+    std::vector<engine::Handle<engine::Component>> miniGameActors;
 
     // ---- IPlayerActor
     void Play() override;
@@ -148,6 +152,9 @@ public:
     void PlayerDie() override;
     void PlayerResurrect() override {}
     void ProcessPlayerAnimatorIK(int layerIndex) override;
+
+    // ---- IAvailableToMiniGame
+    void LaunchMiniGame(const engine::TypeInfo& actorType, MiniGames::IMiniGameSettings& settings) override;
 
     void PostResolved() override;
 

@@ -155,5 +155,20 @@ TEST(CurrentActorProcessor, EachStepTellsTheTrackingBeforeTheActorsStepAndANewBo
     EXPECT_EQ(ragdoll->ik, f.processor);
 }
 
+TEST(PlayerActorUtils, TeleportsMoveThenTurnAndRefuseAMissingBody)
+{
+    struct FakeVehicleBody {
+        void SetPosition(const engine::Vector3& p) { calls.push_back("position " + std::to_string(p.x)); }
+        void SetRotation(const engine::Quaternion&) { calls.push_back("rotation"); }
+        std::vector<std::string> calls;
+    };
+    const engine::Quaternion turn = engine::Quaternion::Euler(0.0f, 90.0f, 0.0f);
+    EXPECT_FALSE(PA::PlayerActorUtils::TeleportPlayer(nullptr, {1.0f, 0.0f, 0.0f}, turn));
+    EXPECT_FALSE(PA::PlayerActorUtils::TeleportPlayerVehicle<FakeVehicleBody>(nullptr, {1.0f, 0.0f, 0.0f}, turn));
+    FakeVehicleBody car;
+    EXPECT_TRUE(PA::PlayerActorUtils::TeleportPlayerVehicle(&car, {2.0f, 0.0f, 0.0f}, turn));
+    EXPECT_EQ(car.calls, (std::vector<std::string>{"position 2.000000", "rotation"}));
+}
+
 } // namespace
 } // namespace actors_test

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/framework/records/StatTypes.h"
+#include "game/quests/IMiniGame.h"
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,73 @@ TEST(OnFootActor, TheParachuteOpensOnlyWithTheGlideStat)
         f.Channel(InputType::Parachute, 1.0f);
         EXPECT_EQ(f.Played("Parachute"), c.opens) << "glide " << c.glide;
     }
+}
+
+/// Mini-game actors as scene components: a card game, a variant of it, and a dice game.
+class RecordingMiniGame : public engine::Component, public LoggingActor, public Mission::MiniGames::IMiniGameActor {
+public:
+    explicit RecordingMiniGame(const char* name) : LoggingActor(name, *journalProcessor, *journalSink) {}
+    using LoggingActor::Play;
+    void Play(Mission::MiniGames::IMiniGameSettings& settings) override
+    {
+        given = &settings;
+        LoggingActor::Play();
+    }
+    Mission::MiniGames::IMiniGameSettings* given = nullptr;
+    static inline PA::ICurrentActorProcessor* journalProcessor = nullptr;
+    static inline std::vector<std::string>* journalSink = nullptr;
+};
+class CardGameActor : public RecordingMiniGame {
+public:
+    ENGINE_TYPE_INLINE(CardGameActor, engine::Component, "Test.Actors.CardGameActor")
+    {
+        t.Implements<Mission::MiniGames::IMiniGameActor>();
+    }
+    explicit CardGameActor(const char* name = "Card") : RecordingMiniGame(name) {}
+};
+class PokerGameActor final : public CardGameActor {
+public:
+    ENGINE_TYPE_INLINE(PokerGameActor, CardGameActor, "Test.Actors.PokerGameActor") {}
+    PokerGameActor() : CardGameActor("Poker") {}
+};
+class DiceGameActor final : public RecordingMiniGame {
+public:
+    ENGINE_TYPE_INLINE(DiceGameActor, engine::Component, "Test.Actors.DiceGameActor")
+    {
+        t.Implements<Mission::MiniGames::IMiniGameActor>();
+    }
+    DiceGameActor() : RecordingMiniGame("Dice") {}
+};
+class NoSettings final : public Mission::MiniGames::IMiniGameSettings {};
+
+TEST(OnFootActor, AMiniGameTakesTheFirstListedActorOfItsClassOrAVariantOfIt)
+{
+    OnFootFixture f;
+    RecordingMiniGame::journalProcessor = f.processor;
+    RecordingMiniGame::journalSink = &f.journal;
+    // Scene files create their components by registered type; these test types register on first use.
+    engine::TypeOf<DiceGameActor>();
+    engine::TypeOf<PokerGameActor>();
+    engine::SceneObject* games = f.engine.CreateObject("MiniGames");
+    auto* dice = games->AddComponent<DiceGameActor>();
+    auto* poker = games->AddComponent<PokerGameActor>();
+    auto* card = games->AddComponent<CardGameActor>();
+    f.actor->miniGameActors = {engine::Handle<engine::Component>(dice), engine::Handle<engine::Component>(poker),
+                               engine::Handle<engine::Component>(card)};
+    f.Start();
+    NoSettings settings;
+
+    f.actor->LaunchMiniGame(engine::TypeOf<Mission::PlayerActors::ISwimmingPlayerActor>(), settings);
+    EXPECT_TRUE(f.journal.empty()) << "no listed actor is of that class";
+    EXPECT_FALSE(f.actor->IsStopped());
+
+    f.actor->LaunchMiniGame(engine::TypeOf<CardGameActor>(), settings);
+    EXPECT_EQ(f.journal, std::vector<std::string>{"Poker.Play"}) << "the variant listed before the card game itself";
+    EXPECT_EQ(poker->given, &settings);
+    EXPECT_TRUE(f.actor->IsStopped());
+    EXPECT_EQ(f.processor->GetCurrentActor(), poker);
+    f.Channel(InputType::VerticalMove, 1.0f);
+    EXPECT_FLOAT_EQ(f.actor->KeyInput().y, 0.0f) << "the stopped actor hears no input";
 }
 
 } // namespace
