@@ -11,6 +11,8 @@
 #include "game/actors/processor/CurrentActorProcessor.h"
 #include "game/framework/container/Contexts.h"
 #include "game/framework/container/OptionalBeans.h"
+#include "game/npc/core/NPCInfo.h"
+#include "game/npc/manager/NPCManager.h"
 #include "game/player/IInputManager.h"
 #include "game/player/IPlayerManager.h"
 
@@ -74,6 +76,29 @@ template <class T>
 T* SceneBean()
 {
     return Corvane::Core::FindOptionalBean<T>(Corvane::Core::SceneContext::InstanceOrNull());
+}
+
+/// Every NPC of the manager: "<id> <kind> <state>[ <graph state>][ dead] hp <hp>", separated by "; ".
+std::string NPCsText(const Mission::NPC::NPCManager* npcs)
+{
+    if (npcs == nullptr) {
+        return "no NPC manager";
+    }
+    std::ostringstream text;
+    text << npcs->Containers().size() << " NPCs";
+    for (const auto& container : npcs->Containers()) {
+        const Mission::NPC::NPCStatus& status = *container->Status;
+        text << "; " << status.NPCID << " " << status.NPCInfo->GetName() << " "
+             << engine::EnumText(container->CurrentState);
+        const auto* behaviour = container->BehaviourController.get();
+        if (container->CurrentState == Mission::NPC::NPCState::Smart && behaviour != nullptr &&
+            behaviour->CurrentState() != nullptr) {
+            text << " " << behaviour->CurrentState()->name;
+        }
+        text << (status.IsDead ? " dead" : "") << " hp "
+             << static_cast<int>(status.CurrentHP);
+    }
+    return text.str();
 }
 
 engine::SceneObject* FindNamed(engine::Transform& at, std::string_view name)
@@ -174,10 +199,10 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
         } else if (command == "probe") {
             step.kind = GameScriptStep::Kind::Probe;
             static constexpr std::string_view facts[] = {"PlayerPosition", "PlayerHP", "PlayerStamina", "PlayerArmor",
-                                                         "CurrentActor", "OnGround", "Time"};
+                                                         "CurrentActor", "OnGround", "Time", "NPCs"};
             if (w.size() != 2 || std::find(std::begin(facts), std::end(facts), w[1]) == std::end(facts)) {
                 return bad("probe takes one of PlayerPosition, PlayerHP, PlayerStamina, PlayerArmor, CurrentActor, "
-                           "OnGround, Time");
+                           "OnGround, Time, NPCs");
             }
             step.verb = w[1];
         } else if (command == "walkto") {
@@ -290,6 +315,8 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
             out << "probe " << step.verb << ": ";
             if (step.verb == "Time") {
                 out << std::fixed << std::setprecision(2) << elapsed << " s";
+            } else if (step.verb == "NPCs") {
+                out << NPCsText(dynamic_cast<Mission::NPC::NPCManager*>(SceneBean<Mission::NPC::INPCManager>()));
             } else if (manager == nullptr) {
                 out << "no player";
             } else if (step.verb == "PlayerPosition") {

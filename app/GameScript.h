@@ -8,7 +8,8 @@
 //   pointer down|move|up <finger> <x> <y>   a finger (pixels from the bottom left); tap <finger> <x> <y>
 //   channel <InputType> <value>   a value written straight into an input channel ("VerticalMove 1", "Jump 1")
 //   probe <fact>                  prints "probe <fact>: <value>": PlayerPosition, PlayerHP, PlayerStamina,
-//                                 PlayerArmor, CurrentActor, OnGround, Time
+//                                 PlayerArmor, CurrentActor, OnGround, Time, NPCs (every managed NPC: id, kind,
+//                                 state, dead, health)
 //   walkto <object> [radius] [seconds]   steers the player with the move channels, straight at the scene object
 //                                 of that name, until within radius metres (1 by default) or the seconds
 //                                 (60 by default) run out; prints "arrived at <object> (x, y, z) after <s> s"

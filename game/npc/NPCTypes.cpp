@@ -9,6 +9,7 @@
 #include "game/npc/manager/NPCManager.h"
 #include "game/npc/pickups/LootInfo.h"
 #include "game/npc/shooting/NPCShootManager.h"
+#include "game/npc/spawning/NPCGroupSpawner.h"
 
 namespace Zumbra::Velk::Mission::NPC {
 
@@ -28,6 +29,7 @@ void RegisterNPCTypes()
     TypeOf<Battlefield::BattlefieldManager>();
     TypeOf<NPCShootManager>();
     TypeOf<NPCManager>();
+    TypeOf<NPCGroupSpawner>();
     RegisterNPCGraphNodes();
 }
 

@@ -4,6 +4,8 @@
 // database manager built from the shipped index.
 
 #include "engine/assets/AssetDatabase.h"
+#include "app/GameBoot.h"
+#include "engine/core/Engine.h"
 #include "game/framework/data/Databases.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/records/ShopItemInfo.h"
@@ -67,15 +69,15 @@ inline constexpr const char* QualityConfigPaths[] = {"Velk/Global/Quality/Qualit
 /// Registers every type the game's content files name, as the game does at start.
 inline void RegisterContentTypes()
 {
-    Zumbra::Velk::Common::RegisterFrameworkTypes();
-    Zumbra::Velk::Global::RegisterServicesTypes();
-    Zumbra::Velk::Mission::Vehicle::RegisterVehiclesTypes();
-    Zumbra::Velk::Mission::NPC::RegisterNPCTypes();
+    // Everything the game registers at start: NPC kinds name model prefabs with meshes and skinned slots.
+    Zumbra::Velk::App::RegisterGameTypes();
 }
 
 /// A database manager with the shipped index read into it (not yet indexed: call PostResolved).
 struct ShippedDatabases {
-    engine::AssetDatabase assets{ContentRoot()};
+    /// NPC kinds name their model prefabs, which load into an engine.
+    engine::Engine engine;
+    engine::AssetDatabase assets{ContentRoot(), &engine};
     std::unique_ptr<Zumbra::Velk::Common::Database::DatabaseManager> manager =
         engine::MakeComponent<Zumbra::Velk::Common::Database::DatabaseManager>();
     std::string error;

@@ -257,9 +257,16 @@ void NPCManager::ProcessNPCStates()
     for (const auto& container : containers) {
         sortBuffer.push_back(container.get());
     }
-    std::stable_sort(sortBuffer.begin(), sortBuffer.end(), [](const NPCContainer* a, const NPCContainer* b) {
-        return a->GetActivatePriority() > b->GetActivatePriority();
-    });
+    // Highest priority first; an insertion sort keeps equal ones in list order and needs no scratch memory.
+    for (std::size_t i = 1; i < sortBuffer.size(); ++i) {
+        NPCContainer* moving = sortBuffer[i];
+        const int priority = moving->GetActivatePriority();
+        std::size_t j = i;
+        for (; j > 0 && sortBuffer[j - 1]->GetActivatePriority() < priority; --j) {
+            sortBuffer[j] = sortBuffer[j - 1];
+        }
+        sortBuffer[j] = moving;
+    }
     for (std::size_t i = 0; i < sortBuffer.size(); ++i) {
         NPCContainer& container = *sortBuffer[i];
         if (i < static_cast<std::size_t>(MaxActiveNPC) && container.CurrentState == NPCState::Waiting) {

@@ -66,11 +66,12 @@ NPCTarget NPCTargetSelection::GetBestTarget(const TargetChooser& chooser, const 
                                             int playerID, int criminalStars, float now)
 {
     const auto cached = lastFoundTargets.find(chooser.ID);
-    if (cached != lastFoundTargets.end()) {
+    if (cached != lastFoundTargets.end() && !cached->second.IsNone()) {
         if (now - cached->second.FoundTime <= FoundTargetLifeTime) {
             return cached->second;
         }
-        lastFoundTargets.erase(cached);
+        // Dropped in place: the entry's node is reused by the next answer, so a steady frame does not allocate.
+        cached->second = NPCTarget();
     }
     const NPCTarget* best = nullptr;
     float bestScore = -1.0f;

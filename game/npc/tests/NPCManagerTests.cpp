@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/pool/PoolManager.h"
@@ -10,6 +11,7 @@
 #include "game/npc/NPCTypes.h"
 #include "game/npc/core/NPCInfo.h"
 #include "game/npc/manager/NPCManager.h"
+#include "game/npc/spawning/NPCGroupSpawner.h"
 #include "game/npc/tests/NPCTestSupport.h"
 #include "game/quests/IQuestManager.h"
 #include "game/services/tests/ServicesTestSupport.h"
@@ -315,6 +317,34 @@ TEST(NPCManager, BehaviourGraphsComeByTypeAndAMissingOneIsAConfigurationFault)
 
     f.Kind("NPC/Actor", 0).preferedBehaviour = Mission::NPC::NPCBehaviourType::QuestActor1;
     EXPECT_THROW(f.Spawn("NPC/Actor"), std::invalid_argument);
+}
+
+TEST(NPCManager, AGroupIsPlacedOnceTheGroundUnderItExists)
+{
+    ManagerFixture f;
+    auto* spawner = f.engine.CreateObject("Gang")->AddComponent<Mission::NPC::NPCGroupSpawner>();
+    spawner->GetTransform()->SetPosition({0.0f, 0.0f, 10.0f});
+    spawner->npcManager = engine::Handle<NPCManager>(f.manager);
+    spawner->npcName = "NPC/Gangster";
+    spawner->count = 3;
+    spawner->radius = 2.0f;
+    EXPECT_FALSE(spawner->TrySpawn()) << "no ground yet: the location has not loaded";
+    EXPECT_TRUE(f.manager->Containers().empty());
+
+    engine::SceneObject* ground = f.engine.CreateObject("Ground");
+    ground->AddComponent<engine::BoxCollider>(engine::Vector3(100.0f, 1.0f, 100.0f), engine::Vector3(0.0f, -0.5f, 0.0f));
+    f.engine.Step(0.02f);
+    EXPECT_TRUE(spawner->TrySpawn());
+    ASSERT_EQ(spawner->SpawnedIDs().size(), 3u);
+    for (int id : spawner->SpawnedIDs()) {
+        const auto* container = f.manager->FindContainer(id);
+        ASSERT_NE(container, nullptr);
+        EXPECT_FALSE(container->RemovableInactiveSector) << "a placed group stays when its sector goes";
+        const engine::Vector3 at = container->Presenter->GetTransform()->Position();
+        EXPECT_NEAR(engine::Vector3::Distance({at.x, 0.0f, at.z}, {0.0f, 0.0f, 10.0f}), 2.0f, 1e-3f);
+    }
+    EXPECT_TRUE(spawner->TrySpawn());
+    EXPECT_EQ(f.manager->Containers().size(), 3u) << "once only";
 }
 
 } // namespace
