@@ -4,11 +4,16 @@
 #include "game/player/bodies/PlayerModelHelper.h"
 #include "game/player/bodies/PlayerPresenters.h"
 #include "game/player/bodies/PlayerToxicHit.h"
+#include "game/player/dontdie/DontDieManager.h"
 #include "game/player/exp/ExpManager.h"
+#include "game/player/fight/PlayerFightController.h"
 #include "game/player/input/InputManager.h"
+#include "game/player/inventory/InventoryManager.h"
+#include "game/player/jumper/JumperManager.h"
 #include "game/player/manager/PlayerManager.h"
 #include "game/player/models/ModelHelper.h"
 #include "game/player/shooting/Hittable.h"
+#include "game/player/shooting/PlayerShootManager.h"
 
 namespace Zumbra::Velk::Mission::Player {
 
@@ -32,6 +37,14 @@ void RegisterPlayerTypes()
     TypeOf<IKReceiver>();
     TypeOf<HumanoidIKFollowTargets>();
     TypeOf<::PlayerToxicHit>();
+    // Weapons, inventory, melee, the stay-alive offer and jump pads.
+    TypeOf<::PlayerShootManager>();
+    TypeOf<Inventory::InventoryManager>();
+    TypeOf<MeleeTargetManager>();
+    TypeOf<DontDie::DontDieManager>();
+    TypeOf<Jumper::JumperManager>();
+    TypeOf<Jumper::JumperHelper>();
+    TypeOf<Jumper::SimpleJumper>();
 }
 
 } // namespace Zumbra::Velk::Mission::Player

@@ -5,6 +5,8 @@
 #include "engine/math/Vector.h"
 #include "game/framework/container/Corvane.h"
 
+#include <vector>
+
 namespace Zumbra::Velk::Common::SectorManager {
 
 class ISectorManager : public virtual Corvane::Core::IBean {
@@ -19,6 +21,14 @@ public:
         (void)position;
         return true;
     }
+    /// The index of the sector holding the position. Without a sector manager the whole world is sector 0.
+    virtual int GetSector(const engine::Vector3& position) const
+    {
+        (void)position;
+        return 0;
+    }
+    /// Fills the list with the indices of the active sectors (sector 0 without a sector manager).
+    virtual void GetAllActiveSectors(std::vector<int>& sectors) const { sectors.assign(1, 0); }
 };
 
 } // namespace Zumbra::Velk::Common::SectorManager

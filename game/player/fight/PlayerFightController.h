@@ -1,76 +1,88 @@
 #pragma once
 
-// The player's melee fight controller as the on-foot actor drives it. Until the melee fights are built
-// it runs no attack: nothing is ever processed or chased, and the calls change nothing.
+// The player's melee: the fight controller choosing its own target among the NPCs and pedestrians near
+// the player (preferring those in front), warning the target when the swing starts, and also hitting the
+// vehicles and props the player stands in front of. MeleeTargetManager finds the targets.
 
-#include <cstdint>
+#include "engine/core/Component.h"
+#include "game/framework/container/Corvane.h"
+#include "game/player/fight/HumanoidFightController.h"
+
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
-class Animator;
-class Rigidbody;
 class Transform;
-} // namespace engine
-namespace Zumbra::Velk::Global::Sound {
-class ISoundManager;
 }
-namespace Zumbra::Velk::Mission::UniversalDialing {
-class IUniversalDialer;
+namespace Zumbra::Velk::Mission::NPC {
+class INPCManager;
+class INPCPresenter;
+}
+namespace Zumbra::Velk::Mission::Pedestrians {
+class IPedestrianManager;
 }
 namespace Zumbra::Velk::Mission::Common {
 class ISourceWithID;
-class ModelHelper;
-} // namespace Zumbra::Velk::Mission::Common
-namespace Zumbra::Velk::Common::Weapon {
-class IWeapon;
-class MeleeWeaponInfo;
-} // namespace Zumbra::Velk::Common::Weapon
+}
 
 namespace Zumbra::Velk::Mission::Player {
 
-class PlayerFightController {
+/// The melee targets near a point; the player's fight controller asks it.
+class IMeleeTargetManager : public virtual Corvane::Core::IBean {
 public:
-    PlayerFightController(UniversalDialing::IUniversalDialer* dialer, std::uint32_t groundLayerMask,
-                          Global::Sound::ISoundManager* soundManager)
-    {
-        (void)dialer;
-        (void)groundLayerMask;
-        (void)soundManager;
-    }
-    virtual ~PlayerFightController() = default;
+    ENGINE_INTERFACE(IMeleeTargetManager, "Zumbra.Velk.Mission.Player.IMeleeTargetManager", Corvane::Core::IBean)
+    /// Empties the list, then adds the living NPCs and pedestrians within the distance (inclusive).
+    virtual void GetTargetsInRange(const engine::Vector3& position, float distance,
+                                   std::vector<NPC::MeleeTargetnfo>& result) = 0;
+    /// The target's transform; nullptr when no manager holds the id.
+    virtual engine::Transform* GetTargetTransform(int id) = 0;
+};
 
-    /// Takes the body that fights.
-    void Init(engine::Rigidbody* rigidbody, engine::Transform* transform, engine::Animator* animator, int ownerID,
-              Mission::Common::ModelHelper* modelHelper)
-    {
-        (void)rigidbody;
-        (void)transform;
-        (void)animator;
-        (void)modelHelper;
-        ownerID_ = ownerID;
-    }
-    /// The melee weapon whose moves the attacks use; nullptr for none.
-    void SetWeapon(const Velk::Common::Weapon::MeleeWeaponInfo* weapon) { weapon_ = weapon; }
-    const Velk::Common::Weapon::MeleeWeaponInfo* CurrentWeapon() const { return weapon_; }
-    /// One step of the running attack.
-    void MoveProcess() {}
-    /// True while an attack runs.
-    bool IsProcessed() const { return false; }
-    /// True while the attack walks towards its target.
-    bool IsChase() const { return false; }
-    /// Ends a running attack.
-    void Release() {}
-    /// Forgets the attack and the target.
-    void Reset() {}
-    /// A vehicle or prop trigger in front of the player.
-    void SourceInFrontPlayer(Mission::Common::ISourceWithID* source) { (void)source; }
-    void SourceOutFrontPlayer(Mission::Common::ISourceWithID* source) { (void)source; }
+class MeleeTargetManager final : public engine::Component, public IMeleeTargetManager {
+    ENGINE_COMPONENT(MeleeTargetManager, engine::Component)
 
-    int OwnerID() const { return ownerID_; }
+public:
+    void GetTargetsInRange(const engine::Vector3& position, float distance,
+                           std::vector<NPC::MeleeTargetnfo>& result) override;
+    engine::Transform* GetTargetTransform(int id) override;
+    /// The distance from the position to the target; positive infinity for an unknown id or transform.
+    float GetDistanceToTarget(int id, const engine::Vector3& position);
 
 private:
-    const Velk::Common::Weapon::MeleeWeaponInfo* weapon_ = nullptr;
-    int ownerID_ = -1;
+    NPC::INPCManager* npcManager = nullptr;
+    Pedestrians::IPedestrianManager* pedestrianManager = nullptr;
+    std::unordered_map<int, NPC::INPCPresenter*> targets;
+};
+
+class PlayerFightController final : public NPC::HumanoidFightController {
+public:
+    static constexpr float SelectTargetAngle = 30.0f;
+    static constexpr float MaxSourceDistance = 3.0f;
+
+    PlayerFightController(UniversalDialing::IUniversalDialer* dialer, std::uint32_t groundLayerMask,
+                          Global::Sound::ISoundManager* soundManager, IMeleeTargetManager* meleeTargetManager = nullptr);
+
+    /// Where the targets come from; without one the player swings at no NPC or pedestrian.
+    void SetMeleeTargetManager(IMeleeTargetManager* manager) { meleeTargetManager = manager; }
+    /// The melee weapon (a record or the inventory's resulting weapon): its damage and its moves; nullptr
+    /// for none.
+    void SetWeapon(const Velk::Common::Weapon::IWeapon* weapon);
+
+    /// A trigger with a source was entered: vehicles and props are kept (once) to be hit too.
+    void SourceInFrontPlayer(Mission::Common::ISourceWithID* source);
+    void SourceOutFrontPlayer(Mission::Common::ISourceWithID* source);
+    std::size_t SourcesInFront() const { return targetsInFrontPlayer.size(); }
+
+protected:
+    engine::Transform* GetTargetTransform() override;
+    void HitTarget(bool aggroOnly) override;
+    void SelectTarget() override;
+    void TryOtherHit() override;
+
+private:
+    std::vector<NPC::MeleeTargetnfo> selectedTargets;
+    IMeleeTargetManager* meleeTargetManager = nullptr;
+    std::vector<Mission::Common::ISourceWithID*> targetsInFrontPlayer;
 };
 
 } // namespace Zumbra::Velk::Mission::Player

@@ -187,8 +187,14 @@ public:
     bool IsPlayerCarDrive() const override;
     bool TeleportPlayer(const engine::Vector3& position, const std::optional<engine::Quaternion>& rotation,
                         bool isForceTeleport) override;
+#if VELK_DEVELOPMENT_BUILD
     void FreezeHp(bool isFreeze) override { freezeHp = isFreeze; }
     void FreezeStamina(bool isFreeze) override { freezeStamina = isFreeze; }
+#else
+    // Developer cheats: compiled out of release builds.
+    void FreezeHp(bool) override {}
+    void FreezeStamina(bool) override {}
+#endif
     std::uint32_t GetGroundedLayerMask() const override { return groundedLayerMask; }
     void ApplyGodModeEffect() override;
 
