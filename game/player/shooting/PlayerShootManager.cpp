@@ -330,17 +330,28 @@ PlayerShootManager::ShotResult PlayerShootManager::PerformShot(const WeaponStuff
     const engine::Vector3 muzzlePosition = muzzle.Position();
     engine::Vector3 aimPoint = muzzlePosition + muzzle.Forward() * MaxRayLength;
     if (cameraManager != nullptr) {
-        const engine::CameraRay ray = cameraManager->GetShootRay();
-        aimPoint = ray.GetPoint(MaxRayLength);
-        if (const engine::PhysicsWorld* world = engine::PhysicsWorld::For(GetEngine())) {
-            engine::QueryFilter filter;
-            filter.layerMask = shootLayerMask;
-            engine::RaycastHit hit;
-            // A hit nearer to the camera than the muzzle (a wall between camera and player) is no aim point.
-            if (world->Raycast(engine::PhysicsRay{ray.origin, ray.direction}, MaxRayLength, &hit, filter) &&
-                engine::Vector3::Distance(hit.point, ray.origin) >= engine::Vector3::Distance(muzzlePosition, ray.origin)) {
-                aimPoint = hit.point;
+        // The crosshair ray is the same for every bullet of a shot: it is cast once per shot.
+        if (!crosshair.valid) {
+            crosshair.ray = cameraManager->GetShootRay();
+            crosshair.hit = false;
+            if (const engine::PhysicsWorld* world = engine::PhysicsWorld::For(GetEngine())) {
+                engine::QueryFilter filter;
+                filter.layerMask = shootLayerMask;
+                engine::RaycastHit hit;
+                if (world->Raycast(engine::PhysicsRay{crosshair.ray.origin, crosshair.ray.direction}, MaxRayLength,
+                                   &hit, filter)) {
+                    crosshair.hit = true;
+                    crosshair.point = hit.point;
+                }
             }
+            crosshair.valid = true;
+        }
+        const engine::CameraRay& ray = crosshair.ray;
+        aimPoint = ray.GetPoint(MaxRayLength);
+        // A hit nearer to the camera than the muzzle (a wall between camera and player) is no aim point.
+        if (crosshair.hit && engine::Vector3::Distance(crosshair.point, ray.origin) >=
+                                 engine::Vector3::Distance(muzzlePosition, ray.origin)) {
+            aimPoint = crosshair.point;
         }
     }
     engine::Vector3 d = (aimPoint - muzzlePosition).Normalized();
@@ -403,6 +414,7 @@ void PlayerShootManager::SimpleShoot(WeaponStuff& s)
     }
     IRangeWeapon& config = *s.RangeWeaponConfig;
     PrepareSubShoot(s);
+    crosshair.valid = false;
     const int playerID = playerManager->GetPlayerID();
     engine::Vector3 lastHitPosition = engine::Vector3::Zero();
     bool fired = false;
@@ -483,6 +495,7 @@ void PlayerShootManager::ShootProjectile(WeaponStuff& s)
     }
     IRangeWeapon& config = *s.RangeWeaponConfig;
     PrepareSubShoot(s);
+    crosshair.valid = false;
     const int playerID = playerManager->GetPlayerID();
     engine::SceneObject& projectileTemplate = *launcher->ProjectileTemplate()->Root();
 

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
+#include "engine/render/CameraMath.h"
 #include "game/framework/events/EventController.h"
 #include "game/framework/records/Projectile.h"
 #include "game/player/IPlayerShootManager.h"
@@ -221,5 +222,12 @@ private:
     Zumbra::Velk::Global::VFX::ParentedVFXParameters subShootVFXParameters;
     bool hasSubShoot = false;
     Zumbra::Velk::Mission::PlayerShoot::ShootUtils shootUtils;
+    // The crosshair ray of the shot being fired and where it hit.
+    struct CrosshairCast {
+        engine::CameraRay ray;
+        engine::Vector3 point;
+        bool hit = false;
+        bool valid = false;
+    } crosshair;
     bool subscribed_ = false;
 };
