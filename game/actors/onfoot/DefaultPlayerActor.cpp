@@ -163,7 +163,8 @@ void DefaultPlayerActor::PostResolved()
     movementController = std::make_unique<PlayerMovementController>(playerManager, Friction("HighFriction", highFriction),
                                                                      Friction("ZeroFriction", zeroFriction), ground,
                                                                      soundManager);
-    fightController = std::make_unique<Player::PlayerFightController>(dialer, ground, soundManager);
+    fightController = std::make_unique<Player::PlayerFightController>(
+        dialer, ground, soundManager, Corvane::Core::FindOptionalBean<Player::IMeleeTargetManager>(context));
     if (databaseManager != nullptr) {
         hitAnimationDataBase = databaseManager->GetAllInfoByType<Velk::Common::Database::HitAnimationInfo>();
     }
@@ -323,8 +324,8 @@ void DefaultPlayerActor::ApplyWeapon(IWeapon* weapon)
     if (animator != nullptr) {
         animator->SetBool(hasWeaponHash, hasRangeWeapon);
     }
-    auto* melee = dynamic_cast<Velk::Common::Weapon::MeleeWeaponInfo*>(weapon);
-    fightController->SetWeapon(weapon != nullptr && weapon->WeaponType() == WeaponType::Melee ? melee : nullptr);
+    // A melee weapon, record or the inventory's resulting weapon, brings its damage and moves.
+    fightController->SetWeapon(weapon != nullptr && weapon->WeaponType() == WeaponType::Melee ? weapon : nullptr);
     if (hasRangeWeapon) {
         if (auto* range = dynamic_cast<Velk::Common::Weapon::IRangeWeapon*>(weapon)) {
             ikController->SetRangeWeaponConfig(*range);
