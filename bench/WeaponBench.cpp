@@ -337,8 +337,8 @@ void BM_TenHumanoidsFightingPhysicsStep(benchmark::State& state)
         auto controller = std::make_unique<Mission::Player::PlayerFightController>(&dialer, ~0u, &sound, targets);
         controller->Init(rigidbody, body->GetTransform(), nullptr, 100 + i, nullptr);
         controller->SetClipLibrary(clips);
-        controller->SetMeleeFightMoveInfos(std::vector<const Mission::NPC::MeleeFightMoveInfo*>{&jab, &cross});
         controller->SetWeapon(&fists);
+        controller->SetMeleeFightMoveInfos(std::vector<const Mission::NPC::MeleeFightMoveInfo*>{&jab, &cross});
         body->AddComponent<FightDriver>()->controller = controller.get();
         controllers.push_back(std::move(controller));
     }

@@ -140,8 +140,8 @@ struct FightFixture {
         controller = std::make_unique<PlayerFightController>(&dialer, engine::LayerMask::Bit(0), &sound, targets);
         controller->Init(rigidbody, body->GetTransform(), nullptr, 7, nullptr);
         controller->SetClipLibrary(clips);
+        controller->SetWeapon(&fists); // a weapon brings its own moves (none here): the test's come after
         controller->SetMeleeFightMoveInfos(std::vector<const MeleeFightMoveInfo*>{&jab});
-        controller->SetWeapon(&fists);
         stepper = body->AddComponent<Stepper>();
         stepper->controller = controller.get();
     }
