@@ -18,6 +18,7 @@
 #include "game/framework/records/MeleeFightMoveInfo.h"
 #include "game/framework/records/WeaponInfo.h"
 #include "game/npc/INPCManager.h"
+#include "game/npc/core/NPCPresenters.h"
 #include "game/player/PlayerTypes.h"
 #include "game/player/fight/PlayerFightController.h"
 #include "game/player/shooting/PlayerShootManager.h"
@@ -278,14 +279,14 @@ public:
         engine::Transform* transform = nullptr;
     };
     bool IsContainsID(int id) const override { return id >= 100 && id < 100 + static_cast<int>(bodies.size()); }
-    void GetPresentersForFight(Mission::NPC::PresentersByID& presenters) const override
+    void GetPresentersForFight(std::unordered_map<int, Mission::NPC::INPCPresenter*>& presenters) override
     {
         presenters.clear();
         for (std::size_t i = 0; i < bodies.size(); ++i) {
-            presenters.emplace_back(100 + static_cast<int>(i), const_cast<Body*>(&bodies[i]));
+            presenters.emplace(100 + static_cast<int>(i), &bodies[i]);
         }
     }
-    engine::Transform* GetTargetTransform(int id) const override
+    engine::Transform* GetTargetTransform(int id) override
     {
         return IsContainsID(id) ? bodies[static_cast<std::size_t>(id - 100)].transform : nullptr;
     }

@@ -13,6 +13,7 @@
 #include "game/framework/records/WeaponInfo.h"
 #include "game/npc/INPCManager.h"
 #include "game/npc/IPedestrianManager.h"
+#include "game/npc/core/NPCPresenters.h"
 #include "game/player/fight/PlayerFightController.h"
 #include "game/player/models/ISourceWithID.h"
 #include "game/player/tests/ShootingTestSupport.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <unordered_map>
 #include <memory>
 
 namespace {
@@ -41,16 +43,16 @@ template <class Manager>
 class Crowd : public Manager {
 public:
     bool IsContainsID(int id) const override { return people.count(id) > 0; }
-    engine::Transform* GetTargetTransform(int id) const override
+    engine::Transform* GetTargetTransform(int id) override
     {
         const auto found = people.find(id);
         return found != people.end() ? found->second.transform : nullptr;
     }
-    void Fill(Mission::NPC::PresentersByID& presenters) const
+    void Fill(std::unordered_map<int, Mission::NPC::INPCPresenter*>& presenters)
     {
         presenters.clear();
-        for (const auto& [id, presenter] : people) {
-            presenters.emplace_back(id, const_cast<Presenter*>(&presenter));
+        for (auto& [id, presenter] : people) {
+            presenters.emplace(id, &presenter);
         }
     }
     std::map<int, Presenter> people;
@@ -58,7 +60,7 @@ public:
 class Npcs final : public Crowd<Mission::NPC::INPCManager> {
 public:
     ENGINE_TYPE_INLINE(Npcs, void, "Test.Player.FightNpcs") { t.Implements<Mission::NPC::INPCManager>(); }
-    void GetPresentersForFight(Mission::NPC::PresentersByID& presenters) const override { Fill(presenters); }
+    void GetPresentersForFight(std::unordered_map<int, Mission::NPC::INPCPresenter*>& presenters) override { Fill(presenters); }
 };
 class Pedestrians final : public Crowd<Mission::Pedestrians::IPedestrianManager> {
 public:
@@ -66,7 +68,7 @@ public:
     {
         t.Implements<Mission::Pedestrians::IPedestrianManager>();
     }
-    void GetPresenters(Mission::NPC::PresentersByID& presenters) const override { Fill(presenters); }
+    void GetPresenters(std::unordered_map<int, Mission::NPC::INPCPresenter*>& presenters) override { Fill(presenters); }
 };
 
 /// A vehicle or prop the player stands in front of.
