@@ -95,6 +95,8 @@ struct Crowd {
         player.pm.sound.keep = false;
         player.Start();
         player.Channel(Zumbra::Velk::Common::Input::InputType::VerticalMove, 0.5f);
+        // With some side input the player walks a circle: a long run never reaches the ground's edge and falls.
+        player.Channel(Zumbra::Velk::Common::Input::InputType::HorizontalMove, 0.3f);
         const std::uint32_t ground = player.pm.manager->GetGroundedLayerMask();
         for (int i = 0; i < humanoids; ++i) {
             engine::SceneObject* body = player.engine.CreateObject("Humanoid");
