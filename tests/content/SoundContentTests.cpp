@@ -47,7 +47,7 @@ const std::set<std::string>& SoundsNamedByCode()
 {
     static const std::set<std::string> ids = {"Jump/Human", "Move/Human", "Player/Death", "Player/HealthLow",
                                               "Player/StaminaLow", "Weapon/ChooseGun", "Hit/Melee/Body",
-                                              "Hit/Bullet/Body"};
+                                              "Hit/Bullet/Body", "Hit/BodyToBody"};
     return ids;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Random.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,6 +18,8 @@
 #include "game/npc/IFractionManager.h"
 #include "game/npc/INPCShootManager.h"
 #include "game/npc/IPoliceManager.h"
+#include "game/services/presentation/VFXManager.h"
+#include "game/services/sound/SoundManager.h"
 #include "game/player/IPlayerPresenter.h"
 #include "game/npc/IPickupManager.h"
 #include "game/npc/core/NPCInfo.h"
@@ -80,7 +83,7 @@ int NPCContainer::GetActivatePriority() const
     return Status->NPCInfo->StartPriority();
 }
 
-NPCManager::NPCManager()
+NPCManager::NPCManager() : hitVFXParams(HitBloodEffect)
 {
     containers.reserve(ContainersCapacity);
     sortBuffer.reserve(ContainersCapacity);
@@ -94,7 +97,7 @@ NPCManager::NPCManager(const NPCManager& other)
       defaultSmartAnimatorController(other.defaultSmartAnimatorController), behaviours(other.behaviours),
       waitingAnimators(other.waitingAnimators),
       groundLayerMask(other.groundLayerMask), ragdollWakeUpGroundLayerMask(other.ragdollWakeUpGroundLayerMask),
-      navMeshAgents(other.navMeshAgents)
+      navMeshAgents(other.navMeshAgents), hitVFXParams(HitBloodEffect)
 {
     containers.reserve(ContainersCapacity);
     sortBuffer.reserve(ContainersCapacity);
@@ -126,6 +129,8 @@ void NPCManager::PostResolved()
     playerManager = Optional<Player::IPlayerManager>(context);
     policeManager = Optional<Police::IPoliceManager>(context);
     actorProcessor = Optional<PlayerActors::ICurrentActorProcessor>(context);
+    soundManager = Optional<Global::Sound::ISoundManager>(context);
+    vfxManager = Optional<Global::VFX::IVFXManager>(context);
     npcStatesSlowUpdate =
         std::make_unique<Velk::Common::SlowUpdate::SlowUpdateProc>([this] { ProcessNPCStates(); }, ProcessNPCTime);
     refreshTargetsSlowUpdate = std::make_unique<Velk::Common::SlowUpdate::SlowUpdateProc>(
@@ -454,6 +459,9 @@ void NPCManager::Hit(int ownerID, int otherID, float damage, DamageType damageTy
     }
     AddUnique(container->attackers, otherID);
     NPCStatus& status = *container->Status;
+    if (!status.IsDead && engine::GlobalRandom().Range(0.0f, 1.0f) <= hitVocalizeChance) {
+        PlaySoundOn(*container, status.NPCInfo->VocalizeHit());
+    }
     status.CurrentHP -= damage;
     bool killed = false;
     if (status.CurrentHP <= 0.0f && !status.IsDead) {
@@ -465,6 +473,7 @@ void NPCManager::Hit(int ownerID, int otherID, float damage, DamageType damageTy
         (container->CurrentState == NPCState::Ragdoll || container->CurrentState == NPCState::Aerostat)) {
         KickRagdoll(*container);
     }
+    PlayHitEffect(damageType, hitPos, -hitDir);
     ReportDamage(*container, ownerID, otherID, killed);
 }
 
@@ -487,10 +496,17 @@ void NPCManager::HitMelee(int ownerID, int otherID, float damage, const engine::
     }
     NPCStatus& status = *container->Status;
     status.CurrentHP -= damage;
+    if (damage > 0.0f && container->CurrentState != NPCState::Ragdoll &&
+        (damageType == DamageType::Blunt || damageType == DamageType::Slice)) {
+        engine::SceneObject* model = container->NPCModelInstance.Get();
+        PlayHitEffect(damageType, hitPos, model != nullptr ? -model->GetTransform()->Forward() : -hitDirection);
+    }
     bool killed = false;
     if (status.CurrentHP <= 0.0f && !status.IsDead) {
         NPCDie(*container);
         killed = true;
+    } else if (damage != 0.0f && container->CurrentState != NPCState::Ragdoll) {
+        container->Controller->MeleeHitted();
     }
     ReportDamage(*container, ownerID, otherID, killed);
     container->LastHit.SetHit(damage, engine::Time::GameTime(), hitPos, hitDirection, damageType);
@@ -630,6 +646,39 @@ void NPCManager::CollisionEnter(int ownerID, int otherID, const engine::Collisio
     const engine::Vector3 point = collision.contactCount > 0 ? collision.GetContact(0).point
                                                              : container->Presenter->GetTransform()->Position();
     Hit(ownerID, otherID, speed, DamageType::Collision, point, collision.relativeVelocity.Normalized());
+    if (collision.rigidbody != nullptr && collision.rigidbody->Mass() >= MinMassForParticleOnCollision) {
+        engine::SceneObject* model = container->NPCModelInstance.Get();
+        const engine::Vector3 facing = model != nullptr ? -model->GetTransform()->Forward() : engine::Vector3::Up();
+        if (vfxManager != nullptr) {
+            hitVFXParams.Set(point, facing);
+            vfxManager->PlayEffect(hitVFXParams);
+        }
+        if (soundManager != nullptr) {
+            soundManager->Play(BodyToBodySound, point, 1.0f);
+        }
+    }
+}
+
+void NPCManager::PlayHitEffect(DamageType damageType, const engine::Vector3& at, const engine::Vector3& facing)
+{
+    if (damageType != DamageType::Blunt && damageType != DamageType::Slice && damageType != DamageType::Bullet) {
+        return;
+    }
+    if (vfxManager != nullptr) {
+        hitVFXParams.Set(at, facing);
+        vfxManager->PlayEffect(hitVFXParams);
+    }
+    if (soundManager != nullptr && damageType != DamageType::Slice) {
+        soundManager->Play(damageType == DamageType::Blunt ? MeleeBodySound : BulletBodySound, at, 1.0f);
+    }
+}
+
+void NPCManager::PlaySoundOn(NPCContainer& container, const std::string& sound)
+{
+    BaseNPCPresenter* presenter = container.Presenter.Get();
+    if (soundManager != nullptr && presenter != nullptr && !sound.empty() && sound != "None") {
+        soundManager->Play(sound, presenter->GetTransform(), 1.0f);
+    }
 }
 
 void NPCManager::NPCDie(NPCContainer& container)
@@ -846,6 +895,12 @@ void NPCManager::ProcessUpdate()
             container->Controller->ProcessUpdate();
             container->BehaviourController->ProcessActions();
             container->BehaviourController->ProcessTransitions();
+            const std::string& taunt = container->Status->NPCInfo->VocalizeTaunt();
+            if (!taunt.empty() && taunt != "None" && now - lastTauntTime > tauntDeltaTime &&
+                engine::GlobalRandom().Range(0.0f, 1.0f) < tauntChance) {
+                PlaySoundOn(*container, taunt);
+                lastTauntTime = now;
+            }
         } else if (container->CurrentState == NPCState::Ragdoll) {
             if (container->RagdollController != nullptr) {
                 container->RagdollController->ProcessUpdate();

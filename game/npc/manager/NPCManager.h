@@ -18,6 +18,7 @@
 #include "game/npc/core/NPCPresenters.h"
 #include "game/npc/paths/NPCPathRequests.h"
 #include "game/npc/targets/NPCTargetSelection.h"
+#include "game/services/presentation/VFXManager.h"
 
 #include <memory>
 #include <string>
@@ -63,6 +64,9 @@ class IPoliceManager;
 }
 namespace Zumbra::Velk::Mission::PlayerActors {
 class ICurrentActorProcessor;
+}
+namespace Zumbra::Velk::Global::Sound {
+class ISoundManager;
 }
 
 namespace Zumbra::Velk::Mission::NPC {
@@ -135,6 +139,14 @@ public:
     static constexpr float LastHitLiveTime = 1.0f;
     static constexpr float RagdollKickForce = 250.0f;
     static constexpr float JumperRagdollTorque = 10.0f;
+    static constexpr float hitVocalizeChance = 0.1f;
+    static constexpr float tauntDeltaTime = 5.0f;
+    static constexpr float tauntChance = 1.0f;
+    static constexpr float MinMassForParticleOnCollision = 500.0f;
+    static constexpr const char* HitBloodEffect = "Hit/Blood";
+    static constexpr const char* MeleeBodySound = "Hit/Melee/Body";
+    static constexpr const char* BulletBodySound = "Hit/Bullet/Body";
+    static constexpr const char* BodyToBodySound = "Hit/BodyToBody";
 
     NPCManager();
     NPCManager(const NPCManager& other);
@@ -223,6 +235,9 @@ private:
     void NPCDie(NPCContainer& container);
     void RemoveNPC(NPCContainer& container);
     void ReportDamage(NPCContainer& container, int ownerID, int otherID, bool killed);
+    /// Blood for blunt, slice and bullet hits, with the body sound of blunt and bullet hits.
+    void PlayHitEffect(UniversalDialing::DamageType damageType, const engine::Vector3& at, const engine::Vector3& facing);
+    void PlaySoundOn(NPCContainer& container, const std::string& sound);
     void AddUnique(std::vector<int>& list, int id);
     std::shared_ptr<const engine::HumanoidAvatar> AvatarFor(const std::string& prefix);
     std::vector<NPCWeaponConfig> BuildWeapons(const Velk::Common::Database::NPCInfo& info) const;
@@ -254,6 +269,12 @@ private:
     Player::IPlayerManager* playerManager = nullptr;
     Police::IPoliceManager* policeManager = nullptr;
     PlayerActors::ICurrentActorProcessor* actorProcessor = nullptr;
+    Global::Sound::ISoundManager* soundManager = nullptr;
+    Global::VFX::IVFXManager* vfxManager = nullptr;
+    /// One reused parameter object for every blood effect.
+    Global::VFX::SimpleDirectedVFXParameters hitVFXParams;
+    /// One taunt clock for all NPCs.
+    float lastTauntTime = -1000.0f;
 };
 
 } // namespace Zumbra::Velk::Mission::NPC

@@ -11,6 +11,8 @@
 #include "game/npc/IBattlefieldManager.h"
 #include "game/npc/IExplosionManager.h"
 #include "game/player/shooting/ShootUtils.h"
+#include "game/framework/container/OptionalBeans.h"
+#include "game/services/presentation/VFXManager.h"
 #include "game/services/sound/SoundManager.h"
 
 #include <cmath>
@@ -24,6 +26,7 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::NPC::NPCShootManager, "Zumbra.Velk.Mission
     ENGINE_INJECT(universalDialer);
     ENGINE_INJECT(battlefieldManager);
     ENGINE_INJECT(poolManager);
+    ENGINE_INJECT(context);
 }
 
 namespace Zumbra::Velk::Mission::NPC {
@@ -41,10 +44,20 @@ NPCShootManager::NPCShootManager()
 }
 
 NPCShootManager::NPCShootManager(const NPCShootManager& other)
-    : engine::Component(other), shootLayerMask(other.shootLayerMask)
+    : engine::Component(other), shootLayerMask(other.shootLayerMask), dustHitEffectType(other.dustHitEffectType)
 {
     projectiles.reserve(16);
     lastBulletDirections.reserve(16);
+}
+
+void NPCShootManager::PostResolved()
+{
+    if (context != nullptr) {
+        soundManager = Corvane::Core::FindOptionalBean<Global::Sound::ISoundManager>(context);
+        vfxManager = Corvane::Core::FindOptionalBean<Global::VFX::IVFXManager>(context);
+        explosionManager = Corvane::Core::FindOptionalBean<Explosions::IExplosionManager>(context);
+    }
+    dustParameters.EffectType = dustHitEffectType;
 }
 
 bool NPCShootManager::IsAvailableToShoot(NPCWeaponConfig& weaponConfig)
@@ -107,8 +120,15 @@ void NPCShootManager::NPCShoot(int id, NPCWeaponConfig& weaponConfig, engine::Tr
     if (weapon == nullptr) {
         throw std::invalid_argument("NPC try shoot without range weapon");
     }
-    (void)muzzleTransform;
     engine::PhysicsWorld* physics = engine::PhysicsWorld::For(GetEngine());
+    // The effect parameters are reused: assigning an id of the same length keeps the string's memory.
+    tracerParameters.EffectType = weapon->TracerType();
+    if (muzzleTransform != nullptr) {
+        muzzleFireParameters.EffectType = weapon->MuzzleFireType();
+        muzzleFireParameters.Parent = muzzleTransform;
+        muzzleFireParameters.InstanceIdentificator = muzzleTransform->GetSceneObject()->InstanceId();
+    }
+    const engine::Vector3 muzzlePosition = muzzleTransform != nullptr ? muzzleTransform->Position() : shootPosition;
     const float now = engine::Time::GameTime();
     lastBulletDirections.clear();
     engine::Vector3 direction = shootDirection;
@@ -118,20 +138,40 @@ void NPCShootManager::NPCShoot(int id, NPCWeaponConfig& weaponConfig, engine::Tr
         direction = direction + shootUtils.GetScatterVector(scatter, direction);
         lastBulletDirections.push_back(direction);
         engine::RaycastHit hit;
-        if (physics == nullptr ||
-            !physics->Raycast({shootPosition, direction}, MaxRayLength, &hit,
-                              {shootLayerMask, engine::QueryTriggerInteraction::UseGlobal}) ||
-            hit.collider == nullptr) {
-            continue;
+        const bool hitSomething = physics != nullptr &&
+                                  physics->Raycast({shootPosition, direction}, MaxRayLength, &hit,
+                                                   {shootLayerMask, engine::QueryTriggerInteraction::UseGlobal}) &&
+                                  hit.collider != nullptr;
+        bool dust = false;
+        if (hitSomething) {
+            const auto* hittable = hit.collider->GetSceneObject()->GetComponent<PlayerShoot::Hittable>();
+            engine::Transform* root = hit.collider->GetTransform()->Root();
+            auto* withId = root != nullptr ? root->GetSceneObject()->GetComponent<RuntimeID::IWithID>() : nullptr;
+            if (hittable != nullptr && withId != nullptr) {
+                if (universalDialer != nullptr) {
+                    const float damage = shootUtils.CalculateDamage(*weapon, hittable, hit.distance);
+                    const int hitID = withId->ID();
+                    universalDialer->Dial<UniversalDialing::IHitReceiverManager>(hitID).Hit(
+                        hitID, id, damage, weapon->DmgType(), hit.point, direction);
+                }
+            } else {
+                dust = true;
+            }
         }
-        const auto* hittable = hit.collider->GetSceneObject()->GetComponent<PlayerShoot::Hittable>();
-        engine::Transform* root = hit.collider->GetTransform()->Root();
-        auto* withId = root != nullptr ? root->GetSceneObject()->GetComponent<RuntimeID::IWithID>() : nullptr;
-        if (hittable != nullptr && withId != nullptr && universalDialer != nullptr) {
-            const float damage = shootUtils.CalculateDamage(*weapon, hittable, hit.distance);
-            const int hitID = withId->ID();
-            universalDialer->Dial<UniversalDialing::IHitReceiverManager>(hitID).Hit(
-                hitID, id, damage, weapon->DmgType(), hit.point, direction);
+        const engine::Vector3 end = hitSomething ? hit.point : shootPosition + direction.Normalized() * MaxRayLength;
+        if (vfxManager != nullptr) {
+            const engine::Vector3 trail = end - muzzlePosition;
+            if (!tracerParameters.EffectType.empty() && tracerParameters.EffectType != "None") {
+                tracerParameters.Set(shootPosition, trail.Normalized(), trail.Magnitude());
+                vfxManager->EmitEffect(tracerParameters);
+            }
+            if (muzzleFireParameters.Parent != nullptr) {
+                vfxManager->PlayEffect(muzzleFireParameters);
+            }
+            if (dust) {
+                dustParameters.Set(end, -direction);
+                vfxManager->PlayEffect(dustParameters);
+            }
         }
     }
     if (soundManager != nullptr) {
@@ -205,6 +245,12 @@ void NPCShootManager::ShootProjectile(int id, NPCWeaponConfig& weaponConfig, eng
     projectiles.push_back(projectile);
     if (soundManager != nullptr) {
         soundManager->Play(weapon->ShootSound(), muzzleTransform, 1.0f);
+    }
+    if (vfxManager != nullptr && muzzleTransform != nullptr) {
+        muzzleFireParameters.EffectType = weapon->MuzzleFireType();
+        muzzleFireParameters.Parent = muzzleTransform;
+        muzzleFireParameters.InstanceIdentificator = muzzleTransform->GetSceneObject()->InstanceId();
+        vfxManager->PlayEffect(muzzleFireParameters);
     }
     if (weapon->AlarmRange() != 0.0f && battlefieldManager != nullptr) {
         battlefieldManager->RegisterSource(id, Battlefield::BfSourceType::NPCShoot, shootPosition, weapon->AlarmRange());

@@ -8,8 +8,10 @@
 #include "game/framework/records/Projectile.h"
 #include "game/npc/INPCShootManager.h"
 #include "game/player/shooting/ShootUtils.h"
+#include "game/services/presentation/VFXManager.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Zumbra::Velk::Global::Sound {
@@ -56,7 +58,8 @@ public:
                          const engine::Vector3& shootPosition, const engine::Vector3& targetPosition,
                          const engine::Vector3& targetDeltaPosition) override;
     void OnProjectileCollisionEnter(const Velk::Common::Weapon::ProjectileCollisionEnterResult& result) override;
-    void PostResolved() override {}
+    /// Looks up the optional sound, effect and explosion services of the scene.
+    void PostResolved() override;
     void OnPhysicsStep() override;
 
     /// The lead to add to the target position so a projectile of that speed meets a target moving at that
@@ -70,14 +73,22 @@ public:
     /// The direction of every bullet of the last hit-scan shot (tests read the scatter).
     const std::vector<engine::Vector3>& LastBulletDirections() const { return lastBulletDirections; }
 
+    /// The effect of a bullet that hits no entity.
+    std::string dustHitEffectType = "Hit/Dust";
+
     /// Optional services (set when the scene has them).
     Global::Sound::ISoundManager* soundManager = nullptr;
     Explosions::IExplosionManager* explosionManager = nullptr;
+    Global::VFX::IVFXManager* vfxManager = nullptr;
 
 private:
     std::vector<Velk::Common::Weapon::Projectile*> projectiles;
     std::vector<engine::Vector3> lastBulletDirections;
     PlayerShoot::ShootUtils shootUtils;
+    Global::VFX::ShotTracerVFXParameters tracerParameters;
+    Global::VFX::ParentedVFXParameters muzzleFireParameters;
+    Global::VFX::SimpleDirectedVFXParameters dustParameters;
+    Corvane::Core::CorvaneContext* context = nullptr;
     UniversalDialing::IUniversalDialer* universalDialer = nullptr;
     Battlefield::IBattlefieldManager* battlefieldManager = nullptr;
     Velk::Common::Pool::IPoolManager* poolManager = nullptr;

@@ -12,6 +12,7 @@
 #include "game/npc/core/NPCInfo.h"
 #include "game/npc/manager/NPCManager.h"
 #include "game/npc/spawning/NPCGroupSpawner.h"
+#include "game/services/presentation/VFXManager.h"
 #include "game/npc/tests/NPCTestSupport.h"
 #include "game/quests/IQuestManager.h"
 #include "game/services/tests/ServicesTestSupport.h"
@@ -345,6 +346,39 @@ TEST(NPCManager, AGroupIsPlacedOnceTheGroundUnderItExists)
     }
     EXPECT_TRUE(spawner->TrySpawn());
     EXPECT_EQ(f.manager->Containers().size(), 3u) << "once only";
+}
+
+/// Records the effects it is asked to play.
+class RecordingEffects final : public Zumbra::Velk::Global::VFX::IVFXManager {
+public:
+    void EmitEffect(const Zumbra::Velk::Global::VFX::VFXParameters& p) override { played.push_back(p.EffectType); }
+    void PlayEffect(const Zumbra::Velk::Global::VFX::VFXParameters& p) override { played.push_back(p.EffectType); }
+    void StopEffect(const Zumbra::Velk::Global::VFX::VFXParameters&) override {}
+    std::vector<std::string> played;
+};
+
+TEST(NPCManager, BloodShowsForBluntSliceAndBulletHitsAndForBluntAndSliceMelee)
+{
+    struct Case {
+        Dialing::DamageType type;
+        bool blood;
+    };
+    for (const Case c : {Case{Dialing::DamageType::Blunt, true}, Case{Dialing::DamageType::Slice, true},
+                         Case{Dialing::DamageType::Bullet, true}, Case{Dialing::DamageType::Simple, false},
+                         Case{Dialing::DamageType::Collision, false}}) {
+        ManagerFixture f;
+        RecordingEffects effects;
+        f.context.Add<Zumbra::Velk::Global::VFX::IVFXManager>(&effects);
+        f.manager->SetServices(&f.context);
+        const int id = f.Spawn();
+        f.manager->Hit(id, 77, 1.0f, c.type, {}, {0, 0, 1});
+        EXPECT_EQ(effects.played, c.blood ? std::vector<std::string>{"Hit/Blood"} : std::vector<std::string>{})
+            << engine::EnumText(c.type);
+        effects.played.clear();
+        f.manager->HitMelee(id, 77, 1.0f, {}, {0, 0, 1}, c.type);
+        const bool meleeBlood = c.type == Dialing::DamageType::Blunt || c.type == Dialing::DamageType::Slice;
+        EXPECT_EQ(effects.played.size(), meleeBlood ? 1u : 0u) << "melee, " << engine::EnumText(c.type);
+    }
 }
 
 } // namespace
