@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationAssets.h"
 #include "engine/assets/SampleComponents.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -10,12 +11,15 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSubsystem.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/navigation/NavigationTypes.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsSettingsAsset.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/timeline/TimelineTypes.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 #include "game/framework/common/Utilties.h"
@@ -76,6 +80,9 @@ void RegisterGameTypes()
     engine::RegisterParticleTypes();
     engine::RegisterUiTypes();
     engine::RegisterAnimationTypes();
+    engine::RegisterNavigationTypes();
+    engine::RegisterAudioTypes();
+    engine::RegisterTimelineTypes();
     Zumbra::Velk::Common::RegisterFrameworkTypes();
     Zumbra::Velk::Global::RegisterServicesTypes();
     Zumbra::Velk::Mission::Vehicle::RegisterVehiclesTypes();
@@ -131,6 +138,12 @@ GameSession::GameSession(const GameSetupSettings& settings, const engine::Engine
     engine.AddSubsystem(std::make_unique<engine::AudioSystem>(audio));
     engine::NavigationSystem::Ensure(engine).SetContentRoot(settings.contentFolder.string());
     assets_ = engine::MountContent(engine, settings.contentFolder);
+    // Gravity, the collision matrix and the step length come with the content.
+    std::string physicsError;
+    if (!engine::ApplyPhysicsSettings(engine, *assets_, &physicsError)) {
+        error_ = "physics settings: " + physicsError;
+        return;
+    }
 }
 
 GameSession::~GameSession()

@@ -1,8 +1,10 @@
 #include "engine/assets/AssetDatabase.h"
 
 #include "engine/assets/JsonParse.h"
+#include "engine/assets/LayerTableAsset.h"
 #include "engine/assets/SampleComponents.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -239,6 +241,21 @@ public:
     void ReadEnum(const Json& j, const ValueType& t, void* slot, const std::string& where)
     {
         const EnumInfo* info = t.enumInfo ? t.enumInfo() : nullptr;
+        if (t.flags && j.is_array()) {
+            // A set of named bits: ["A", "B"] or [] for none.
+            std::int64_t bits = 0;
+            for (std::size_t i = 0; i < j.size(); ++i) {
+                if (!j[i].is_string()) Expected(Index(where, i), "a name", j[i]);
+                std::int64_t value = 0;
+                if (!info || !info->ValueOf(j[i].get_ref<const std::string&>(), value)) {
+                    Fail(Index(where, i), "'" + j[i].get<std::string>() + "' is not a name of " +
+                                              (info ? info->Name() : std::string("this set")));
+                }
+                bits |= value;
+            }
+            t.setInt(slot, bits);
+            return;
+        }
         if (j.is_string()) {
             std::int64_t value = 0;
             if (!info) Fail(where, "this enumeration has no names; give its number");
@@ -498,7 +515,13 @@ public:
                 Fail(w, "a prefab instance takes no components or children");
             } else if (key == "layer") {
                 plan.hasLayer = true;
-                if (!v.is_number_integer()) Expected(w, "an integer", v);
+                if (v.is_string()) {
+                    const int named = LayerMask::NameToLayer(v.get_ref<const std::string&>());
+                    if (named < 0) Fail(w, "no layer is named '" + v.get<std::string>() + "'");
+                    plan.layer = named;
+                    continue;
+                }
+                if (!v.is_number_integer()) Expected(w, "a layer name or number", v);
                 const auto layer = v.get<std::int64_t>();
                 if (layer < 0 || layer > 31) Fail(w, "a layer is 0..31, got " + std::to_string(layer));
                 plan.layer = static_cast<int>(layer);
@@ -747,6 +770,13 @@ const AssetDatabase::FileLoader* FindFileLoader(const std::string& path)
 AssetDatabase::AssetDatabase(std::filesystem::path contentRoot, Engine* engine) : root_(std::move(contentRoot)), engine_(engine)
 {
     RegisterAssetTypes();
+    // The layer names the content's files use come with the content: the first database over a folder
+    // that carries a layer table installs it.
+    std::error_code ec;
+    if (!LayerTable::Installed() && std::filesystem::is_regular_file(root_ / LayerTable::kContentPath, ec)) {
+        std::string error;
+        if (!InstallLayerTable(*this, &error)) Log::Error("Layer table not installed: " + error);
+    }
 }
 
 AssetDatabase::~AssetDatabase() = default;

@@ -1,5 +1,6 @@
 #include "engine/assets/AssetDatabase.h"
 
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -58,7 +59,11 @@ public:
         if (const auto it = ids_.find(&object); it != ids_.end()) j["id"] = it->second;
         j["name"] = object.Name();
         j["active"] = object.ActiveSelf();
-        if (object.Layer() != 0) j["layer"] = object.Layer();
+        if (object.Layer() != 0) {
+            const std::string_view name = LayerMask::LayerToName(object.Layer());
+            if (name.empty()) j["layer"] = object.Layer();
+            else j["layer"] = std::string(name);
+        }
         if (object.Tag() != "Untagged") j["tag"] = object.Tag();
         const Transform& t = *object.GetTransform();
         const Vector3 p = t.LocalPosition();
@@ -115,6 +120,20 @@ public:
         case ValueKind::String: return t.getString(value);
         case ValueKind::Enum: {
             const std::int64_t v = t.getInt(value);
+            if (t.flags && t.enumInfo) {
+                // Named bits as a list of names, when every set bit has one.
+                Json names = Json::array();
+                std::uint64_t rest = static_cast<std::uint64_t>(v);
+                for (const EnumEntry& entry : t.enumInfo()->Entries()) {
+                    const auto bit = static_cast<std::uint64_t>(entry.value);
+                    if (bit != 0 && (rest & bit) == bit) {
+                        names.push_back(std::string(entry.name));
+                        rest &= ~bit;
+                    }
+                }
+                if (rest == 0) return names;
+                return v;
+            }
             if (t.enumInfo) {
                 const std::string_view name = t.enumInfo()->NameOf(v);
                 if (!name.empty()) return std::string(name);

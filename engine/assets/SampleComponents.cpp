@@ -1,6 +1,7 @@
 #include "engine/assets/SampleComponents.h"
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/LayerTableAsset.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Mathf.h"
@@ -52,6 +53,7 @@ void RegisterAssetTypes()
 {
     (void)TypeOf<Asset>();
     (void)TypeOf<Prefab>();
+    (void)TypeOf<LayerTableAsset>();
     (void)TypeOf<SampleMover>();
     (void)TypeOf<SampleSpinner>();
     (void)TypeOf<SampleFollower>();

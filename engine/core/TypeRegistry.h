@@ -204,6 +204,7 @@ struct ValueType {
     std::int64_t minInt = 0;
     std::uint64_t maxInt = 0;
     const EnumInfo* (*enumInfo)() = nullptr; // null for enums without names
+    bool flags = false;                       // Enum: a set of named bits (a list of names in files)
 
     // Float
     bool doublePrecision = false;

@@ -2,6 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsSettingsAsset.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ void RegisterPhysicsTypes()
     TypeOf<HingeJoint>();
     TypeOf<FixedJoint>();
     TypeOf<ConeTwistJoint>();
+    TypeOf<PhysicsSettingsAsset>();
 }
 
 } // namespace engine

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/core/Layers.h"
+
 namespace engine {
 
 /// How a force, torque or impulse is applied; the numbers are the ones configuration data stores.
@@ -42,19 +44,6 @@ enum class PhysicMaterialCombine : int {
     Maximum = 3,
 };
 
-/// 32-bit layer masks.
-namespace LayerMask {
-inline constexpr int kLayerCount = 32;
-inline constexpr uint32_t kEverything = 0xFFFFFFFFu;
-inline constexpr uint32_t kNothing = 0u;
-/// Layer 2 is the "ignore ray-cast" layer; every other layer is hit by default.
-inline constexpr int kIgnoreRaycastLayer = 2;
-inline constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);
-/// The bit of a layer; the layer is taken modulo 32.
-constexpr uint32_t Bit(int layer) { return 1u << (static_cast<unsigned>(layer) & 31u); }
-/// True when the mask holds the layer (layer taken modulo 32).
-constexpr bool Contains(uint32_t mask, int layer) { return (mask & Bit(layer)) != 0; }
-}  // namespace LayerMask
 
 /// Which colliders a query may report.
 struct QueryFilter {

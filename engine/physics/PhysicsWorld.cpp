@@ -143,7 +143,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     : gravity_(settings.gravity),
       queriesHitTriggers_(settings.queriesHitTriggers),
       contactOffset_(settings.contactOffset) {
-    std::fill(std::begin(layerMatrix_), std::end(layerMatrix_), LayerMask::kEverything);
+    SetCollisionMatrix(settings.collisionMatrix);
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
@@ -206,16 +206,33 @@ PhysicsWorld* PhysicsWorld::For(Engine* engine) {
 PhysicsWorld* PhysicsWorld::Current() { return For(Engine::Current()); }
 
 PhysicsWorld& PhysicsWorld::Install(Engine& engine, const PhysicsSettings& settings) {
+    if (settings.fixedTimestep > 0.0f) {
+        engine.Clock().SetFixedDeltaTime(settings.fixedTimestep);
+    }
     if (auto* world = engine.GetSubsystem<PhysicsWorld>()) {
         world->SetGravity(settings.gravity);
         world->queriesHitTriggers_ = settings.queriesHitTriggers;
         world->contactOffset_ = settings.contactOffset;
         world->world_->getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
+        world->SetCollisionMatrix(settings.collisionMatrix);
         return *world;
     }
     PhysicsWorld* world = engine.AddSubsystem(std::make_unique<PhysicsWorld>(settings));
     world->engine_ = &engine;
     return *world;
+}
+
+void PhysicsWorld::SetCollisionMatrix(const std::array<uint32_t, 32>& matrix) {
+    for (int a = 0; a < 32; ++a) {
+        uint32_t row = 0;
+        for (int b = 0; b < 32; ++b) {
+            if (LayerMask::Contains(matrix[a], b) && LayerMask::Contains(matrix[b], a)) {
+                row |= LayerMask::Bit(b);
+            }
+        }
+        layerMatrix_[a] = row;
+    }
+    layersDirty_ = true;
 }
 
 void PhysicsWorld::SetGravity(const Vector3& gravity) {

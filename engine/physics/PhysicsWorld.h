@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -42,6 +43,16 @@ struct PhysicsSettings {
     float contactOffset = 0.01f;
     /// Solver iterations per step.
     int solverIterations = 10;
+    /// Game seconds per physics step, given to the engine's clock by Install; 0 keeps the clock's.
+    float fixedTimestep = 0.0f;
+    /// For each layer, the layers it collides with (symmetric; everything by default).
+    std::array<uint32_t, 32> collisionMatrix = AllLayersCollide();
+
+    static constexpr std::array<uint32_t, 32> AllLayersCollide() {
+        std::array<uint32_t, 32> matrix{};
+        matrix.fill(LayerMask::kEverything);
+        return matrix;
+    }
 };
 
 /// Ray query input.
@@ -65,7 +76,8 @@ public:
     static PhysicsWorld* For(Engine* engine);
     /// The world of Engine::Current(); null when no engine runs.
     static PhysicsWorld* Current();
-    /// Makes the engine's world with these settings (or applies them to the existing one).
+    /// Makes the engine's world with these settings (or applies them to the existing one), and gives
+    /// the engine's clock the step length when the settings name one.
     static PhysicsWorld& Install(Engine& engine, const PhysicsSettings& settings = {});
 
     // --- settings
@@ -83,6 +95,8 @@ public:
     bool GetIgnoreLayerCollision(int layerA, int layerB) const;
     /// The layers a layer collides with, as a mask.
     uint32_t LayerCollisionMask(int layer) const { return layerMatrix_[layer & 31]; }
+    /// Replaces the whole collision matrix (made symmetric: two layers collide when both rows say so).
+    void SetCollisionMatrix(const std::array<uint32_t, 32>& matrix);
 
     // --- stepping
     /// Runs one physics step: pushes transform changes, integrates, writes poses back and raises

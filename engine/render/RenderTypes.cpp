@@ -1,5 +1,6 @@
 #include "engine/render/RenderTypes.h"
 
+#include "engine/core/Layers.h"
 #include "engine/core/ReflectionMath.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/render/Camera.h"
@@ -24,7 +25,10 @@ ENGINE_REFLECT(engine::Camera, "engine.Camera")
     t.Property("orthographicSize", &engine::Camera::OrthographicSize, &engine::Camera::SetOrthographicSize);
     t.Property("clearFlags", &engine::Camera::ClearFlags, &engine::Camera::SetClearFlags);
     t.Property("backgroundColor", &engine::Camera::BackgroundColor, &engine::Camera::SetBackgroundColor);
-    t.Property("cullingMask", &engine::Camera::CullingMask, &engine::Camera::SetCullingMask);
+    // Layers by name in files.
+    t.Property(
+        "cullingMask", [](const engine::Camera& c) { return engine::LayerMask(c.CullingMask()); },
+        [](engine::Camera& c, const engine::LayerMask& mask) { c.SetCullingMask(mask.value); });
     t.Property("depth", &engine::Camera::Depth, &engine::Camera::SetDepth);
     t.Property("rect", &engine::Camera::ViewportRect, &engine::Camera::SetViewportRect);
 }

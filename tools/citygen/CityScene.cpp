@@ -32,9 +32,29 @@ Json Object(const std::string& name, const engine::Vector3& position, const engi
     return {{"name", name}, {"transform", std::move(transform)}};
 }
 
+// What one stands and drives on is ground; what stands in the way (and shields from blasts) is a building.
+const char* PartLayer(const CityPart& part)
+{
+    switch (part.kind) {
+    case PartKind::Ground:
+    case PartKind::SeaBed:
+    case PartKind::Sidewalk:
+    case PartKind::Marking:
+    case PartKind::Grass:
+    case PartKind::Path:
+    case PartKind::Pond: return "Ground";
+    case PartKind::Port: return part.name == "Pier" ? "Ground" : "Buildings";
+    case PartKind::Building:
+    case PartKind::Roof:
+    case PartKind::Tree: return "Buildings";
+    }
+    return "Default";
+}
+
 Json PartObject(const CityPart& part)
 {
     Json o = Object(part.name, part.center, {0.0f, part.yaw, 0.0f});
+    o["layer"] = PartLayer(part);
     Json components = Json::array();
     components.push_back({{"$type", "engine.MeshFilter"}, {"size", Vec(part.size)}, {"primitive", part.primitive}});
     components.push_back({{"$type", "engine.MeshRenderer"}, {"color", Rgba(part.color)}});
@@ -123,6 +143,8 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
         {{"$type", "engine.MeshFilter"}, {"size", Vec(size)}, {"primitive", "Box"}},
         {{"$type", "engine.MeshRenderer"}, {"enabled", false}, {"color", Rgba({0.16f, 0.38f, 0.55f, 0.5f})}},
     });
+    surface["layer"] = "Water";
+    volume["layer"] = "Water";
     Json water = Object("Water", {});
     water["children"] = Json::array({std::move(surface), std::move(volume)});
     objects.push_back(std::move(water));

@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -42,6 +43,10 @@ protected:
         ASSERT_TRUE(WriteFileAtomically((content / "Generated/MainLocation.scene.json").string(),
                                         CitySceneText(GenerateCity(CitySettings{})), error))
             << error;
+        // The scene names its layers; the shipped table goes beside it, as in the game's content.
+        std::filesystem::copy_file(std::filesystem::path(VELK_SOURCE_DIR) / "content" / engine::LayerTable::kContentPath,
+                                   content / engine::LayerTable::kContentPath,
+                                   std::filesystem::copy_options::overwrite_existing);
     }
 
     void SetUp() override
@@ -150,6 +155,44 @@ TEST_F(CityScene, EveryBuildingHasAColliderAsLargeAsItsMesh)
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f) << "the junction at the centre";
     ASSERT_TRUE(GroundBelow(-5.0f - 1.5f, 50.0f, hit));
     EXPECT_NEAR(hit.point.y, CitySettings{}.kerbHeight, 1e-3f) << "a sidewalk";
+}
+
+TEST_F(CityScene, EveryPartSitsOnItsLayer)
+{
+    const int ground = LayerMask::NameToLayer("Ground");
+    const int buildings = LayerMask::NameToLayer("Buildings");
+    ASSERT_GE(ground, 0);
+    ASSERT_GE(buildings, 0);
+    const struct {
+        const char* group;
+        const char* part;
+        int layer;
+    } cases[] = {{"Ground", "Ground", ground},      {"Ground", "SeaBed", ground},      {"Sidewalks", "Sidewalk", ground},
+                 {"Markings", "Crossing", ground},  {"Buildings", "Building", buildings},
+                 {"Buildings", "RoofHouse", buildings}, {"Park", "Grass", ground},  {"Park", "Trunk", buildings},
+                 {"Port", "Pier", ground},          {"Port", "Container", buildings}};
+    for (const auto& c : cases) {
+        Transform* group = Root("City")->GetTransform()->Find(c.group);
+        ASSERT_NE(group, nullptr) << c.group;
+        int seen = 0;
+        for (Transform* child : group->Children()) {
+            if (child->GetSceneObject()->Name() != c.part)
+                continue;
+            EXPECT_EQ(child->GetSceneObject()->Layer(), c.layer) << c.group << "/" << c.part;
+            ++seen;
+        }
+        EXPECT_GT(seen, 0) << c.group << "/" << c.part;
+    }
+    for (const char* name : {"WaterSurface", "WaterVolume"})
+        EXPECT_EQ(Root("Water")->GetTransform()->Find(name)->GetSceneObject()->Layer(), LayerMask::NameToLayer("Water"));
+
+    // A spawn check leaves the ground out: a free spot on a sidewalk is free, a building's wall is not.
+    PhysicsWorld& world = *PhysicsWorld::For(&engine);
+    const QueryFilter spawn{LayerMask::GetMask({"Default", "Buildings", "Player", "Vehicle", "Prop", "NPC"}),
+                            QueryTriggerInteraction::Ignore};
+    const Vector3 sidewalk(-5.0f - 1.5f, CitySettings{}.kerbHeight + 0.5f, 50.0f);
+    EXPECT_TRUE(world.CheckSphere(sidewalk, 0.6f)) << "the sidewalk is there";
+    EXPECT_FALSE(world.CheckSphere(sidewalk, 0.6f, spawn));
 }
 
 TEST_F(CityScene, TheWaterVolumeIsSwimmableAndItsHelperDrawsNothing)

@@ -2,6 +2,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -31,6 +32,10 @@ TEST(CityScreenshot, TheAuthoredViewShowsWaterStreetsParkAndSky)
     std::string error;
     const CityLayout layout = GenerateCity(CitySettings{});
     ASSERT_TRUE(WriteFileAtomically((content / "MainLocation.scene.json").string(), CitySceneText(layout), error));
+    // The scene names its layers; the shipped table goes beside it, as in the game's content.
+    std::filesystem::copy_file(std::filesystem::path(VELK_SOURCE_DIR) / "content" / engine::LayerTable::kContentPath,
+                               content / engine::LayerTable::kContentPath,
+                               std::filesystem::copy_options::overwrite_existing);
 
     Engine engine;
     RenderSystemSettings settings;

@@ -1,0 +1,137 @@
+// The shipped layer table and collision matrix against the masks the game's systems use.
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/PhysicsFixtures.h"
+#include "engine/physics/PhysicsSettingsAsset.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "tests/content/ContentSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace engine;
+
+class TriggerLog : public Component, public ITriggerHandler {
+public:
+    std::vector<std::string> entered;
+    void OnTriggerEnter(Collider& other) override { entered.push_back(other.GetSceneObject()->Name()); }
+    void OnTriggerStay(Collider&) override {}
+    void OnTriggerExit(Collider&) override {}
+};
+
+// A player with its sensors and camera dummy in front of a wall on the ground, on the shipped layers.
+class GameLayers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        assets = std::make_unique<AssetDatabase>(content_test::ContentRoot(), &engine);
+        std::string error;
+        ASSERT_TRUE(ApplyPhysicsSettings(engine, *assets, &error)) << error;
+        world = PhysicsWorld::For(&engine);
+
+        PhysicsFixtures::Ground(0.0f, 50.0f, Layer("Ground"));
+        wall = PhysicsFixtures::Wall(FixtureBox{Vector3(0, 2, 10), Vector3(8, 4, 1), {}, Layer("Buildings"), "Wall"});
+
+        player = engine.CreateObject("Player");
+        player->SetLayer(Layer("Player"));
+        player->GetTransform()->SetPosition(Vector3(0, 1, 0));
+        player->AddComponent<Rigidbody>()->SetConstraints(kFreezeRotation);
+        player->AddComponent<CapsuleCollider>(0.3f, 1.8f);
+        for (const auto& [name, x] : {std::pair{"FrontSensor", 0.0f}, std::pair{"RightSensor", 0.6f}}) {
+            SceneObject* sensor = engine.CreateObject(name);
+            sensor->SetLayer(Layer("PlayerSensor"));
+            sensor->GetTransform()->SetParent(player->GetTransform(), false);
+            sensor->GetTransform()->SetLocalPosition(Vector3(x, 0.5f, 0.6f));
+            auto* box = sensor->AddComponent<BoxCollider>(Vector3(0.6f, 0.6f, 0.6f));
+            box->SetIsTrigger(true);
+            sensorLog = sensor->AddComponent<TriggerLog>();
+        }
+
+        dummy = engine.CreateObject("CameraDummy");
+        dummy->SetLayer(Layer("CameraDummy"));
+        dummy->GetTransform()->SetPosition(Vector3(0, 1.5f, -3));
+        dummy->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        dummy->AddComponent<SphereCollider>(0.3f)->SetIsTrigger(true);
+        dummyLog = dummy->AddComponent<TriggerLog>();
+        world->SyncTransforms();
+    }
+
+    static int Layer(const char* name)
+    {
+        const int layer = LayerMask::NameToLayer(name);
+        EXPECT_GE(layer, 0) << name << " is in the shipped layer table";
+        return layer;
+    }
+
+    Engine engine;
+    std::unique_ptr<AssetDatabase> assets;
+    PhysicsWorld* world = nullptr;
+    SceneObject* wall = nullptr;
+    SceneObject* player = nullptr;
+    SceneObject* dummy = nullptr;
+    TriggerLog* sensorLog = nullptr;
+    TriggerLog* dummyLog = nullptr;
+};
+
+TEST_F(GameLayers, FixedNumbersTheGameReliesOn)
+{
+    EXPECT_EQ(LayerMask::NameToLayer("IgnoreRaycast"), 4) << "explosions park ignored colliders on layer 4";
+    EXPECT_EQ(LayerMask::NameToLayer("IgnoreRaycast"), LayerMask::kIgnoreRaycastLayer);
+    EXPECT_EQ(LayerMask::NameToLayer("NPC"), 15) << "the NPC database's layer";
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+}
+
+TEST_F(GameLayers, ShotsPassThePlayersSensorsAndTheCameraDummyAndStopAtTheCity)
+{
+    const QueryFilter shooting{LayerMask::GetMask({"Default", "Ground", "Buildings", "Water", "Vehicle", "Prop", "NPC"})};
+    const PhysicsRay ray{Vector3(0, 1.5f, -5), Vector3(0, 0, 1)};
+    RaycastHit hit;
+    ASSERT_TRUE(world->Raycast(ray, 100.0f, &hit, shooting));
+    EXPECT_EQ(hit.collider->GetSceneObject(), wall);
+    EXPECT_NEAR(hit.distance, 14.5f, 1e-3f);
+
+    // Without the mask the same ray stops at the dummy: the layers are what lets the shot through.
+    ASSERT_TRUE(world->Raycast(ray, 100.0f, &hit));
+    EXPECT_EQ(hit.collider->GetSceneObject(), dummy);
+}
+
+TEST_F(GameLayers, TheGroundRayIgnoresThePlayersOwnColliders)
+{
+    const QueryFilter grounded{LayerMask::GetMask({"Default", "Ground", "Buildings", "Vehicle", "Prop"})};
+    // From above the head: a ray that starts inside a collider does not see it.
+    const PhysicsRay down{player->GetTransform()->Position() + Vector3(0, 1.5f, 0), Vector3(0, -1, 0)};
+    RaycastHit hit;
+    ASSERT_TRUE(world->Raycast(down, 3.0f, &hit, grounded));
+    EXPECT_EQ(hit.collider->GetSceneObject()->Layer(), LayerMask::NameToLayer("Ground"));
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+
+    ASSERT_TRUE(world->Raycast(down, 3.0f, &hit));
+    EXPECT_EQ(hit.collider->GetSceneObject(), player) << "the default layers do see the player's capsule";
+}
+
+TEST_F(GameLayers, TheCameraDummyTouchesTheWorldButNotItsTargetAndSensorsIgnoreTheDummy)
+{
+    // The dummy sits inside the player, then inside the wall.
+    dummy->GetComponent<Rigidbody>()->MovePosition(Vector3(0, 1.3f, 0.5f));
+    for (int i = 0; i < 3; ++i) engine.Step(0.02f);
+    EXPECT_TRUE(dummyLog->entered.empty()) << "touched " << dummyLog->entered.front();
+    EXPECT_TRUE(sensorLog->entered.empty()) << "a sensor heard " << sensorLog->entered.front();
+
+    dummy->GetComponent<Rigidbody>()->MovePosition(Vector3(0, 2, 10));
+    for (int i = 0; i < 3; ++i) engine.Step(0.02f);
+    ASSERT_EQ(dummyLog->entered.size(), 1u);
+    EXPECT_EQ(dummyLog->entered[0], "Wall");
+}
+
+} // namespace
