@@ -116,6 +116,28 @@ Scene& Engine::TemplateScene() { return *state_->templateScene; }
 int Engine::ObjectCount() const { return static_cast<int>(state_->objects.size()); }
 const std::vector<IEngineSubsystem*>& Engine::SubsystemList() const { return state_->subsystems; }
 
+std::size_t Engine::NextLocalSlot()
+{
+    static std::size_t next = 0;
+    return next++;
+}
+
+void* Engine::LocalAt(std::size_t slot) const
+{
+    const auto& locals = state_->locals;
+    return slot < locals.size() ? locals[slot].get() : nullptr;
+}
+
+void* Engine::SetLocal(std::size_t slot, std::shared_ptr<void> state)
+{
+    auto& locals = state_->locals;
+    if (locals.size() <= slot) {
+        locals.resize(slot + 1);
+    }
+    locals[slot] = std::move(state);
+    return locals[slot].get();
+}
+
 // ---- frames ----
 
 void Engine::Step(float realDelta)

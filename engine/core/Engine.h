@@ -130,6 +130,19 @@ public:
     /// Subsystems in calling order.
     const std::vector<IEngineSubsystem*>& SubsystemList() const;
 
+    // ---- per-engine state ----
+    /// State a facility keeps for this engine alone (the registries of live cameras, renderers and
+    /// lights, the current input system): made on first use, ended after the engine's objects.
+    template <class T>
+    T& Local()
+    {
+        static const std::size_t slot = NextLocalSlot();
+        if (void* found = LocalAt(slot)) {
+            return *static_cast<T*>(found);
+        }
+        return *static_cast<T*>(SetLocal(slot, std::make_shared<T>()));
+    }
+
 private:
     friend class SceneObject;
     friend class Scene;
@@ -140,6 +153,9 @@ private:
     friend class detail::Lifecycle;
 
     void AddSubsystemImpl(std::unique_ptr<IEngineSubsystem> owned, IEngineSubsystem* subsystem);
+    static std::size_t NextLocalSlot();
+    void* LocalAt(std::size_t slot) const;
+    void* SetLocal(std::size_t slot, std::shared_ptr<void> state);
     void RunFrameBody();
     template <class T>
     static bool Collect(const std::vector<SceneObject*>& roots, std::vector<T*>* out, T** first,

@@ -20,6 +20,8 @@ struct CallbackListData {
 };
 
 struct EngineState {
+    // First, so that it ends last: objects ending with the engine still reach their registries.
+    std::vector<std::shared_ptr<void>> locals;
     EngineSettings settings;
     std::unique_ptr<IRealClock> realClock;
     ManualClock* manualClock = nullptr;

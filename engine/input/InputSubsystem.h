@@ -22,6 +22,9 @@ public:
 
     int Priority() const override { return -1000; }
     void OnFrameBegin(Engine& engine) override;
+    /// The system becomes the engine's input, and stops being it.
+    void OnAttached(Engine& engine) override { system_.BindTo(&engine); }
+    void OnDetached(Engine&) override { system_.BindTo(nullptr); }
 
 private:
     InputSystem system_;

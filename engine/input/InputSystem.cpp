@@ -1,28 +1,55 @@
 #include "engine/input/InputSystem.h"
 
+#include "engine/core/Engine.h"
+
 #include <algorithm>
 
 namespace engine {
 
 namespace {
-InputSystem* gCurrent = nullptr;
+
+// Systems that belong to no engine (tools and tests that run input alone), newest last.
+std::vector<InputSystem*>& Unbound()
+{
+    static std::vector<InputSystem*> systems;
+    return systems;
+}
+
+struct EngineInput {
+    InputSystem* system = nullptr;
+};
+
 const InputState& StateOrEmpty()
 {
     static const InputState empty;
-    return gCurrent ? gCurrent->State() : empty;
+    const InputSystem* current = InputSystem::Current();
+    return current ? current->State() : empty;
 }
+
 } // namespace
 
-InputSystem::InputSystem() : previous_(gCurrent)
+InputSystem::InputSystem()
 {
     scratch_.reserve(64);
-    gCurrent = this;
+    Unbound().push_back(this);
 }
 
 InputSystem::~InputSystem()
 {
-    if (gCurrent == this)
-        gCurrent = previous_;
+    BindTo(nullptr);
+    std::erase(Unbound(), this);
+}
+
+void InputSystem::BindTo(Engine* engine)
+{
+    if (engine_ == engine)
+        return;
+    if (engine_ != nullptr && engine_->Local<EngineInput>().system == this)
+        engine_->Local<EngineInput>().system = nullptr;
+    engine_ = engine;
+    std::erase(Unbound(), this);
+    if (engine_ != nullptr)
+        engine_->Local<EngineInput>().system = this;
 }
 
 IInputSource& InputSystem::AddSource(std::unique_ptr<IInputSource> source)
@@ -61,7 +88,11 @@ void InputSystem::Update(float deltaTime)
 
 InputSystem* InputSystem::Current()
 {
-    return gCurrent;
+    if (Engine* engine = Engine::Current()) {
+        if (InputSystem* own = engine->Local<EngineInput>().system)
+            return own;
+    }
+    return Unbound().empty() ? nullptr : Unbound().back();
 }
 
 int Input::TouchCount() { return StateOrEmpty().TouchCount(); }

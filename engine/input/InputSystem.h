@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class Engine;
+
 /// Turns the events of its sources into the frame's input state, once per frame.
 /// The one most recently made is the current one that Input reads.
 class InputSystem {
@@ -33,15 +35,18 @@ public:
     /// For sources that write directly (the UI event tests) and for clearing on focus loss.
     InputState& MutableState() { return state_; }
 
-    /// The current system; null when none exists.
+    /// The input of Engine::Current() (the engine whose frame runs, else the newest); without one, the
+    /// newest system that belongs to no engine; null when there is none.
     static InputSystem* Current();
+    /// Makes this the input of an engine (null: of none); the input subsystem does it when attached.
+    void BindTo(Engine* engine);
 
 private:
     std::vector<std::unique_ptr<IInputSource>> sources_;
     std::vector<InputEvent> scratch_;
     InputState state_;
     int frame_ = 0;
-    InputSystem* previous_ = nullptr;
+    Engine* engine_ = nullptr;
 };
 
 /// Reads the current input system's state; every query answers "nothing" when there is none.

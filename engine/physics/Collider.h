@@ -111,8 +111,6 @@ private:
     mutable bool shapeDirty_ = true;
     bool attachDirty_ = true;
     bool inDirtyList_ = false;
-    // Static geometry that has moved once is watched by every query from then on.
-    bool movesAsStatic_ = false;
     // Standalone Bullet object (static geometry or trigger), null while inside a body compound.
     std::unique_ptr<btCollisionObject> object_;
     std::unique_ptr<PhysicsProxy> proxy_;
@@ -121,7 +119,6 @@ private:
     // Pose relative to the body's centre-of-mass frame when it was last gathered.
     Vector3 childPosition_;
     Quaternion childRotation_;
-    uint64_t seenVersion_ = ~uint64_t{0};
     // Whether its object or its body's object has collision / trigger handlers, as found in the
     // world's delivery pass heardPass_ (0: never looked up).
     mutable uint32_t heardPass_ = 0;

@@ -119,8 +119,7 @@ void PhysicsWorld::PrepareQuery() const {
         return;
     }
     auto* self = const_cast<PhysicsWorld*>(this);
-    self->Refresh();
-    self->SyncBodies();
+    self->SyncTransforms();
 }
 
 // Broadphase pre-filter shared by the query callbacks: standalone colliders are judged whole, body

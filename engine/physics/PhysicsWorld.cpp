@@ -276,6 +276,7 @@ void PhysicsWorld::RegisterCollider(Collider& collider) {
     collider.attachDirty_ = true;
     collider.shapeDirty_ = true;
     colliders_.push_back(&collider);
+    changes_.Watch(*collider.GetTransform());
     MarkColliderDirty(collider, true);
 }
 
@@ -295,10 +296,7 @@ void PhysicsWorld::UnregisterCollider(Collider& collider) {
         std::erase(dirtyColliders_, &collider);
         collider.inDirtyList_ = false;
     }
-    if (collider.movesAsStatic_) {
-        std::erase(movingStatics_, &collider);
-        collider.movesAsStatic_ = false;
-    }
+    changes_.Unwatch(*collider.GetTransform());
     collider.registryIndex_ = -1;
     collider.world_ = nullptr;
     collider.id_ = 0;
@@ -352,11 +350,14 @@ void PhysicsWorld::RegisterBody(Rigidbody& body) {
     body.body_->setInterpolationWorldTransform(body.body_->getWorldTransform());
     body.body_->setLinearVelocity(ToBt(body.storedVelocity_));
     body.body_->setAngularVelocity(ToBt(body.storedAngularVelocity_));
-    body.seenVersion_ = body.GetTransform()->ChangeCount();
     body.gatherDirty_ = true;
+    changes_.Watch(*body.GetTransform());
     MarkBodyDirty(body);
     // A new body may take colliders that were static geometry or belonged to a body above it.
-    reattachAll_ = true;
+    joinedBodies_.push_back(&body);
+    if (body.hasMoveTarget_) {
+        movers_.push_back(&body);
+    }
 }
 
 void PhysicsWorld::UnregisterBody(Rigidbody& body) {
@@ -371,8 +372,9 @@ void PhysicsWorld::UnregisterBody(Rigidbody& body) {
         }
     }
     if (body.body_) {
-        body.storedVelocity_ = FromBt(body.body_->getLinearVelocity());
-        body.storedAngularVelocity_ = FromBt(body.body_->getAngularVelocity());
+        // A pooled body comes back at rest: what moved it before it was put away is gone.
+        body.storedVelocity_ = Vector3::Zero();
+        body.storedAngularVelocity_ = Vector3::Zero();
         if (body.body_->isInWorld()) {
             world_->removeRigidBody(body.body_.get());
         }
@@ -403,9 +405,35 @@ void PhysicsWorld::UnregisterBody(Rigidbody& body) {
     body.proxy_.reset();
     body.solids_.clear();
     body.triggers_.clear();
+    SetDynamic(body, false);
+    std::erase(movers_, &body);
+    std::erase(kinematicMoved_, &body);
+    std::erase(joinedBodies_, &body);
+    changes_.Unwatch(*body.GetTransform());
     body.registryIndex_ = -1;
     body.world_ = nullptr;
-    reattachAll_ = true;
+}
+
+void PhysicsWorld::SetDynamic(Rigidbody& body, bool dynamic) {
+    if (dynamic == (body.dynamicIndex_ >= 0)) {
+        return;
+    }
+    if (dynamic) {
+        body.dynamicIndex_ = static_cast<int>(dynamicBodies_.size());
+        dynamicBodies_.push_back(&body);
+        return;
+    }
+    const int index = body.dynamicIndex_;
+    dynamicBodies_[index] = dynamicBodies_.back();
+    dynamicBodies_[index]->dynamicIndex_ = index;
+    dynamicBodies_.pop_back();
+    body.dynamicIndex_ = -1;
+}
+
+void PhysicsWorld::NoteMoveTarget(Rigidbody& body) {
+    if (body.world_ == this) {
+        movers_.push_back(&body);
+    }
 }
 
 void PhysicsWorld::MarkBodyDirty(Rigidbody& body) {
@@ -552,7 +580,6 @@ void PhysicsWorld::Place(Collider& collider) {
     bool changed = false;
     collider.UpdateShape(changed);
     collider.attachDirty_ = false;
-    collider.seenVersion_ = collider.GetTransform()->ChangeCount();
     if (!collider.shape_) {
         return;  // an empty mesh: nothing to collide with
     }
@@ -610,7 +637,6 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
         collider.childRotation_ = inverseRotation * rotation;
         compound.addChildShape(ToBt(local, collider.childRotation_), collider.shape_.get());
         collider.childIndex_ = static_cast<int>(i);
-        collider.seenVersion_ = collider.GetTransform()->ChangeCount();
     }
     body.proxy_->hasSolids = !body.solids_.empty();
     body.proxy_->filterLayer = LayerOf(&body);
@@ -652,21 +678,20 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     if (!body.useGravity_) {
         rb.setGravity(btVector3(0, 0, 0));
     }
-    body.seenVersion_ = t->ChangeCount();
+    SetDynamic(body, !body.isKinematic_);
 }
 
 void PhysicsWorld::Refresh() {
     if (simulating_) {
         return;
     }
-    if (reattachAll_) {
-        reattachAll_ = false;
-        for (Collider* collider : colliders_) {
-            if (FindBody(*collider) != collider->attached_ || (!collider->object_ && collider->childIndex_ < 0)) {
-                MarkColliderDirty(*collider, true);
-            }
-        }
+    if (layersDirty_) {
+        RefilterAll();
     }
+    for (size_t i = 0; i < joinedBodies_.size(); ++i) {
+        ReattachBelow(*joinedBodies_[i]);
+    }
+    joinedBodies_.clear();
     // Placing colliders may dirty bodies; bodies never dirty colliders, so one pass each.
     for (size_t i = 0; i < dirtyColliders_.size(); ++i) {
         Collider& collider = *dirtyColliders_[i];
@@ -786,134 +811,174 @@ void PhysicsWorld::TeleportBody(Rigidbody& body) {
         world_->updateSingleAabb(&rb);
     }
     rb.activate(true);
-    body.seenVersion_ = body.GetTransform()->ChangeCount();
     for (Collider* trigger : body.triggers_) {
         UpdateStandalonePose(*trigger);
     }
 }
 
-void PhysicsWorld::SyncBodies() {
-    for (Collider* collider : movingStatics_) {
-        const uint64_t version = collider->GetTransform()->ChangeCount();
-        if (version != collider->seenVersion_ && collider->attached_ == nullptr && collider->object_) {
-            collider->seenVersion_ = version;
-            UpdateStandalonePose(*collider);
-        }
+void PhysicsWorld::ReattachBelow(Rigidbody& body) {
+    if (body.world_ != this) {
+        return;
     }
-    for (Rigidbody* body : bodies_) {
-        if (!body->body_) {
-            continue;
-        }
-        const uint64_t version = body->GetTransform()->ChangeCount();
-        if (version == body->seenVersion_) {
-            continue;
-        }
-        btRigidBody& rb = *body->body_;
-        if (body->isKinematic_) {
-            // Moved by its transform: Bullet derives the push velocity at the next step.
-            rb.setWorldTransform(BodyFrame(*body));
-            if (rb.getBroadphaseHandle() != nullptr) {
-                world_->updateSingleAabb(&rb);
+    thread_local std::vector<Transform*> stack;
+    stack.clear();
+    stack.push_back(body.GetTransform());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        SceneObject* object = t->GetSceneObject();
+        const int count = object->ComponentCount();
+        for (int i = 0; i < count; ++i) {
+            auto* collider = dynamic_cast<Collider*>(object->GetComponentAt(i));
+            if (collider != nullptr && collider->world_ == this && FindBody(*collider) != collider->attached_) {
+                MarkColliderDirty(*collider, true);
             }
-            body->seenVersion_ = version;
-            for (Collider* trigger : body->triggers_) {
-                UpdateStandalonePose(*trigger);
+        }
+        for (Transform* child : t->Children()) {
+            // A body below keeps its own colliders.
+            if (const Rigidbody* inner = child->GetSceneObject()->GetComponent<Rigidbody>();
+                inner == nullptr || inner->world_ != this) {
+                stack.push_back(child);
             }
-        } else {
-            TeleportBody(*body);
         }
     }
 }
 
-void PhysicsWorld::SyncColliders() {
+void PhysicsWorld::RefilterAll() {
+    layersDirty_ = false;
     for (Collider* collider : colliders_) {
-        const Transform* t = collider->GetTransform();
-        const uint64_t version = t->ChangeCount();
-        if (collider->object_) {
-            const int layer = LayerOf(collider);
-            if (layer != collider->proxy_->filterLayer || layersDirty_) {
-                collider->proxy_->filterLayer = layer;
-                ReaddObject(*collider->object_);
-            }
-        }
-        if (version == collider->seenVersion_) {
-            continue;
-        }
-        collider->seenVersion_ = version;
-        if (collider->ScaleChanged()) {
-            MarkColliderDirty(*collider, false);
-        }
-        if (FindBody(*collider) != collider->attached_) {
-            MarkColliderDirty(*collider, true);  // re-parented onto or off a body
-            continue;
-        }
-        if (collider->object_) {
-            if (collider->attached_ == nullptr) {
-                UpdateStandalonePose(*collider);
-                if (!collider->movesAsStatic_) {
-                    collider->movesAsStatic_ = true;
-                    movingStatics_.push_back(collider);
-                }
-            }
-            continue;
-        }
-        // A compound child: rebuild only when it moved relative to its body.
-        Rigidbody* body = collider->attached_;
-        if (body == nullptr || !body->body_ || collider->childIndex_ < 0) {
-            continue;
-        }
-        const Transform* bt = body->GetTransform();
-        Vector3 position;
-        Quaternion rotation;
-        collider->ShapePose(position, rotation);
-        const Quaternion inverseRotation = Quaternion::Inverse(bt->Rotation());
-        const Vector3 local = inverseRotation * (position - bt->Position()) - body->centerOfMass_;
-        const Quaternion localRotation = inverseRotation * rotation;
-        if ((collider->childPosition_ - local).SqrMagnitude() > 1e-8f ||
-            std::fabs(Quaternion::Dot(collider->childRotation_, localRotation)) < 0.99999f) {
-            MarkBodyDirty(*body);
+        if (collider->object_ && collider->proxy_) {
+            collider->proxy_->filterLayer = LayerOf(collider);
+            ReaddObject(*collider->object_);
         }
     }
     for (Rigidbody* body : bodies_) {
-        if (body->proxy_ && (LayerOf(body) != body->proxy_->filterLayer || layersDirty_) && body->body_) {
+        if (body->body_ && body->proxy_) {
             body->proxy_->filterLayer = LayerOf(body);
             ReaddObject(*body->body_);
         }
     }
-    layersDirty_ = false;
+}
+
+void PhysicsWorld::SyncBody(Rigidbody& body, bool afterStep) {
+    if (!body.body_) {
+        return;
+    }
+    btRigidBody& rb = *body.body_;
+    if (body.proxy_ && LayerOf(&body) != body.proxy_->filterLayer) {
+        body.proxy_->filterLayer = LayerOf(&body);
+        ReaddObject(rb);
+    }
+    if (afterStep && body.writtenStep_ == stepCount_) {
+        return;  // the step wrote this pose
+    }
+    if (body.isKinematic_) {
+        // Moved by its transform: Bullet derives the push velocity at the next step.
+        rb.setWorldTransform(BodyFrame(body));
+        if (rb.getBroadphaseHandle() != nullptr) {
+            world_->updateSingleAabb(&rb);
+        }
+        for (Collider* trigger : body.triggers_) {
+            UpdateStandalonePose(*trigger);
+        }
+    } else {
+        TeleportBody(body);
+    }
+}
+
+void PhysicsWorld::SyncCollider(Collider& collider, bool afterStep) {
+    if (collider.object_ && collider.proxy_ && LayerOf(&collider) != collider.proxy_->filterLayer) {
+        collider.proxy_->filterLayer = LayerOf(&collider);
+        ReaddObject(*collider.object_);
+    }
+    Rigidbody* body = collider.attached_;
+    if (afterStep && body != nullptr && body->writtenStep_ == stepCount_) {
+        // It moved with the body the step moved: a compound child is in place already, a trigger
+        // riding on the body follows it.
+        if (collider.object_) {
+            UpdateStandalonePose(collider);
+        }
+        return;
+    }
+    if (collider.ScaleChanged()) {
+        MarkColliderDirty(collider, false);
+    }
+    if (FindBody(collider) != body) {
+        MarkColliderDirty(collider, true);  // re-parented onto or off a body
+        return;
+    }
+    if (collider.object_) {
+        UpdateStandalonePose(collider);  // static geometry moved, or a trigger riding on a body
+        return;
+    }
+    // A compound child: rebuild only when it moved relative to its body.
+    if (body == nullptr || !body->body_ || collider.childIndex_ < 0) {
+        return;
+    }
+    const Transform* bt = body->GetTransform();
+    Vector3 position;
+    Quaternion rotation;
+    collider.ShapePose(position, rotation);
+    const Quaternion inverseRotation = Quaternion::Inverse(bt->Rotation());
+    const Vector3 local = inverseRotation * (position - bt->Position()) - body->centerOfMass_;
+    const Quaternion localRotation = inverseRotation * rotation;
+    if ((collider.childPosition_ - local).SqrMagnitude() > 1e-8f ||
+        std::fabs(Quaternion::Dot(collider.childRotation_, localRotation)) < 0.99999f) {
+        MarkBodyDirty(*body);
+    }
+}
+
+void PhysicsWorld::SyncMoves(bool afterStep) {
+    if (changes_.Changed().empty()) {
+        return;
+    }
+    changes_.Drain(moved_);
+    for (Transform* t : moved_) {
+        SceneObject* object = t->GetSceneObject();
+        const int count = object->ComponentCount();
+        for (int i = 0; i < count; ++i) {
+            Component* component = object->GetComponentAt(i);
+            if (auto* body = dynamic_cast<Rigidbody*>(component)) {
+                if (body->world_ == this) {
+                    SyncBody(*body, afterStep);
+                }
+            } else if (auto* collider = dynamic_cast<Collider*>(component)) {
+                if (collider->world_ == this) {
+                    SyncCollider(*collider, afterStep);
+                }
+            }
+        }
+    }
 }
 
 void PhysicsWorld::SyncTransforms() {
     Refresh();
-    SyncColliders();
+    SyncMoves(false);
     Refresh();
-    SyncBodies();
 }
 
 void PhysicsWorld::PreStep(float step) {
     SyncTransforms();
-    for (Rigidbody* body : bodies_) {
-        if (!body->body_) {
+    for (Rigidbody* body : movers_) {
+        if (!body->body_ || !body->hasMoveTarget_) {
             continue;
         }
         btRigidBody& rb = *body->body_;
-        if (body->hasMoveTarget_) {
-            body->hasMoveTarget_ = false;
-            const Quaternion rotation = body->moveRotation_;
-            const btTransform frame(ToBt(rotation), ToBt(body->movePosition_ + rotation * body->centerOfMass_));
-            rb.setWorldTransform(frame);
-            if (body->isKinematic_) {
-                body->writeBack_ = true;
-            } else {
-                rb.setInterpolationWorldTransform(frame);
-                rb.updateInertiaTensor();
-                rb.activate(true);
-            }
-        }
+        body->hasMoveTarget_ = false;
+        const Quaternion rotation = body->moveRotation_;
+        const btTransform frame(ToBt(rotation), ToBt(body->movePosition_ + rotation * body->centerOfMass_));
+        rb.setWorldTransform(frame);
         if (body->isKinematic_) {
-            body->preStepVelocity_ = Vector3::Zero();
-            continue;
+            kinematicMoved_.push_back(body);
+        } else {
+            rb.setInterpolationWorldTransform(frame);
+            rb.updateInertiaTensor();
+            rb.activate(true);
         }
+    }
+    movers_.clear();
+    for (Rigidbody* body : dynamicBodies_) {
+        btRigidBody& rb = *body->body_;
         if (rb.isActive()) {
             if (body->drag_ > 0.0f) {
                 rb.setLinearVelocity(rb.getLinearVelocity() * std::max(0.0f, 1.0f - body->drag_ * step));
@@ -924,11 +989,6 @@ void PhysicsWorld::PreStep(float step) {
         }
         body->preStepVelocity_ = FromBt(rb.getLinearVelocity());
     }
-    for (Rigidbody* body : bodies_) {
-        for (Collider* trigger : body->triggers_) {
-            UpdateStandalonePose(*trigger);
-        }
-    }
 }
 
 void PhysicsWorld::PostStep() {
@@ -936,14 +996,17 @@ void PhysicsWorld::PostStep() {
     thread_local std::vector<std::pair<int, Rigidbody*>> order;
     order.clear();
     bool nested = false;  // only bodies below other objects need the parents-first order
-    for (Rigidbody* body : bodies_) {
-        if (!body->body_) {
-            continue;
+    auto take = [&](Rigidbody* body) {
+        int depth = 0;
+        for (const Transform* t = body->GetTransform()->Parent(); t != nullptr; t = t->Parent()) {
+            ++depth;
         }
+        nested = nested || depth > 0;
+        order.emplace_back(depth, body);
+    };
+    for (Rigidbody* body : dynamicBodies_) {
         btRigidBody& rb = *body->body_;
-        const bool moved = body->isKinematic_ ? body->writeBack_ : rb.isActive();
-        body->writeBack_ = false;
-        if (!moved) {
+        if (!rb.isActive()) {
             continue;
         }
         if (body->maxAngularVelocity_ > 0.0f) {
@@ -952,13 +1015,14 @@ void PhysicsWorld::PostStep() {
                 rb.setAngularVelocity(rb.getAngularVelocity() * (body->maxAngularVelocity_ / w));
             }
         }
-        int depth = 0;
-        for (const Transform* t = body->GetTransform()->Parent(); t != nullptr; t = t->Parent()) {
-            ++depth;
-        }
-        nested = nested || depth > 0;
-        order.emplace_back(depth, body);
+        take(body);
     }
+    for (Rigidbody* body : kinematicMoved_) {
+        if (body->body_) {
+            take(body);
+        }
+    }
+    kinematicMoved_.clear();
     if (nested) {
         std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
             return a.first < b.first || (a.first == b.first && a.second < b.second);
@@ -969,16 +1033,10 @@ void PhysicsWorld::PostStep() {
         const Quaternion rotation = FromBt(frame.getRotation());
         const Vector3 position = FromBt(frame.getOrigin()) - rotation * body->centerOfMass_;
         body->GetTransform()->SetPositionAndRotation(position, rotation);
+        body->writtenStep_ = stepCount_;
     }
-    for (const auto& [depth, body] : order) {
-        body->seenVersion_ = body->GetTransform()->ChangeCount();
-        for (Collider* collider : body->solids_) {
-            collider->seenVersion_ = collider->GetTransform()->ChangeCount();
-        }
-        for (Collider* collider : body->triggers_) {
-            collider->seenVersion_ = collider->GetTransform()->ChangeCount();
-        }
-    }
+    // What moved with them: triggers riding on them, kinematic bodies and static pieces below them.
+    SyncMoves(true);
 }
 
 void PhysicsWorld::Simulate(float step) {
@@ -994,11 +1052,6 @@ void PhysicsWorld::Simulate(float step) {
         RebuildStaticTree();
     }
     PostStep();
-    for (Rigidbody* body : bodies_) {
-        for (Collider* trigger : body->triggers_) {
-            UpdateStandalonePose(*trigger);
-        }
-    }
     GatherContacts();
     DeliverEvents();
 }

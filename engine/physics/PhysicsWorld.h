@@ -10,6 +10,7 @@
 
 #include "engine/core/EngineSubsystem.h"
 #include "engine/core/Handle.h"
+#include "engine/core/TransformChanges.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Collision.h"
@@ -32,6 +33,7 @@ class Engine;
 class Joint;
 class Rigidbody;
 class SceneObject;
+class Transform;
 struct PhysicsProxy;
 
 /// Settings of a physics world.
@@ -168,12 +170,14 @@ public:
     void OnMaterialChanged(Collider& collider);
     /// A body became active; it gathers the colliders below it.
     void RegisterBody(Rigidbody& body);
-    /// A body left; its velocities are kept for when it comes back.
+    /// A body left; it comes back at rest (or with a velocity set while it was away).
     void UnregisterBody(Rigidbody& body);
     /// A body's colliders, mass properties or kinematic state changed.
     void MarkBodyDirty(Rigidbody& body);
     /// Re-reads a body's pose from its transform now (teleport).
     void TeleportBody(Rigidbody& body);
+    /// A body was given a MovePosition or MoveRotation target for the next step.
+    void NoteMoveTarget(Rigidbody& body);
     /// A joint became active; its constraint is made at the next query or step.
     void RegisterJoint(Joint& joint);
     /// A joint left; its constraint is removed now.
@@ -199,8 +203,16 @@ private:
     void RebuildJoint(Joint& joint);
     void RemoveJointConstraint(Joint& joint);
     void DropPairsOf(uint32_t colliderId);
-    void SyncBodies();
-    void SyncColliders();
+    /// Brings in what moved since the last call (transforms, re-parentings, layers); after a step,
+    /// the poses the step itself wrote are skipped.
+    void SyncMoves(bool afterStep);
+    void SyncBody(Rigidbody& body, bool afterStep);
+    void SyncCollider(Collider& collider, bool afterStep);
+    /// Colliders below a body that joined may now belong to it.
+    void ReattachBelow(Rigidbody& body);
+    /// Re-adds every object to the broadphase after the collision matrix changed.
+    void RefilterAll();
+    void SetDynamic(Rigidbody& body, bool dynamic);
     void PreStep(float step);
     void PostStep();
     void GatherContacts();
@@ -245,11 +257,19 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Joint*> joints_;
     std::vector<Collider*> dirtyColliders_;
-    std::vector<Collider*> movingStatics_;
     std::vector<Rigidbody*> dirtyBodies_;
+    // Transforms of registered bodies and colliders that moved since they were last brought in.
+    TransformChangeList changes_;
+    std::vector<Transform*> moved_;
+    // Bodies the solver moves (not kinematic), bodies with a move target for the next step, kinematic
+    // bodies moved by one in this step, and bodies that joined since the last refresh.
+    std::vector<Rigidbody*> dynamicBodies_;
+    std::vector<Rigidbody*> movers_;
+    std::vector<Rigidbody*> kinematicMoved_;
+    std::vector<Rigidbody*> joinedBodies_;
+    std::vector<Component*> componentScratch_;
     bool jointsDirty_ = false;
-    bool reattachAll_ = false;
-    bool layersDirty_ = true;
+    bool layersDirty_ = false;
     bool simulating_ = false;
 
     std::unordered_map<uint64_t, std::unique_ptr<PairState>> pairs_;

@@ -300,6 +300,9 @@ void Rigidbody::SetRotation(const Quaternion& rotation) { WriteBodyPose(Position
 void Rigidbody::MovePosition(const Vector3& position) {
     if (!hasMoveTarget_) {
         moveRotation_ = Rotation();
+        if (world_ != nullptr) {
+            world_->NoteMoveTarget(*this);
+        }
     }
     movePosition_ = position;
     hasMoveTarget_ = true;
@@ -308,6 +311,9 @@ void Rigidbody::MovePosition(const Vector3& position) {
 void Rigidbody::MoveRotation(const Quaternion& rotation) {
     if (!hasMoveTarget_) {
         movePosition_ = Position();
+        if (world_ != nullptr) {
+            world_->NoteMoveTarget(*this);
+        }
     }
     moveRotation_ = rotation;
     hasMoveTarget_ = true;

@@ -79,7 +79,8 @@ public:
     void ResetInertiaTensor();
 
     // --- motion
-    /// Linear velocity in m/s (kept while the object is inactive).
+    /// Linear velocity in m/s. An inactive body is at rest until a velocity is set, which it starts
+    /// with when it is active again.
     Vector3 Velocity() const;
     /// Sets the linear velocity (ignored while kinematic) and wakes the body.
     void SetVelocity(const Vector3& velocity);
@@ -178,10 +179,12 @@ private:
     bool gatherDirty_ = true;
     bool inDirtyList_ = false;
     bool hasMoveTarget_ = false;
-    bool writeBack_ = false;
     Vector3 movePosition_;
     Quaternion moveRotation_;
-    uint64_t seenVersion_ = ~uint64_t{0};
+    // Place among the world's dynamic bodies (-1: kinematic or out), and the step that last wrote the
+    // pose back to the transform (its move notice is the world's own).
+    int dynamicIndex_ = -1;
+    uint64_t writtenStep_ = 0;
     Vector3 preStepVelocity_;
 };
 

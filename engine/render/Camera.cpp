@@ -114,12 +114,26 @@ CameraView Camera::View() const
     return v;
 }
 
-Camera* Camera::Main()
+namespace {
+
+Camera* MainOf(const std::vector<Camera*>& cameras)
 {
-    for (Camera* c : RenderRegistry::Cameras())
+    for (Camera* c : cameras)
         if (c->GetSceneObject() && c->GetSceneObject()->CompareTag("MainCamera"))
             return c;
     return nullptr;
+}
+
+} // namespace
+
+Camera* Camera::Main()
+{
+    return MainOf(RenderRegistry::Cameras());
+}
+
+Camera* Camera::Main(Engine& engine)
+{
+    return MainOf(RenderRegistry::Cameras(engine));
 }
 
 void Camera::GetAllCameras(std::vector<Camera*>& out)

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Engine;
+
 enum class CameraClearFlags : std::uint8_t { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 ENGINE_ENUM(CameraClearFlags, "engine.CameraClearFlags", {"Skybox", CameraClearFlags::Skybox},
             {"SolidColor", CameraClearFlags::SolidColor}, {"Depth", CameraClearFlags::Depth},
@@ -97,8 +99,11 @@ public:
     /// True when the camera draws objects on that layer.
     bool SeesLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask_ >> layer) & 1u; }
 
-    /// The first enabled camera tagged "MainCamera"; null when none.
+    /// The first enabled camera tagged "MainCamera" of Engine::Current() (the engine whose frame runs,
+    /// else the newest); null when none.
     static Camera* Main();
+    /// The same for one engine: every engine has its own cameras.
+    static Camera* Main(Engine& engine);
     /// Enabled cameras sorted by depth (ties in enabling order), written into out.
     static void GetAllCameras(std::vector<Camera*>& out);
 

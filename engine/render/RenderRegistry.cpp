@@ -1,5 +1,6 @@
 #include "engine/render/RenderRegistry.h"
 
+#include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderCulling.h"
@@ -44,25 +45,35 @@ struct List {
     }
 };
 
-List<Renderer>& RendererList()
+struct Lists {
+    List<Renderer> renderers;
+    List<Camera> cameras;
+    List<Light> lights;
+};
+
+// Items without an engine (never the case for scene components) and reads without one see empty lists.
+Lists& Orphans()
 {
-    static List<Renderer> list;
-    return list;
+    static Lists lists;
+    return lists;
 }
-List<Camera>& CameraList()
+
+Lists& Of(Engine* engine)
 {
-    static List<Camera> list;
-    return list;
+    return engine != nullptr ? engine->Local<Lists>() : Orphans();
 }
-List<Light>& LightList()
+
+Lists& OfCurrent()
 {
-    static List<Light> list;
-    return list;
+    return Of(Engine::Current());
 }
+
 std::int64_t gRenderFrame = 0;
 
 } // namespace
 
+// The culling stays one for the process: a renderer of another engine may reach a camera's candidates, but
+// the lists below are per engine.
 RenderCulling& RenderRegistry::Culling()
 {
     static RenderCulling culling;
@@ -73,24 +84,27 @@ void RenderRegistry::Add(Renderer* r)
 {
     if (r->registrySlot.index >= 0)
         return;
-    RendererList().Add(r);
+    Of(r->GetEngine()).renderers.Add(r);
     Culling().Add(*r);
 }
 void RenderRegistry::Remove(Renderer* r)
 {
     Culling().Remove(*r);
-    RendererList().Remove(r);
+    Of(r->GetEngine()).renderers.Remove(r);
 }
 void RenderRegistry::BoundsChanged(Renderer* r) { Culling().BoundsChanged(*r); }
 void RenderRegistry::Add(StaticBatch* batch) { Culling().Add(*batch); }
 void RenderRegistry::Remove(StaticBatch* batch) { Culling().Remove(*batch); }
-const std::vector<Renderer*>& RenderRegistry::Renderers() { return RendererList().items; }
-void RenderRegistry::Add(Camera* c) { CameraList().Add(c); }
-void RenderRegistry::Remove(Camera* c) { CameraList().RemoveOrdered(c); }
-const std::vector<Camera*>& RenderRegistry::Cameras() { return CameraList().items; }
-void RenderRegistry::Add(Light* l) { LightList().Add(l); }
-void RenderRegistry::Remove(Light* l) { LightList().RemoveOrdered(l); }
-const std::vector<Light*>& RenderRegistry::Lights() { return LightList().items; }
+const std::vector<Renderer*>& RenderRegistry::Renderers() { return OfCurrent().renderers.items; }
+const std::vector<Renderer*>& RenderRegistry::Renderers(Engine& engine) { return Of(&engine).renderers.items; }
+void RenderRegistry::Add(Camera* c) { Of(c->GetEngine()).cameras.Add(c); }
+void RenderRegistry::Remove(Camera* c) { Of(c->GetEngine()).cameras.RemoveOrdered(c); }
+const std::vector<Camera*>& RenderRegistry::Cameras() { return OfCurrent().cameras.items; }
+const std::vector<Camera*>& RenderRegistry::Cameras(Engine& engine) { return Of(&engine).cameras.items; }
+void RenderRegistry::Add(Light* l) { Of(l->GetEngine()).lights.Add(l); }
+void RenderRegistry::Remove(Light* l) { Of(l->GetEngine()).lights.RemoveOrdered(l); }
+const std::vector<Light*>& RenderRegistry::Lights() { return OfCurrent().lights.items; }
+const std::vector<Light*>& RenderRegistry::Lights(Engine& engine) { return Of(&engine).lights.items; }
 std::int64_t RenderRegistry::RenderFrame() { return gRenderFrame; }
 void RenderRegistry::AdvanceRenderFrame() { ++gRenderFrame; }
 

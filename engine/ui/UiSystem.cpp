@@ -19,8 +19,6 @@ namespace engine {
 
 namespace {
 
-UiSystem* g_current = nullptr;
-
 bool Overlaps(const Rect& a, float xmin, float ymin, float xmax, float ymax)
 {
     return xmax >= a.XMin() && xmin <= a.XMax() && ymax >= a.YMin() && ymin <= a.YMax();
@@ -42,9 +40,6 @@ UiSystem::~UiSystem()
     if (mesh_ != 0 && meshEpoch_ == GpuContext::Epoch() && GpuContext::Device() != nullptr) {
         GpuContext::Device()->DestroyMesh(mesh_);
     }
-    if (g_current == this) {
-        g_current = previous_;
-    }
 }
 
 UiSystem& UiSystem::Ensure(Engine& engine)
@@ -57,15 +52,15 @@ UiSystem& UiSystem::Ensure(Engine& engine)
 
 UiSystem* UiSystem::Of(const Engine& engine) { return engine.GetSubsystem<UiSystem>(); }
 
-UiSystem* UiSystem::Current() { return g_current; }
+UiSystem* UiSystem::Current()
+{
+    Engine* engine = Engine::Current();
+    return engine != nullptr ? Of(*engine) : nullptr;
+}
 
 void UiSystem::OnAttached(Engine& engine)
 {
     engine_ = &engine;
-    if (g_current != this) {
-        previous_ = g_current;
-        g_current = this;
-    }
     AttachOverlay();
 }
 
@@ -75,9 +70,6 @@ void UiSystem::OnDetached(Engine&)
         overlayOn_->RemoveOverlay(this);
     }
     overlayOn_ = nullptr;
-    if (g_current == this) {
-        g_current = previous_;
-    }
     engine_ = nullptr;
 }
 

@@ -40,7 +40,8 @@ public:
     static UiSystem& Ensure(Engine& engine);
     /// The engine's UI system; nullptr when none was added.
     static UiSystem* Of(const Engine& engine);
-    /// The most recently attached UI system still alive; nullptr when none.
+    /// The UI system of Engine::Current() (the engine whose frame runs, else the newest); nullptr when
+    /// that engine has none.
     static UiSystem* Current();
 
     EventSystem& Events() { return events_; }
@@ -106,7 +107,6 @@ private:
     Vector2 sharedUv_;
     GpuMeshId mesh_ = 0;
     std::uint32_t meshEpoch_ = 0;
-    UiSystem* previous_ = nullptr;
 };
 
 } // namespace engine

@@ -56,4 +56,33 @@ TEST(InputSubsystem, ScriptFilesAreReadAndBadOnesNamed)
     EXPECT_NE(error.find("cannot be read"), std::string::npos);
 }
 
+// Reads a key in its per-frame callback.
+class KeyWatcher final : public Component {
+public:
+    int framesDown = 0;
+    void OnUpdate() override { framesDown += Input::GetKey(KeyCode::Space) ? 1 : 0; }
+};
+
+TEST(InputSubsystem, EachEngineReadsItsOwnInput)
+{
+    Engine a;
+    auto* inputA = a.AddSubsystem(std::make_unique<InputSubsystem>());
+    inputA->Script().KeyDown(0, KeyCode::Space);
+    auto* watcherA = a.CreateObject("Watcher")->AddComponent<KeyWatcher>();
+
+    Engine b;  // the newest engine, without input of its own
+    auto* watcherB = b.CreateObject("Watcher")->AddComponent<KeyWatcher>();
+    a.RunFrames(3);
+    b.RunFrames(3);
+    EXPECT_EQ(watcherA->framesDown, 3);
+    EXPECT_EQ(watcherB->framesDown, 0) << "another engine's keys are not this one's";
+    EXPECT_EQ(InputSystem::Current(), nullptr) << "outside a frame: the newest engine's input, which it has not";
+
+    // Input that belongs to no engine (tools, tests of input alone) is read where an engine has none.
+    InputSystem alone;
+    EXPECT_EQ(InputSystem::Current(), &alone);
+    a.RunFrames(1);
+    EXPECT_EQ(watcherA->framesDown, 4) << "an engine with input keeps its own";
+}
+
 } // namespace

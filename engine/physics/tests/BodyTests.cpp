@@ -125,16 +125,28 @@ TEST_F(BodyTest, BodiesAddedAndRemovedWithinOneFrame) {
     EXPECT_EQ(hit.collider->GetSceneObject()->Name(), "Ground");
 }
 
-TEST_F(BodyTest, VelocityIsKeptWhileTheObjectIsInactive) {
+TEST_F(BodyTest, ABodyTakenAgainFromThePoolStartsAtRest) {
     SceneObject* ball = PhysicsFixtures::DynamicSphere(Vector3(0, 0, 0));
     auto* body = ball->GetComponent<Rigidbody>();
     body->SetUseGravity(false);
     body->SetVelocity(Vector3(3, 0, 0));
+    body->SetAngularVelocity(Vector3(0, 2, 0));
+    Steps(1);
+    ball->SetActive(false);  // back to the pool
+    EXPECT_EQ(body->Velocity(), Vector3::Zero());
+    EXPECT_EQ(body->AngularVelocity(), Vector3::Zero());
+    ball->SetActive(true);  // taken again
+    const Vector3 start = ball->GetTransform()->Position();
+    Steps(2);
+    EXPECT_EQ(ball->GetTransform()->Position(), start) << "it does not fly off with its old speed";
+
+    // A speed given while it is out of the world is what it starts with.
     ball->SetActive(false);
-    EXPECT_EQ(body->Velocity(), Vector3(3, 0, 0));
+    body->SetVelocity(Vector3(0, 0, 4));
+    EXPECT_EQ(body->Velocity(), Vector3(0, 0, 4));
     ball->SetActive(true);
     Steps(1);
-    EXPECT_NEAR(body->Velocity().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(body->Velocity().z, 4.0f, 1e-4f);
 }
 
 TEST_F(BodyTest, KinematicMovePositionArrivesAtTheNextStep) {
