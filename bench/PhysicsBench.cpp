@@ -440,8 +440,8 @@ BENCHMARK(BM_RayBullet)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
-                                {{"BM_StepOurs", "BM_StepBullet", "moving pile ours / Bullet", 0.0},
-                                 {"BM_RestOurs", "BM_RestBullet", "resting pile ours / Bullet", 0.0},
-                                 {"BM_RayOurs", "BM_RayBullet", "rays ours / Bullet", 0.0}},
+                                {{"BM_StepOurs", "BM_StepBullet", "moving pile ours / Bullet", 1.15},
+                                 {"BM_RestOurs", "BM_RestBullet", "resting pile ours / Bullet", 1.15},
+                                 {"BM_RayOurs", "BM_RayBullet", "rays ours / Bullet", 1.15}},
                                 false);
 }

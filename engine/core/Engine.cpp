@@ -196,6 +196,11 @@ void Engine::RunFrameBody()
         s.routines->RunPhysicsStepPass();
         clock.EndPhysicsStep();
     }
+    for (std::size_t i = 0; i < s.subsystems.size(); ++i) {
+        if (IEngineSubsystem* subsystem = s.subsystems[i]) {
+            Guarded("OnPhysicsStepsDone", [&] { subsystem->OnPhysicsStepsDone(*this); });
+        }
+    }
 
     detail::Lifecycle::RunStarts(s);
     detail::Lifecycle::RunList(s, detail::kListUpdate, &Component::OnUpdate);

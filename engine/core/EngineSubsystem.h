@@ -8,9 +8,9 @@ enum class LoadSceneMode;
 
 /// How an engine module (input, physics, animation, render, audio) joins the frame. The frame is:
 /// OnFrameBegin; the physics steps that are due, each running OnPhysicsStepBegin, every component's
-/// OnPhysicsStep, then OnPhysicsSimulate, then routines waiting for the step; OnStart/OnUpdate; routines
-/// and delayed calls; OnAnimate; OnLateUpdate; OnRender; end-of-frame destruction. Subsystems run in
-/// ascending Priority() order (ties keep the order they were added in).
+/// OnPhysicsStep, then OnPhysicsSimulate, then routines waiting for the step; OnPhysicsStepsDone;
+/// OnStart/OnUpdate; routines and delayed calls; OnAnimate; OnLateUpdate; OnRender; end-of-frame
+/// destruction. Subsystems run in ascending Priority() order (ties keep the order they were added in).
 class IEngineSubsystem {
 public:
     virtual ~IEngineSubsystem() = default;
@@ -25,6 +25,8 @@ public:
     /// Once per physics step, after every component's OnPhysicsStep: integrate, then raise collision
     /// and trigger callbacks. `step` is the fixed step in seconds.
     virtual void OnPhysicsSimulate(Engine&, float /*step*/) {}
+    /// Every frame after the physics steps that were due (none at times), before the frame callbacks.
+    virtual void OnPhysicsStepsDone(Engine&) {}
     /// After the frame callbacks and routines, before OnLateUpdate (animation and its IK pass).
     virtual void OnAnimate(Engine&, float /*deltaTime*/) {}
     /// End of the frame, after OnLateUpdate.

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
+#include "engine/assets/AssetRef.h"
+#include "engine/core/Log.h"
 #include "engine/core/ReflectionMath.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BulletGlue.h"
@@ -40,6 +43,14 @@ Vector3 ClampToBounds(const Bounds& bounds, const Vector3& p) {
 ENGINE_REFLECT(Collider, "engine.Collider") {
     t.Property("isTrigger", &Collider::IsTrigger, &Collider::SetIsTrigger);
     t.Property("center", &Collider::Center, &Collider::SetCenter);
+    // A material file by path (shared by every collider naming it), or one written in place.
+    t.Property(
+        "material",
+        [](const Collider& collider) {
+            const std::shared_ptr<PhysicMaterial>& material = collider.Material();
+            return AssetRef<PhysicMaterial>(material ? material->AssetPath() : std::string(), material);
+        },
+        [](Collider& collider, const AssetRef<PhysicMaterial>& material) { collider.SetMaterial(material.Shared()); });
 }
 ENGINE_REFLECT(BoxCollider, "engine.BoxCollider") { t.Property("size", &BoxCollider::Size, &BoxCollider::SetSize); }
 ENGINE_REFLECT(SphereCollider, "engine.SphereCollider") {
@@ -52,6 +63,8 @@ ENGINE_REFLECT(CapsuleCollider, "engine.CapsuleCollider") {
 }
 ENGINE_REFLECT(MeshCollider, "engine.MeshCollider") {
     t.Property("convex", &MeshCollider::Convex, &MeshCollider::SetConvex);
+    t.Property("meshName", &MeshCollider::MeshName, &MeshCollider::SetMeshName);
+    t.Property("model", &MeshCollider::Model, &MeshCollider::SetModel);
 }
 
 // --- Collider
@@ -383,13 +396,58 @@ MeshCollider::MeshCollider() = default;
 MeshCollider::MeshCollider(std::shared_ptr<const PhysicsMesh> mesh, bool convex)
     : mesh_(std::move(mesh)), convex_(convex) {}
 
-MeshCollider::MeshCollider(const MeshCollider& other) : Collider(other), mesh_(other.mesh_), convex_(other.convex_) {}
+MeshCollider::MeshCollider(const MeshCollider& other)
+    : Collider(other), mesh_(other.mesh_), model_(other.model_), meshName_(other.meshName_), convex_(other.convex_) {}
 
 MeshCollider::~MeshCollider() = default;
 
 void MeshCollider::SetMesh(std::shared_ptr<const PhysicsMesh> mesh) {
     mesh_ = std::move(mesh);
+    model_.Reset();
     MarkShapeDirty();
+}
+
+void MeshCollider::SetModel(const AssetRef<IMeshShapeSource>& model) {
+    model_ = model;
+    TakeModelMesh();
+}
+
+void MeshCollider::SetMeshName(const std::string& name) {
+    meshName_ = name;
+    if (model_) {
+        TakeModelMesh();
+    }
+}
+
+void MeshCollider::TakeModelMesh() {
+    // Props and vehicles of one model share its triangles.
+    struct Cached {
+        std::weak_ptr<IMeshShapeSource> source;
+        std::string meshName;
+        std::weak_ptr<const PhysicsMesh> mesh;
+    };
+    static std::mutex mutex;
+    static std::vector<Cached> cache;
+    mesh_.reset();
+    MarkShapeDirty();
+    if (!model_) {
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::erase_if(cache, [](const Cached& c) { return c.source.expired() || c.mesh.expired(); });
+    for (const Cached& c : cache) {
+        if (c.source.lock() == model_.Shared() && c.meshName == meshName_) {
+            mesh_ = c.mesh.lock();
+            return;
+        }
+    }
+    auto mesh = std::make_shared<PhysicsMesh>();
+    if (!model_->MeshTriangles(meshName_, mesh->vertices, mesh->indices) || mesh->indices.empty()) {
+        Log::Warning("MeshCollider: " + model_.Path() + " has no mesh '" + meshName_ + "'");
+        return;
+    }
+    mesh_ = mesh;
+    cache.push_back({model_.Shared(), meshName_, mesh_});
 }
 
 void MeshCollider::SetConvex(bool convex) {

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/IMeshShapeSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Bounds.h"
@@ -230,8 +233,16 @@ public:
     ColliderType Type() const override { return ColliderType::Mesh; }
     /// The triangles; null when none were given.
     const std::shared_ptr<const PhysicsMesh>& Mesh() const { return mesh_; }
-    /// Replaces the triangles; a null or empty mesh leaves the collider without a shape.
+    /// Replaces the triangles; a null or empty mesh leaves the collider without a shape. Drops the model.
     void SetMesh(std::shared_ptr<const PhysicsMesh> mesh);
+    /// The model whose mesh gives the triangles (content names it by path), or empty.
+    const AssetRef<IMeshShapeSource>& Model() const { return model_; }
+    /// Takes the triangles of the model's mesh named MeshName() (colliders naming the same mesh of
+    /// the same model share them); a model without that mesh leaves the collider without a shape.
+    void SetModel(const AssetRef<IMeshShapeSource>& model);
+    /// The model's mesh to use; empty takes the first.
+    const std::string& MeshName() const { return meshName_; }
+    void SetMeshName(const std::string& name);
     /// Whether the hull of the vertices is used instead of the triangles.
     bool Convex() const { return convex_; }
     /// Switches between hull and triangles; takes effect for the next query and step.
@@ -245,7 +256,11 @@ protected:
     Vector3 UnitInertia(const Vector3& scale) const override;
 
 private:
+    void TakeModelMesh();
+
     std::shared_ptr<const PhysicsMesh> mesh_;
+    AssetRef<IMeshShapeSource> model_;
+    std::string meshName_;
     bool convex_ = false;
     // Scaled copies Bullet's triangle mesh points into.
     std::vector<btScalar> scaledVertices_;

@@ -2,6 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/TypeRegistry.h"
+
+ENGINE_REFLECT(engine::PhysicMaterial, "engine.PhysicMaterial") {
+    ENGINE_FIELD(name);
+    ENGINE_FIELD(dynamicFriction);
+    ENGINE_FIELD(staticFriction);
+    ENGINE_FIELD(bounciness);
+    ENGINE_FIELD(frictionCombine);
+    ENGINE_FIELD(bounceCombine);
+}
+
 namespace engine {
 
 namespace {
@@ -17,7 +28,7 @@ int Rank(PhysicMaterialCombine mode) {
 }  // namespace
 
 const PhysicMaterial& PhysicMaterial::Default() {
-    static const PhysicMaterial material{"Default"};
+    static const PhysicMaterial material("Default");
     return material;
 }
 

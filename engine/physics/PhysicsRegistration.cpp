@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsRegistration.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/HumanoidRagdoll.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/PhysicsSettingsAsset.h"
 #include "engine/physics/Rigidbody.h"
@@ -20,6 +21,7 @@ void RegisterPhysicsTypes()
     TypeOf<FixedJoint>();
     TypeOf<ConeTwistJoint>();
     TypeOf<PhysicsSettingsAsset>();
+    TypeOf<HumanoidRagdoll>();
 }
 
 } // namespace engine

@@ -28,6 +28,30 @@ enum RigidbodyConstraints : int {
     kFreezeAll = 126,
 };
 
+/// How a body's contacts are found. Discrete tests the poses after each step; the continuous modes
+/// also sweep the body's core along its motion in the step, so that a fast small body (a bullet, a
+/// rocket, an aircraft) stops at a thin wall instead of passing through. The numbers are the ones
+/// configuration data stores; all continuous modes sweep the same way.
+enum class CollisionDetectionMode : int {
+    Discrete = 0,
+    Continuous = 1,
+    ContinuousDynamic = 2,
+    ContinuousSpeculative = 3,
+};
+ENGINE_ENUM(CollisionDetectionMode, "engine.CollisionDetectionMode", {"Discrete", CollisionDetectionMode::Discrete},
+            {"Continuous", CollisionDetectionMode::Continuous},
+            {"ContinuousDynamic", CollisionDetectionMode::ContinuousDynamic},
+            {"ContinuousSpeculative", CollisionDetectionMode::ContinuousSpeculative})
+
+/// How a body's drawn pose (its transform between physics steps) is made. Interpolate shows the
+/// pose between the last two steps, one step behind, so motion is smooth at any frame rate.
+enum class RigidbodyInterpolation : int {
+    None = 0,
+    Interpolate = 1,
+};
+ENGINE_ENUM(RigidbodyInterpolation, "engine.RigidbodyInterpolation", {"None", RigidbodyInterpolation::None},
+            {"Interpolate", RigidbodyInterpolation::Interpolate})
+
 /// Whether a query reports trigger colliders.
 enum class QueryTriggerInteraction : int {
     UseGlobal = 0,  ///< follow PhysicsWorld::QueriesHitTriggers()
@@ -43,7 +67,9 @@ enum class PhysicMaterialCombine : int {
     Minimum = 2,
     Maximum = 3,
 };
-
+ENGINE_ENUM(PhysicMaterialCombine, "engine.PhysicMaterialCombine", {"Average", PhysicMaterialCombine::Average},
+            {"Multiply", PhysicMaterialCombine::Multiply}, {"Minimum", PhysicMaterialCombine::Minimum},
+            {"Maximum", PhysicMaterialCombine::Maximum})
 
 /// Which colliders a query may report.
 struct QueryFilter {

@@ -61,13 +61,41 @@ int LayerOf(const Component* component) {
     return object ? object->Layer() : 0;
 }
 
-btTransform BodyFrame(const Rigidbody& body) {
-    const Transform* t = body.GetTransform();
-    const Quaternion rotation = t->Rotation();
-    return btTransform(ToBt(rotation), ToBt(t->Position() + rotation * body.CenterOfMass()));
-}
+
+
+// The sequential-impulse solver with one addition: the speed at which a body is pushed out of a
+// deep overlap (Bullet's split-impulse push) is capped by the body's maximum depenetration velocity.
+class PhysicsSolver final : public btSequentialImpulseConstraintSolver {
+protected:
+    btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
+                                           const btContactSolverInfo& info) override {
+        for (int i = 0; i < m_tmpSolverBodyPool.size(); ++i) {
+            btSolverBody& solverBody = m_tmpSolverBodyPool[i];
+            const PhysicsProxy* proxy = solverBody.m_originalBody ? ProxyOf(solverBody.m_originalBody) : nullptr;
+            if (proxy == nullptr || proxy->body == nullptr) {
+                continue;
+            }
+            const btScalar limit = proxy->body->MaxDepenetrationVelocity();
+            const btScalar push = solverBody.m_pushVelocity.length();
+            if (push > limit) {
+                solverBody.m_pushVelocity *= limit / push;
+                solverBody.m_turnVelocity *= limit / push;
+            }
+        }
+        return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
+    }
+};
 
 }  // namespace
+
+// The body's frame in Bullet: at its centre of mass, turned like its transform. Read the centre as
+// it stands: asking the body for it would refresh the world, and a refresh inside a rebuild would
+// make joints against the frame from before the rebuild.
+btTransform PhysicsWorld::BodyFrame(const Rigidbody& body) {
+    const Transform* t = body.GetTransform();
+    const Quaternion rotation = t->Rotation();
+    return btTransform(ToBt(rotation), ToBt(t->Position() + rotation * body.centerOfMass_));
+}
 
 // Decides which pairs Bullet may test: the layer matrix, and no pairs that can never matter.
 struct PhysicsLayerFilter final : public btOverlapFilterCallback {
@@ -147,7 +175,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<PhysicsSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get());
     auto filter = std::make_unique<PhysicsLayerFilter>();
@@ -406,6 +434,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody& body) {
     body.solids_.clear();
     body.triggers_.clear();
     SetDynamic(body, false);
+    SetInterpolated(body, false);
     std::erase(movers_, &body);
     std::erase(kinematicMoved_, &body);
     std::erase(joinedBodies_, &body);
@@ -679,12 +708,101 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
         rb.setGravity(btVector3(0, 0, 0));
     }
     SetDynamic(body, !body.isKinematic_);
+    ApplyContinuousDetection(body);
+    SetInterpolated(body, !body.isKinematic_ && body.interpolation_ == RigidbodyInterpolation::Interpolate);
+}
+
+void PhysicsWorld::ApplyContinuousDetection(Rigidbody& body) {
+    btRigidBody& rb = *body.body_;
+    if (body.collisionDetection_ == CollisionDetectionMode::Discrete || body.solids_.empty()) {
+        rb.setCcdMotionThreshold(0.0f);
+        rb.setCcdSweptSphereRadius(0.0f);
+        return;
+    }
+    btVector3 low;
+    btVector3 high;
+    rb.getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+    const btVector3 half = (high - low) * 0.5f;
+    const btScalar thinnest = std::max(std::min(half.x(), std::min(half.y(), half.z())), btScalar(0.001f));
+    // Sweep when a step moves it further than its own thinnest half, with a sphere inside it.
+    rb.setCcdMotionThreshold(thinnest);
+    rb.setCcdSweptSphereRadius(thinnest * 0.9f);
+}
+
+void PhysicsWorld::SetInterpolated(Rigidbody& body, bool interpolated) {
+    if (interpolated == (body.interpolatedIndex_ >= 0)) {
+        return;
+    }
+    if (interpolated) {
+        body.interpolatedIndex_ = static_cast<int>(interpolatedBodies_.size());
+        interpolatedBodies_.push_back(&body);
+        body.currentPosition_ = body.previousPosition_ = body.GetTransform()->Position();
+        body.currentRotation_ = body.previousRotation_ = body.GetTransform()->Rotation();
+        body.showsDrawnPose_ = false;
+        return;
+    }
+    if (body.showsDrawnPose_) {
+        // Leaves at its simulated pose.
+        body.showsDrawnPose_ = false;
+        if (body.GetTransform()->ChangeCount() == body.drawnStamp_) {
+            body.GetTransform()->SetPositionAndRotation(body.currentPosition_, body.currentRotation_);
+        }
+    }
+    const int index = body.interpolatedIndex_;
+    interpolatedBodies_[index] = interpolatedBodies_.back();
+    interpolatedBodies_[index]->interpolatedIndex_ = index;
+    interpolatedBodies_.pop_back();
+    body.interpolatedIndex_ = -1;
+}
+
+void PhysicsWorld::RestoreSimulatedPoses() {
+    for (Rigidbody* body : interpolatedBodies_) {
+        if (!body->showsDrawnPose_) {
+            continue;
+        }
+        body->showsDrawnPose_ = false;
+        Transform* t = body->GetTransform();
+        if (t->ChangeCount() != body->drawnStamp_) {
+            continue;  // moved by hand since: the move counts (as a teleport)
+        }
+        t->SetPositionAndRotation(body->currentPosition_, body->currentRotation_);
+        body->drawnStamp_ = t->ChangeCount();  // our own write: not a teleport
+    }
+}
+
+void PhysicsWorld::OnPhysicsStepsDone(Engine& engine) {
+    const GameClock& clock = engine.Clock();
+    const float step = clock.FixedDeltaTime();
+    const float alpha = step > 0.0f ? static_cast<float>((clock.GameTime() - clock.FixedTime()) / step) : 1.0f;
+    ShowDrawnPoses(alpha);
+}
+
+void PhysicsWorld::ShowDrawnPoses(float alpha) {
+    if (interpolatedBodies_.empty()) {
+        return;
+    }
+    alpha = std::clamp(alpha, 0.0f, 1.0f);
+    for (Rigidbody* body : interpolatedBodies_) {
+        if (!body->body_) {
+            continue;
+        }
+        Transform* t = body->GetTransform();
+        if (body->showsDrawnPose_ && t->ChangeCount() != body->drawnStamp_) {
+            continue;  // moved by hand: leave it until the next step takes the move
+        }
+        const Vector3 position = Vector3::Lerp(body->previousPosition_, body->currentPosition_, alpha);
+        const Quaternion rotation = Quaternion::Slerp(body->previousRotation_, body->currentRotation_, alpha);
+        t->SetPositionAndRotation(position, rotation);
+        body->showsDrawnPose_ = true;
+        body->drawnStamp_ = t->ChangeCount();
+    }
 }
 
 void PhysicsWorld::Refresh() {
-    if (simulating_) {
+    if (simulating_ || refreshing_) {
         return;
     }
+    refreshing_ = true;
     if (layersDirty_) {
         RefilterAll();
     }
@@ -739,6 +857,7 @@ void PhysicsWorld::Refresh() {
             }
         }
     }
+    refreshing_ = false;
 }
 
 void PhysicsWorld::DropPairsOf(uint32_t colliderId) {
@@ -758,6 +877,13 @@ void PhysicsWorld::RemoveJointConstraint(Joint& joint) {
         world_->removeConstraint(joint.constraint_.get());
         joint.constraint_.reset();
     }
+    if (joint.breakableIndex_ >= 0) {
+        const int index = joint.breakableIndex_;
+        breakableJoints_[index] = breakableJoints_.back();
+        breakableJoints_[index]->breakableIndex_ = index;
+        breakableJoints_.pop_back();
+        joint.breakableIndex_ = -1;
+    }
     joint.builtOwn_ = nullptr;
     joint.builtOther_ = nullptr;
 }
@@ -773,17 +899,34 @@ void PhysicsWorld::RebuildJoint(Joint& joint) {
     if (other != nullptr && (other->world_ != this || !other->body_ || other == own)) {
         other = nullptr;
     }
+    if (joint.broken_) {
+        return;  // stays broken until enabled again
+    }
     const Transform* t = joint.GetTransform();
-    Vector3 axis = joint.Axis().SqrMagnitude() > 0.0f ? joint.Axis().Normalized() : Vector3::Right();
-    const Quaternion frameRotation = t->Rotation() * Quaternion::FromToRotation(Vector3::Right(), axis);
-    const btTransform worldFrame = ToBt(t->TransformPoint(joint.Anchor()), frameRotation);
+    const Quaternion frameRotation = t->Rotation() * joint.FrameRotation();
+    const Vector3 anchor = t->TransformPoint(joint.Anchor());
+    Vector3 connected = anchor;
+    if (joint.autoConnectedAnchor_) {
+        joint.connectedAnchor_ = other ? other->GetTransform()->InverseTransformPoint(anchor) : anchor;
+    } else {
+        connected = other ? other->GetTransform()->TransformPoint(joint.connectedAnchor_) : joint.connectedAnchor_;
+    }
     btRigidBody& ownBody = *own->body_;
     btRigidBody& otherBody = other ? *other->body_ : btTypedConstraint::getFixedBody();
-    const btTransform frameOwn = ownBody.getWorldTransform().inverse() * worldFrame;
-    const btTransform frameOther = other ? otherBody.getWorldTransform().inverse() * worldFrame : worldFrame;
+    const btTransform frameOwn = ownBody.getWorldTransform().inverse() * ToBt(anchor, frameRotation);
+    const btTransform otherFrame = ToBt(connected, frameRotation);
+    const btTransform frameOther = other ? otherBody.getWorldTransform().inverse() * otherFrame : otherFrame;
     joint.constraint_ = joint.Build(ownBody, otherBody, frameOwn, frameOther);
     if (!joint.constraint_) {
         return;
+    }
+    if (std::isfinite(joint.breakForce_)) {
+        // Bullet breaks on the impulse of one step.
+        joint.constraint_->setBreakingImpulseThreshold(std::max(joint.breakForce_, 0.0f) * stepLength_);
+        if (joint.breakableIndex_ < 0) {
+            joint.breakableIndex_ = static_cast<int>(breakableJoints_.size());
+            breakableJoints_.push_back(&joint);
+        }
     }
     world_->addConstraint(joint.constraint_.get(), true);
     joint.builtOwn_ = own;
@@ -872,6 +1015,15 @@ void PhysicsWorld::SyncBody(Rigidbody& body, bool afterStep) {
     if (afterStep && body.writtenStep_ == stepCount_) {
         return;  // the step wrote this pose
     }
+    if (body.interpolatedIndex_ >= 0) {
+        if (body.GetTransform()->ChangeCount() == body.drawnStamp_) {
+            return;  // the drawn pose, or the simulated one put back: physics wrote both
+        }
+        // Moved by hand: the interpolation starts again from there.
+        body.showsDrawnPose_ = false;
+        body.currentPosition_ = body.previousPosition_ = body.GetTransform()->Position();
+        body.currentRotation_ = body.previousRotation_ = body.GetTransform()->Rotation();
+    }
     if (body.isKinematic_) {
         // Moved by its transform: Bullet derives the push velocity at the next step.
         rb.setWorldTransform(BodyFrame(body));
@@ -958,6 +1110,7 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::PreStep(float step) {
+    RestoreSimulatedPoses();
     SyncTransforms();
     for (Rigidbody* body : movers_) {
         if (!body->body_ || !body->hasMoveTarget_) {
@@ -1035,6 +1188,14 @@ void PhysicsWorld::PostStep() {
         body->GetTransform()->SetPositionAndRotation(position, rotation);
         body->writtenStep_ = stepCount_;
     }
+    for (Rigidbody* body : interpolatedBodies_) {
+        body->previousPosition_ = body->currentPosition_;
+        body->previousRotation_ = body->currentRotation_;
+        if (body->writtenStep_ == stepCount_) {
+            body->currentPosition_ = body->GetTransform()->Position();
+            body->currentRotation_ = body->GetTransform()->Rotation();
+        }
+    }
     // What moved with them: triggers riding on them, kinematic bodies and static pieces below them.
     SyncMoves(true);
 }
@@ -1043,17 +1204,63 @@ void PhysicsWorld::Simulate(float step) {
     if (step <= 0.0f) {
         return;
     }
+    if (step != stepLength_) {
+        stepLength_ = step;
+        for (Joint* joint : breakableJoints_) {
+            MarkJointDirty(*joint);  // their thresholds are impulses per step
+        }
+    }
     PreStep(step);
     simulating_ = true;
     world_->stepSimulation(step, 0, step);
     simulating_ = false;
     ++stepCount_;
+    CollectBrokenJoints();
     if (staticsSinceRebuild_ > 0 && stepCount_ >= staticTreeStep_) {
         RebuildStaticTree();
     }
     PostStep();
     GatherContacts();
     DeliverEvents();
+    DeliverJointBreaks();
+}
+
+void PhysicsWorld::CollectBrokenJoints() {
+    for (size_t i = 0; i < breakableJoints_.size();) {
+        Joint& joint = *breakableJoints_[i];
+        if (!joint.constraint_ || joint.constraint_->isEnabled()) {
+            ++i;
+            continue;
+        }
+        const float force = joint.breakForce_;  // pulled past it (Bullet keeps no total to report)
+        joint.broken_ = true;
+        RemoveJointConstraint(joint);  // takes it off the list: the same index is looked at again
+        brokenJoints_.push_back({Handle<Joint>(&joint), force});
+    }
+}
+
+void PhysicsWorld::DeliverJointBreaks() {
+    if (brokenJoints_.empty()) {
+        return;
+    }
+    // A handler may break, make or destroy joints: work through a copy.
+    thread_local std::vector<BrokenJoint> breaks;
+    breaks.assign(brokenJoints_.begin(), brokenJoints_.end());
+    brokenJoints_.clear();
+    for (const BrokenJoint& broken : breaks) {
+        Joint* joint = broken.joint.Get();
+        if (joint == nullptr) {
+            continue;
+        }
+        SceneObject* object = joint->GetSceneObject();
+        for (int i = 0; i < object->ComponentCount(); ++i) {
+            Component* component = object->GetComponentAt(i);
+            auto* handler = dynamic_cast<IJointBreakHandler*>(component);
+            if (handler != nullptr && component->IsActiveAndEnabled()) {
+                handler->OnJointBreak(*joint, broken.force);
+            }
+        }
+    }
 }
 
 void PhysicsWorld::RebuildStaticTree() {

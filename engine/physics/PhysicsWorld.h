@@ -24,6 +24,7 @@ class btDiscreteDynamicsWorld;
 struct btOverlapFilterCallback;
 class btCollisionObject;
 class btCollisionShape;
+class btTransform;
 
 namespace engine {
 
@@ -158,6 +159,11 @@ public:
     // --- engine hooks
     /// Runs Simulate(step) once per fixed step of the engine.
     void OnPhysicsSimulate(Engine& engine, float step) override;
+    /// Shows interpolated bodies at their drawn pose for the rest of the frame.
+    void OnPhysicsStepsDone(Engine& engine) override;
+    /// Puts every interpolated body's transform at the pose between its last two steps, `alpha` of
+    /// the way (0: the older, 1: the newer). The engine does it every frame.
+    void ShowDrawnPoses(float alpha);
 
     // --- used by the components (not by game code)
     /// A collider became active and enabled; it joins at the next query or step.
@@ -193,6 +199,7 @@ private:
     struct PendingEvent;
     class QueryRunner;
 
+    static btTransform BodyFrame(const Rigidbody& body);
     void Place(Collider& collider);
     void Detach(Collider& collider);
     Rigidbody* FindBody(const Collider& collider) const;
@@ -202,6 +209,9 @@ private:
     void ReaddObject(btCollisionObject& object);
     void RebuildJoint(Joint& joint);
     void RemoveJointConstraint(Joint& joint);
+    /// Joints whose constraint Bullet switched off this step broke: they let go and are reported.
+    void CollectBrokenJoints();
+    void DeliverJointBreaks();
     void DropPairsOf(uint32_t colliderId);
     /// Brings in what moved since the last call (transforms, re-parentings, layers); after a step,
     /// the poses the step itself wrote are skipped.
@@ -213,6 +223,11 @@ private:
     /// Re-adds every object to the broadphase after the collision matrix changed.
     void RefilterAll();
     void SetDynamic(Rigidbody& body, bool dynamic);
+    void SetInterpolated(Rigidbody& body, bool interpolated);
+    /// Interpolated bodies get their simulated pose back before a step reads the transforms.
+    void RestoreSimulatedPoses();
+    /// CCD from the body's colliders: the sweep sphere fits inside its thinnest part.
+    void ApplyContinuousDetection(Rigidbody& body);
     void PreStep(float step);
     void PostStep();
     void GatherContacts();
@@ -267,10 +282,20 @@ private:
     std::vector<Rigidbody*> movers_;
     std::vector<Rigidbody*> kinematicMoved_;
     std::vector<Rigidbody*> joinedBodies_;
+    std::vector<Rigidbody*> interpolatedBodies_;
     std::vector<Component*> componentScratch_;
+    // Joints with a break force, and those that broke in this step with the force that broke them.
+    struct BrokenJoint {
+        Handle<Joint> joint;
+        float force = 0.0f;
+    };
+    std::vector<Joint*> breakableJoints_;
+    std::vector<BrokenJoint> brokenJoints_;
+    float stepLength_ = 0.02f;
     bool jointsDirty_ = false;
     bool layersDirty_ = false;
     bool simulating_ = false;
+    bool refreshing_ = false;
 
     std::unordered_map<uint64_t, std::unique_ptr<PairState>> pairs_;
     std::vector<RawContact> rawContacts_;

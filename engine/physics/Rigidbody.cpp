@@ -30,6 +30,8 @@ ENGINE_REFLECT(Rigidbody, "engine.Rigidbody") {
     t.Property("maxDepenetrationVelocity", &Rigidbody::MaxDepenetrationVelocity,
                &Rigidbody::SetMaxDepenetrationVelocity);
     t.Property("maxAngularVelocity", &Rigidbody::MaxAngularVelocity, &Rigidbody::SetMaxAngularVelocity);
+    t.Property("collisionDetectionMode", &Rigidbody::GetCollisionDetectionMode, &Rigidbody::SetCollisionDetectionMode);
+    t.Property("interpolation", &Rigidbody::Interpolation, &Rigidbody::SetInterpolation);
 }
 
 Rigidbody::Rigidbody() = default;
@@ -43,6 +45,8 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       isKinematic_(other.isKinematic_),
       constraints_(other.constraints_),
       maxDepenetrationVelocity_(other.maxDepenetrationVelocity_),
+      collisionDetection_(other.collisionDetection_),
+      interpolation_(other.interpolation_),
       maxAngularVelocity_(other.maxAngularVelocity_),
       centerOfMass_(other.centerOfMass_),
       centerOfMassSet_(other.centerOfMassSet_),
@@ -282,9 +286,31 @@ Vector3 Rigidbody::GetPointVelocity(const Vector3& worldPoint) const {
     return Velocity() + Vector3::Cross(AngularVelocity(), worldPoint - WorldCenterOfMass());
 }
 
-Vector3 Rigidbody::Position() const { return GetTransform()->Position(); }
+Vector3 Rigidbody::Position() const { return showsDrawnPose_ ? currentPosition_ : GetTransform()->Position(); }
 
-Quaternion Rigidbody::Rotation() const { return GetTransform()->Rotation(); }
+Quaternion Rigidbody::Rotation() const { return showsDrawnPose_ ? currentRotation_ : GetTransform()->Rotation(); }
+
+void Rigidbody::SetMaxDepenetrationVelocity(float value) { maxDepenetrationVelocity_ = std::max(0.0f, value); }
+
+void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
+    if (mode == collisionDetection_) {
+        return;
+    }
+    collisionDetection_ = mode;
+    if (world_ != nullptr) {
+        world_->MarkBodyDirty(*this);
+    }
+}
+
+void Rigidbody::SetInterpolation(RigidbodyInterpolation interpolation) {
+    if (interpolation == interpolation_) {
+        return;
+    }
+    interpolation_ = interpolation;
+    if (world_ != nullptr) {
+        world_->MarkBodyDirty(*this);
+    }
+}
 
 void Rigidbody::WriteBodyPose(const Vector3& position, const Quaternion& rotation) {
     GetTransform()->SetPositionAndRotation(position, rotation);

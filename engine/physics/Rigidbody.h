@@ -54,10 +54,17 @@ public:
     int Constraints() const { return constraints_; }
     /// Sets the freeze flags; frozen axes stop at once.
     void SetConstraints(int flags);
-    /// Stored for configuration; the solver's own penetration recovery is used.
+    /// The fastest (m/s) the solver pushes the body out of what it overlaps; an overlap found deep
+    /// (a body spawned inside another) is resolved at this speed at most instead of a jump.
     float MaxDepenetrationVelocity() const { return maxDepenetrationVelocity_; }
-    /// Stores the value (see MaxDepenetrationVelocity).
-    void SetMaxDepenetrationVelocity(float value) { maxDepenetrationVelocity_ = value; }
+    /// Sets the push limit (values below 0 count as 0).
+    void SetMaxDepenetrationVelocity(float value);
+    /// How contacts are found: discrete, or swept along the step's motion (fast small bodies).
+    CollisionDetectionMode GetCollisionDetectionMode() const { return collisionDetection_; }
+    void SetCollisionDetectionMode(CollisionDetectionMode mode);
+    /// Whether the transform shows the pose interpolated between the last two steps.
+    RigidbodyInterpolation Interpolation() const { return interpolation_; }
+    void SetInterpolation(RigidbodyInterpolation interpolation);
     /// Spin above this (rad/s) is clamped after each step.
     float MaxAngularVelocity() const { return maxAngularVelocity_; }
     /// Sets the spin limit (negative values count as 0, which turns the limit off).
@@ -94,11 +101,12 @@ public:
     Vector3 GetPointVelocity(const Vector3& worldPoint) const;
 
     // --- pose
-    /// World position of the body's object.
+    /// World position of the body (for an interpolated body between steps, the simulated one, not
+    /// the drawn one its transform shows).
     Vector3 Position() const;
     /// Moves body and transform at once (a teleport; velocities are kept).
     void SetPosition(const Vector3& position);
-    /// World rotation of the body's object.
+    /// World rotation of the body (simulated, as Position).
     Quaternion Rotation() const;
     /// Turns body and transform at once (a teleport).
     void SetRotation(const Quaternion& rotation);
@@ -160,6 +168,8 @@ private:
     bool isKinematic_ = false;
     int constraints_ = kConstraintsNone;
     float maxDepenetrationVelocity_ = 1e10f;
+    CollisionDetectionMode collisionDetection_ = CollisionDetectionMode::Discrete;
+    RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
     float maxAngularVelocity_ = 50.0f;
     Vector3 centerOfMass_;
     bool centerOfMassSet_ = false;
@@ -185,6 +195,15 @@ private:
     // pose back to the transform (its move notice is the world's own).
     int dynamicIndex_ = -1;
     uint64_t writtenStep_ = 0;
+    // Interpolation: place among the world's interpolated bodies, the poses after the last two
+    // steps, and whether (and at which change stamp) the transform shows the drawn pose.
+    int interpolatedIndex_ = -1;
+    Vector3 previousPosition_;
+    Quaternion previousRotation_;
+    Vector3 currentPosition_;
+    Quaternion currentRotation_;
+    bool showsDrawnPose_ = false;
+    uint64_t drawnStamp_ = 0;
     Vector3 preStepVelocity_;
 };
 

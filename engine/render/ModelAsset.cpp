@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-ENGINE_REFLECT(engine::ModelAsset, "engine.ModelAsset") {}
+ENGINE_REFLECT(engine::ModelAsset, "engine.ModelAsset") { t.Implements<engine::IMeshShapeSource>(); }
 
 ENGINE_REFLECT(engine::MaterialAsset::FloatProperty, "engine.MaterialAsset.FloatProperty")
 {
@@ -175,6 +175,22 @@ int ModelAsset::FindNode(std::string_view name) const
         if (nodes_[i].name == name)
             return static_cast<int>(i);
     return -1;
+}
+
+bool ModelAsset::MeshTriangles(std::string_view meshName, std::vector<Vector3>& positions,
+                               std::vector<std::uint32_t>& indices) const
+{
+    positions.clear();
+    indices.clear();
+    const std::shared_ptr<Mesh> mesh = FindMesh(meshName);
+    if (!mesh)
+        return false;
+    positions = mesh->Vertices();
+    for (int i = 0; i < mesh->SubMeshCount(); ++i) {
+        const std::span<const std::uint32_t> triangles = mesh->GetTriangles(i);
+        indices.insert(indices.end(), triangles.begin(), triangles.end());
+    }
+    return true;
 }
 
 namespace {

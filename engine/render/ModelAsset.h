@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/Asset.h"
+#include "engine/assets/IMeshShapeSource.h"
 #include "engine/assets/ModelFile.h"
 #include "engine/math/Color.h"
 #include "engine/render/Material.h"
@@ -21,7 +22,7 @@ class Transform;
 /// A model file (.glb) made ready to draw: its meshes (sub-meshes, bone weights, bind poses and the names of the
 /// bones they bind to), its materials and its node tree. The asset database loads "*.glb" files as this type, so
 /// renderers and code name models by content path; every user shares one copy.
-class ModelAsset : public Asset {
+class ModelAsset : public Asset, public IMeshShapeSource {
     ENGINE_TYPE(ModelAsset, engine::Asset)
 
 public:
@@ -53,6 +54,9 @@ public:
     const std::vector<std::shared_ptr<Material>>& Materials() const { return materials_; }
     /// Index of the first node of that name; -1 when none.
     int FindNode(std::string_view name) const;
+    /// The triangles of FindMesh(meshName), for mesh colliders.
+    bool MeshTriangles(std::string_view meshName, std::vector<Vector3>& positions,
+                       std::vector<std::uint32_t>& indices) const override;
 
     /// Builds the node tree as scene objects: mesh nodes get a MeshFilter and MeshRenderer, skinned ones a
     /// SkinnedMeshRenderer bound to the tree's bones by name. A file with one root node gives that node's object; a
