@@ -1,7 +1,7 @@
 // Physics with crowds of bodies in the generated 1 km city (the shipped content's layers and physics settings):
 //   BM_CityRays/0, /1100:  200 closest-hit rays of 100 m from street level, with no other bodies and with 1,100 idle
-//                          kinematic bodies (standing pedestrians) in the streets; one iteration is the 200 rays,
-//                          after an untimed physics step. Their ratio is printed (target <= 1.2 x).
+//                          kinematic bodies (standing pedestrians, idle for 3 s) in the streets; one iteration is
+//                          the 200 rays, after an untimed physics step. Their ratio is printed (target <= 1.2 x).
 //   BM_CarSteps:           50 car bodies, each casting its 4 wheel rays and pushing its suspension and drive forces
 //                          every step; one iteration is one physics step with the rays (target <= 1.5 ms).
 //   BM_RagdollSteps:       20 humanoid ragdolls on flat ground, pushed at 20 m/s; one iteration is one step of the
@@ -162,7 +162,10 @@ void BM_CityRays(benchmark::State& state) {
         pedestrian->AddComponent<CapsuleCollider>(0.3f, 1.8f, 1);
         pedestrian->AddComponent<Rigidbody>()->SetIsKinematic(true);
     }
-    city->world->Simulate(kStep);
+    // Idle long enough to rest, as pedestrians standing at a crossing.
+    for (int i = 0; i < 150; ++i) {
+        city->world->Simulate(kStep);
+    }
     int hits = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -685,7 +685,10 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         rb.setCollisionFlags(flags);
         rb.setMassProps(0.0f, btVector3(0, 0, 0));
-        rb.setActivationState(DISABLE_DEACTIVATION);
+        // Awake while it moves; once it has stood still a while it sleeps like a resting body, so that
+        // a crowd of idle kinematic bodies costs the steps and the queries what static geometry does.
+        rb.forceActivationState(ACTIVE_TAG);
+        rb.setDeactivationTime(0.0f);
     } else {
         flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
         rb.setCollisionFlags(flags);
@@ -1027,6 +1030,7 @@ void PhysicsWorld::SyncBody(Rigidbody& body, bool afterStep) {
     if (body.isKinematic_) {
         // Moved by its transform: Bullet derives the push velocity at the next step.
         rb.setWorldTransform(BodyFrame(body));
+        rb.activate(true);
         if (rb.getBroadphaseHandle() != nullptr) {
             world_->updateSingleAabb(&rb);
         }
@@ -1122,6 +1126,7 @@ void PhysicsWorld::PreStep(float step) {
         const btTransform frame(ToBt(rotation), ToBt(body->movePosition_ + rotation * body->centerOfMass_));
         rb.setWorldTransform(frame);
         if (body->isKinematic_) {
+            rb.activate(true);
             kinematicMoved_.push_back(body);
         } else {
             rb.setInterpolationWorldTransform(frame);

@@ -163,6 +163,33 @@ TEST_F(BodyTest, KinematicMovePositionArrivesAtTheNextStep) {
     EXPECT_NEAR(body->Velocity().z, 50.0f, 0.1f) << "one metre in one step";
 }
 
+// Idle kinematic bodies rest (so crowds of them cost little); moved again, by their transform or by
+// MovePosition, they push what they meet at once, even a body that fell asleep beside them.
+TEST_F(BodyTest, AnIdleKinematicBodyRestsAndPushesAgainWhenMoved) {
+    PhysicsFixtures::Ground();
+    for (const bool byTransform : {true, false}) {
+        const float z = byTransform ? 0.0f : 10.0f;
+        SceneObject* pusher = PhysicsFixtures::Wall(FixtureBox{Vector3(0, 0.5f, z)});
+        auto* body = pusher->AddComponent<Rigidbody>();
+        body->SetIsKinematic(true);
+        SceneObject* crate = PhysicsFixtures::DynamicBox(FixtureBox{Vector3(1.2f, 0.5f, z)});
+        Steps(200);  // both rest
+        ASSERT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
+        EXPECT_EQ(body->Velocity(), Vector3::Zero());
+        for (int i = 0; i < 25; ++i) {
+            const Vector3 next = pusher->GetTransform()->Position() + Vector3(0.04f, 0, 0);
+            if (byTransform) {
+                pusher->GetTransform()->SetPosition(next);
+            } else {
+                body->MovePosition(next);
+            }
+            Steps(1);
+        }
+        EXPECT_NEAR(body->Velocity().x, 2.0f, 0.05f) << (byTransform ? "transform" : "MovePosition");
+        EXPECT_GT(crate->GetTransform()->Position().x, 1.8f) << (byTransform ? "transform" : "MovePosition");
+    }
+}
+
 TEST_F(BodyTest, SwitchingKinematicKeepsThePose) {
     PhysicsFixtures::Ground();
     SceneObject* box = PhysicsFixtures::DynamicBox(FixtureBox{Vector3(0, 3, 0)});
