@@ -112,8 +112,11 @@ TEST_F(TransformChanges, WatchesCountAndEndCleanly)
     EXPECT_EQ(Take(), "") << "the last unwatch drops the pending change";
 
     TransformChangeList other;
+    TransformChangeList third;
     changes.Watch(*mid);
-    EXPECT_FALSE(other.Watch(*mid)) << "one list per transform";
+    EXPECT_TRUE(other.Watch(*mid)) << "a body and its renderers";
+    EXPECT_FALSE(third.Watch(*mid)) << "no more lists than a transform has room for";
+    other.Unwatch(*mid);
 
     // A watched object destroyed with a change pending leaves the list.
     changes.Watch(*sibling);
