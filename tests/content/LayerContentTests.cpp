@@ -14,7 +14,9 @@
 #include "tests/content/ContentSupport.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,47 @@ TEST_F(GameLayers, TheCameraDummyTouchesTheWorldButNotItsTargetAndSensorsIgnoreT
     for (int i = 0; i < 3; ++i) engine.Step(0.02f);
     ASSERT_EQ(dummyLog->entered.size(), 1u);
     EXPECT_EQ(dummyLog->entered[0], "Wall");
+}
+
+// The missions' player: bodies on Player, sensors on PlayerSensor, and a grounded mask that stands on the
+// city and never on the player's own colliders or the camera dummy.
+void CheckPlayerLayers(const nlohmann::json& object, int* checked)
+{
+    const std::string name = object.value("name", "");
+    if (object.contains("layer") && object["layer"].is_number()) {
+        const bool sensor = name.size() > 6 && name.compare(name.size() - 6, 6, "Sensor") == 0;
+        EXPECT_EQ(object["layer"].get<int>(), LayerMask::NameToLayer(sensor ? "PlayerSensor" : "Player")) << name;
+        ++*checked;
+    }
+    for (const auto& component : object.value("components", nlohmann::json::array())) {
+        if (component.contains("groundedLayerMask")) {
+            const auto grounded = component["groundedLayerMask"].get<std::uint32_t>();
+            for (const char* layer : {"Default", "Ground", "Buildings", "Vehicle", "Prop"}) {
+                EXPECT_TRUE(LayerMask::Contains(grounded, LayerMask::NameToLayer(layer))) << layer;
+            }
+            for (const char* layer : {"Player", "PlayerSensor", "CameraDummy", "IgnoreRaycast", "Trigger"}) {
+                EXPECT_FALSE(LayerMask::Contains(grounded, LayerMask::NameToLayer(layer))) << layer;
+            }
+            ++*checked;
+        }
+    }
+    for (const auto& child : object.value("children", nlohmann::json::array())) {
+        CheckPlayerLayers(child, checked);
+    }
+}
+
+TEST_F(GameLayers, TheMissionsPlayerStandsOnTheCityOnItsOwnLayers)
+{
+    for (const char* scene : {"Velk/Scenes/Mission0.scene.json", "Velk/Scenes/TutorialMission.scene.json"}) {
+        SCOPED_TRACE(scene);
+        int checked = 0;
+        for (const auto& object : content_test::ReadJson(scene).value("objects", nlohmann::json::array())) {
+            if (object.value("name", "") == "Player") {
+                CheckPlayerLayers(object, &checked);
+            }
+        }
+        EXPECT_GE(checked, 5) << "the player's bodies, sensors and grounded mask were found";
+    }
 }
 
 } // namespace
