@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,6 +31,20 @@ void CollectTypes(const Json& j, const std::string& file, std::map<std::string, 
     }
 }
 
+// Generators rewrite their files on every run, but a file a generator no longer writes (from a build of
+// other sources in the same folder) stays behind: a generated file well older than the newest one beside
+// it is such a leftover.
+bool IsLeftOverGenerated(const std::filesystem::path& root, const std::filesystem::path& file)
+{
+    const std::string relative = std::filesystem::relative(file, root).generic_string();
+    if (relative.rfind("Generated/", 0) != 0) return false;
+    const auto written = std::filesystem::last_write_time(file);
+    for (const auto& sibling : std::filesystem::directory_iterator(file.parent_path())) {
+        if (sibling.is_regular_file() && sibling.last_write_time() - written > std::chrono::minutes(1)) return true;
+    }
+    return false;
+}
+
 TEST(ContentTypes, EveryTypeThatContentNamesResolvesInTheGamesRegistry)
 {
     Zumbra::Velk::App::RegisterGameTypes();
@@ -38,6 +53,7 @@ TEST(ContentTypes, EveryTypeThatContentNamesResolvesInTheGamesRegistry)
     int files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        if (IsLeftOverGenerated(root, entry.path())) continue;
         const std::string file = std::filesystem::relative(entry.path(), root).string();
         std::ifstream in(entry.path());
         const Json j = Json::parse(in, nullptr, false);

@@ -34,6 +34,10 @@ ENGINE_REFLECT(HingeJoint, "engine.HingeJoint") {
 ENGINE_REFLECT(FixedJoint, "engine.FixedJoint") {}
 ENGINE_REFLECT(ConeTwistJoint, "engine.ConeTwistJoint") {
     t.Property("swingAxis", &ConeTwistJoint::SwingAxis, &ConeTwistJoint::SetSwingAxis);
+    // Symmetric half-angles, as older files give them; the ranges below, when present, win.
+    t.Property("twistLimit", &ConeTwistJoint::TwistLimit, &ConeTwistJoint::SetTwistLimit);
+    t.Property("swingLimit1", &ConeTwistJoint::SwingLimit1, &ConeTwistJoint::SetSwingLimit1);
+    t.Property("swingLimit2", &ConeTwistJoint::SwingLimit2, &ConeTwistJoint::SetSwingLimit2);
     t.Property("twistRange", &ConeTwistJoint::TwistRange,
                static_cast<void (ConeTwistJoint::*)(const Vector2&)>(&ConeTwistJoint::SetTwistRange));
     t.Property("swing1Range", &ConeTwistJoint::Swing1Range,
