@@ -12,6 +12,7 @@
 #include "engine/physics/BulletGlue.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/QueryBroadphase.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -350,7 +351,10 @@ bool PhysicsWorld::Raycast(const PhysicsRay& ray, float maxDistance, RaycastHit*
     const btVector3 to = ToBt(ray.origin + direction * length);
     PhysicsRayQuery query(*this, filter, hit ? PhysicsRayQuery::Mode::Closest : PhysicsRayQuery::Mode::Any, from, to,
                           length);
-    world_->rayTest(from, to, query);
+    {
+        const QueryBroadphase::ClosestRayScope closest(query.m_closestHitFraction);
+        world_->rayTest(from, to, query);
+    }
     if (query.found && hit != nullptr) {
         query.Fill(*hit);
     }

@@ -13,6 +13,7 @@
 #include "engine/physics/BulletGlue.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/QueryBroadphase.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -174,7 +175,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     SetCollisionMatrix(settings.collisionMatrix);
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    broadphase_ = std::make_unique<QueryBroadphase>();
     solver_ = std::make_unique<PhysicsSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        configuration_.get());
@@ -437,6 +438,8 @@ void PhysicsWorld::UnregisterBody(Rigidbody& body) {
     SetInterpolated(body, false);
     std::erase(movers_, &body);
     std::erase(kinematicMoved_, &body);
+    std::erase(awakeKinematics_, &body);
+    body.kinematicAwake_ = false;
     std::erase(joinedBodies_, &body);
     changes_.Unwatch(*body.GetTransform());
     body.registryIndex_ = -1;
@@ -689,6 +692,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
         // a crowd of idle kinematic bodies costs the steps and the queries what static geometry does.
         rb.forceActivationState(ACTIVE_TAG);
         rb.setDeactivationTime(0.0f);
+        WakeKinematic(body);
     } else {
         flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
         rb.setCollisionFlags(flags);
@@ -1031,6 +1035,7 @@ void PhysicsWorld::SyncBody(Rigidbody& body, bool afterStep) {
         // Moved by its transform: Bullet derives the push velocity at the next step.
         rb.setWorldTransform(BodyFrame(body));
         rb.activate(true);
+        WakeKinematic(body);
         if (rb.getBroadphaseHandle() != nullptr) {
             world_->updateSingleAabb(&rb);
         }
@@ -1127,6 +1132,7 @@ void PhysicsWorld::PreStep(float step) {
         rb.setWorldTransform(frame);
         if (body->isKinematic_) {
             rb.activate(true);
+            WakeKinematic(*body);
             kinematicMoved_.push_back(body);
         } else {
             rb.setInterpolationWorldTransform(frame);
@@ -1146,6 +1152,40 @@ void PhysicsWorld::PreStep(float step) {
             }
         }
         body->preStepVelocity_ = FromBt(rb.getLinearVelocity());
+    }
+}
+
+void PhysicsWorld::WakeKinematic(Rigidbody& body) {
+    body.kinematicStillTime_ = 0.0f;
+    if (!body.kinematicAwake_) {
+        body.kinematicAwake_ = true;
+        awakeKinematics_.push_back(&body);
+    }
+}
+
+void PhysicsWorld::RestIdleKinematics(float step) {
+    // As long as Bullet lets a resting dynamic body stand still before it sleeps.
+    constexpr float kRestAfter = 2.0f;
+    for (size_t i = 0; i < awakeKinematics_.size();) {
+        Rigidbody& body = *awakeKinematics_[i];
+        body.kinematicStillTime_ += step;
+        const bool rests = body.kinematicStillTime_ >= kRestAfter;
+        if (rests && body.body_ && body.isKinematic_) {
+            btRigidBody& rb = *body.body_;
+            rb.setLinearVelocity(btVector3(0, 0, 0));
+            rb.setAngularVelocity(btVector3(0, 0, 0));
+            rb.setActivationState(ISLAND_SLEEPING);
+            // Its box joins the resting tree like static geometry: a crowd standing still is rebuilt into it.
+            ++staticsSinceRebuild_;
+            staticTreeStep_ = stepCount_ + kStaticSettleSteps;
+        }
+        if (rests || !body.body_ || !body.isKinematic_) {
+            body.kinematicAwake_ = false;
+            awakeKinematics_[i] = awakeKinematics_.back();
+            awakeKinematics_.pop_back();
+        } else {
+            ++i;
+        }
     }
 }
 
@@ -1218,6 +1258,7 @@ void PhysicsWorld::Simulate(float step) {
     PreStep(step);
     simulating_ = true;
     world_->stepSimulation(step, 0, step);
+    RestIdleKinematics(step);
     simulating_ = false;
     ++stepCount_;
     CollectBrokenJoints();

@@ -230,6 +230,10 @@ private:
     void ApplyContinuousDetection(Rigidbody& body);
     void PreStep(float step);
     void PostStep();
+    /// Keeps a kinematic body awake for a while after it moved.
+    void WakeKinematic(Rigidbody& body);
+    /// Puts kinematic bodies that stood still long enough to rest, like resting dynamic bodies.
+    void RestIdleKinematics(float step);
     void GatherContacts();
     void DeliverEvents();
     /// Rebuilds Bullet's tree of resting objects top-down when much static geometry came in.
@@ -281,6 +285,8 @@ private:
     std::vector<Rigidbody*> dynamicBodies_;
     std::vector<Rigidbody*> movers_;
     std::vector<Rigidbody*> kinematicMoved_;
+    // Kinematic bodies not yet put to rest; Bullet never rests a kinematic body by itself.
+    std::vector<Rigidbody*> awakeKinematics_;
     std::vector<Rigidbody*> joinedBodies_;
     std::vector<Rigidbody*> interpolatedBodies_;
     std::vector<Component*> componentScratch_;

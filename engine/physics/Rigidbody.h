@@ -189,6 +189,8 @@ private:
     bool gatherDirty_ = true;
     bool inDirtyList_ = false;
     bool hasMoveTarget_ = false;
+    bool kinematicAwake_ = false;
+    float kinematicStillTime_ = 0.0f;
     Vector3 movePosition_;
     Quaternion moveRotation_;
     // Place among the world's dynamic bodies (-1: kinematic or out), and the step that last wrote the

@@ -1,4 +1,6 @@
 #include <array>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "engine/physics/tests/PhysicsTestUtil.h"
@@ -340,6 +342,42 @@ TEST_F(QueryTest, RaysStartingInsideAShapeDoNotHitIt) {
         world.Raycast(PhysicsRay{c.origin, Vector3::Forward()}, 20.0f, &hit);
         EXPECT_EQ(NameOf(hit), c.expected) << "from x " << c.origin.x;
     }
+}
+
+// The closest hit stops looking past the nearest surface found so far; it must still be the nearest of all,
+// among static boxes and a crowd of kinematic bodies that went to rest, from every direction.
+TEST_F(QueryTest, TheClosestHitAmongACrowdIsTheNearestOfAllHits) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> spread(-30.0f, 30.0f);
+    for (int i = 0; i < 60; ++i) {
+        Box(Numbered('B', i), Vector3(spread(random), 0, spread(random)), 0, Vector3(2, 4, 2));
+    }
+    for (int i = 0; i < 200; ++i) {
+        SceneObject* walker = engine.CreateObject(Numbered('K', i));
+        walker->GetTransform()->SetPosition(Vector3(spread(random), 0, spread(random)));
+        walker->AddComponent<CapsuleCollider>(0.3f, 1.8f, 1);
+        walker->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    }
+    for (int i = 0; i < 150; ++i) {
+        Steps(1);  // long enough for idle kinematic bodies to rest
+    }
+    std::array<RaycastHit, 64> all{};
+    int compared = 0;
+    for (int i = 0; i < 100; ++i) {
+        const float angle = static_cast<float>(i) * 0.0628f;
+        const PhysicsRay ray{Vector3(spread(random), 0.2f, spread(random)), Vector3(std::sin(angle), 0, std::cos(angle))};
+        RaycastHit hit;
+        const bool found = world.Raycast(ray, 80.0f, &hit);
+        const int count = world.RaycastAll(ray, 80.0f, all);
+        ASSERT_EQ(found, count > 0) << "ray " << i;
+        if (found) {
+            EXPECT_EQ(hit.collider, all[0].collider) << "ray " << i;
+            EXPECT_NEAR(hit.distance, all[0].distance, 1e-4f) << "ray " << i;
+            ++compared;
+        }
+        EXPECT_EQ(world.Raycast(ray, 80.0f, nullptr), found) << "any hit, ray " << i;
+    }
+    EXPECT_GT(compared, 50);
 }
 
 }  // namespace
