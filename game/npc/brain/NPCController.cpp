@@ -41,13 +41,14 @@ const int ReloadSpeedHash = engine::Animator::StringToHash(NPCController::Reload
 } // namespace
 
 NPCController::NPCController(INPCManager* manager, INPCShootManager* shooting, std::vector<NPCWeaponConfig> usedWeapons,
-                             Global::Sound::ISoundManager* soundManager)
+                             Global::Sound::ISoundManager* soundManager, UniversalDialing::IUniversalDialer* dialer)
     : npcManager(manager), shootManager(shooting), npcWeaponsConfig(std::move(usedWeapons))
 {
+    const std::uint32_t groundMask = manager != nullptr ? manager->GetGroundLayerMask() : 1u;
     movementController = std::make_unique<HumanoidMovementController>(
         manager != nullptr ? manager->GetHighFrictionMaterial() : nullptr,
-        manager != nullptr ? manager->GetZeroFrictionMaterial() : nullptr,
-        manager != nullptr ? manager->GetGroundLayerMask() : 1u, soundManager);
+        manager != nullptr ? manager->GetZeroFrictionMaterial() : nullptr, groundMask, soundManager);
+    fightController = std::make_unique<HumanoidFightController>(dialer, groundMask, soundManager);
     waypointsToTarget.reserve(32);
 }
 
@@ -61,6 +62,8 @@ void NPCController::SetPresenter(SmartNPCPresenter* newPresenter)
     }
     movementController->Init(presenter->GetRigidbody(), presenter->GetTransform(), presenter->GetMainCollider(),
                              presenter->GetAnimator());
+    fightController->Init(presenter->GetRigidbody(), presenter->GetTransform(), presenter->GetAnimator(), presenter->ID(),
+                          presenter->GetModelHelper());
     engine::Animator* animator = presenter->GetAnimator();
     weaponLayerWeightIndex = animator != nullptr ? animator->GetLayerIndex(weaponLayerName) : -1;
     wasOnGround = true;
@@ -117,6 +120,11 @@ void NPCController::SetMeleeTarget(int targetID, engine::Transform* targetTransf
 {
     meleeTargetID = targetTransform != nullptr ? targetID : -1;
     meleeTargetTransform = engine::Handle<engine::Transform>(targetTransform);
+    if (targetTransform != nullptr) {
+        fightController->SetTarget(MeleeTargetnfo{targetID}, targetTransform);
+    } else {
+        fightController->Reset();
+    }
 }
 
 void NPCController::PathCalculated(std::span<const engine::Vector3> corners)
@@ -199,25 +207,12 @@ void NPCController::ProcessUpdate()
     const bool airborneBefore = !movementController->IsOnGround();
     const float verticalVelocity = rigidbody != nullptr ? rigidbody->Velocity().y : 0.0f;
 
-    if (inHittedState || !inFightState) {
+    if (inHittedState || (!inFightState && !fightController->IsProcessed())) {
         movementController->MoveProcess(input);
+        fightController->Release();
         SetWeaponLayerWeight(1.0f);
-    } else if (engine::Transform* meleeTarget = meleeTargetTransform.Get()) {
-        // A melee fight faces its target and closes in; the strikes themselves are the fight moves'.
-        HumanoidMovementInput fight = input;
-        const engine::Vector3 toTarget = Planar(meleeTarget->Position() - position);
-        if (toTarget.SqrMagnitude() > 1e-6f) {
-            fight.LookDirection = toTarget.Normalized();
-        }
-        fight.ForwardInput = toTarget.Magnitude() > StopDistance ? 1.0f : 0.0f;
-        fight.SideInput = 0.0f;
-        fight.AimInput = false;
-        movementController->MoveProcess(fight);
     } else {
-        HumanoidMovementInput stand = input;
-        stand.ForwardInput = 0.0f;
-        stand.SideInput = 0.0f;
-        movementController->MoveProcess(stand);
+        fightController->MoveProcess();
     }
 
     const bool onGround = movementController->IsOnGround();
@@ -461,8 +456,10 @@ void NPCController::ApplyWeapon()
         animator->SetFloat(ReloadSpeedHash, config.ReloadSpeed);
     }
     if (config.Type() == WeaponType::Melee) {
-        if (config.Weapon != nullptr &&
-            dynamic_cast<const Velk::Common::Weapon::NPCMeleeWeaponInfo*>(config.Weapon) == nullptr) {
+        fightController->SetWeapon(config.Weapon);
+        if (const auto* melee = dynamic_cast<const Velk::Common::Weapon::NPCMeleeWeaponInfo*>(config.Weapon)) {
+            fightController->SetMeleeFightMoveInfos(melee->MeleeFightMoveInfos());
+        } else if (config.Weapon != nullptr) {
             engine::Log::Error("currentWeaponConfig not cast to NPCMeleeWeaponInfo: " + presenter->GetSceneObject()->Name());
         }
     } else if (!config.ChangeWeaponInProgress) {

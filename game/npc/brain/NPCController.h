@@ -12,6 +12,7 @@
 #include "game/npc/NPCEnums.h"
 #include "game/npc/core/NPCRecords.h"
 #include "game/npc/paths/NPCPathRequests.h"
+#include "game/player/fight/HumanoidFightController.h"
 #include "game/player/movement/HumanoidMovementController.h"
 #include "game/world/MapTypes.h"
 
@@ -54,7 +55,7 @@ public:
     static constexpr float AvoidAngleChangePeriod = 0.2f;
 
     NPCController(INPCManager* npcManager, INPCShootManager* shootManager, std::vector<NPCWeaponConfig> usedWeapons,
-                  Global::Sound::ISoundManager* soundManager);
+                  Global::Sound::ISoundManager* soundManager, UniversalDialing::IUniversalDialer* dialer = nullptr);
     ~NPCController() override;
 
     /// Binds the controller to the smart body (on entering the smart state).
@@ -123,6 +124,7 @@ public:
     /// The input of the last frame.
     const HumanoidMovementInput& LastInput() const { return input; }
     HumanoidMovementController& MovementController() { return *movementController; }
+    HumanoidFightController& FightController() { return *fightController; }
 
 private:
     void ApplyWeapon();
@@ -140,6 +142,7 @@ private:
     int currentWeaponIndex = -1;
     bool delayedChangeWeapon = false;
     std::unique_ptr<HumanoidMovementController> movementController;
+    std::unique_ptr<HumanoidFightController> fightController;
     SmartNPCPresenter* presenter = nullptr;
     int weaponLayerWeightIndex = -1;
     bool actual = true;

@@ -131,6 +131,7 @@ void NPCManager::PostResolved()
     actorProcessor = Optional<PlayerActors::ICurrentActorProcessor>(context);
     soundManager = Optional<Global::Sound::ISoundManager>(context);
     vfxManager = Optional<Global::VFX::IVFXManager>(context);
+    universalDialer = Optional<UniversalDialing::IUniversalDialer>(context);
     npcStatesSlowUpdate =
         std::make_unique<Velk::Common::SlowUpdate::SlowUpdateProc>([this] { ProcessNPCStates(); }, ProcessNPCTime);
     refreshTargetsSlowUpdate = std::make_unique<Velk::Common::SlowUpdate::SlowUpdateProc>(
@@ -231,7 +232,8 @@ void NPCManager::TakeControllAboveNPC(engine::SceneObject* npcModel, NPCStatus& 
     }
     const NPCBehaviourGraph* graph = FindBehaviourGraph(status.NPCInfo->PreferedBehaviour());
     auto container = std::make_unique<NPCContainer>();
-    container->Controller = std::make_unique<NPCController>(this, shootManager, BuildWeapons(*status.NPCInfo), nullptr);
+    container->Controller =
+        std::make_unique<NPCController>(this, shootManager, BuildWeapons(*status.NPCInfo), soundManager, universalDialer);
     container->BehaviourController =
         std::make_unique<NPCBehaviourController>(context, container->Controller.get(), status.NPCID);
     container->BehaviourController->SetBehaviourGraph(graph);

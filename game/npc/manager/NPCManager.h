@@ -271,6 +271,7 @@ private:
     PlayerActors::ICurrentActorProcessor* actorProcessor = nullptr;
     Global::Sound::ISoundManager* soundManager = nullptr;
     Global::VFX::IVFXManager* vfxManager = nullptr;
+    UniversalDialing::IUniversalDialer* universalDialer = nullptr;
     /// One reused parameter object for every blood effect.
     Global::VFX::SimpleDirectedVFXParameters hitVFXParams;
     /// One taunt clock for all NPCs.

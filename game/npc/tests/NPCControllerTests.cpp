@@ -317,11 +317,18 @@ TEST(NPCController, OnlyAHardLandingHurtsAndKnocksDown)
     }
 }
 
-TEST(NPCController, DrawingAFirearmStartsItsDrawAndAMeleeWeaponDoesNot)
+TEST(NPCController, FistsGoToTheFightControllerAndAFirearmStartsItsDraw)
 {
     ControllerFixture f(0);
     EXPECT_EQ(f.npc->Weapons()[0].Type(), Weapon::WeaponType::Melee);
     EXPECT_FALSE(f.npc->Weapons()[0].ChangeWeaponInProgress);
+    EXPECT_EQ(f.npc->FightController().CurrentWeapon(), &f.fist) << "fists go to the fight controller";
+    engine::SceneObject* enemy = f.Target({0.0f, 0.0f, 1.0f});
+    f.npc->SetMeleeTarget(42, enemy->GetTransform());
+    ASSERT_NE(f.npc->FightController().CurrentTarget(), nullptr);
+    EXPECT_EQ(f.npc->FightController().CurrentTarget()->id, 42);
+    f.npc->SetMeleeTarget(-1, nullptr);
+    EXPECT_EQ(f.npc->FightController().CurrentTarget(), nullptr);
     f.Step(0.5f);
     f.npc->ChangeWeapon(Weapon::WeaponType::Range);
     ASSERT_TRUE(f.npc->CurrentWeaponIsRanged());
