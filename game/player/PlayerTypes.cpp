@@ -13,6 +13,7 @@
 #include "game/player/manager/PlayerManager.h"
 #include "game/player/models/ModelHelper.h"
 #include "game/player/shooting/Hittable.h"
+#include "game/player/range/ShootingRangeManager.h"
 #include "game/player/shooting/PlayerShootManager.h"
 
 namespace Zumbra::Velk::Mission::Player {
@@ -45,6 +46,10 @@ void RegisterPlayerTypes()
     TypeOf<Jumper::JumperManager>();
     TypeOf<Jumper::JumperHelper>();
     TypeOf<Jumper::SimpleJumper>();
+#if VELK_DEVELOPMENT_BUILD
+    // The weapon test range is a developer bench.
+    TypeOf<::ShootingRangeManager>();
+#endif
 }
 
 } // namespace Zumbra::Velk::Mission::Player

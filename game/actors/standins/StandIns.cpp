@@ -31,6 +31,7 @@ VELK_REFLECT_STAND_IN(WaterManagerStandIn, Zumbra::Velk::Mission::Water::IWaterM
 VELK_REFLECT_STAND_IN(BattlefieldManagerStandIn, Zumbra::Velk::Mission::Battlefield::IBattlefieldManager)
 VELK_REFLECT_STAND_IN(NPCManagerStandIn, Zumbra::Velk::Mission::NPC::INPCManager)
 VELK_REFLECT_STAND_IN(PoliceManagerStandIn, Zumbra::Velk::Mission::Police::IPoliceManager)
+VELK_REFLECT_STAND_IN(PedestrianManagerStandIn, Zumbra::Velk::Mission::Pedestrians::IPedestrianManager)
 VELK_REFLECT_STAND_IN(DontDieManagerStandIn, Zumbra::Velk::Mission::Player::IDontDieManager)
 VELK_REFLECT_STAND_IN(PlayerShootManagerStandIn, Zumbra::Velk::Mission::PlayerShoot::IPlayerShootManager)
 

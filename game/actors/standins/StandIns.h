@@ -11,6 +11,7 @@
 #include "game/actors/ICurrentActorProcessor.h"
 #include "game/npc/IBattlefieldManager.h"
 #include "game/npc/INPCManager.h"
+#include "game/npc/IPedestrianManager.h"
 #include "game/npc/IPoliceManager.h"
 #include "game/player/IDontDieManager.h"
 #include "game/player/IInventoryManager.h"
@@ -75,6 +76,7 @@ VELK_STAND_IN(WaterManagerStandIn, engine::Component, Mission::Water::IWaterMana
 VELK_STAND_IN(BattlefieldManagerStandIn, engine::Component, Mission::Battlefield::IBattlefieldManager)
 VELK_STAND_IN(NPCManagerStandIn, engine::Component, Mission::NPC::INPCManager)
 VELK_STAND_IN(PoliceManagerStandIn, engine::Component, Mission::Police::IPoliceManager)
+VELK_STAND_IN(PedestrianManagerStandIn, engine::Component, Mission::Pedestrians::IPedestrianManager)
 VELK_STAND_IN(DontDieManagerStandIn, engine::Component, Mission::Player::IDontDieManager)
 VELK_STAND_IN(PlayerShootManagerStandIn, engine::Component, Mission::PlayerShoot::IPlayerShootManager)
 

@@ -715,16 +715,16 @@ void PlayerManager::OnChangeWeapon(const InventoryEventParametrs& parameters)
 {
     ReturnWeaponModel();
     Velk::Common::Weapon::IWeapon* weapon = parameters.WeaponParametrs.NewCurrentWeapon;
-    if (weapon == nullptr) {
-        throw std::runtime_error("Not valid weapon");
-    }
-    if (const auto& modelTemplate = weapon->GameplayModelTemplate(); modelTemplate && modelTemplate->Root() != nullptr) {
-        engine::SceneObject& model = poolManager->GetFromPool(*modelTemplate->Root());
-        currentWeaponModel = engine::Handle<engine::SceneObject>(&model);
-        currentPresenter->SetWeaponModel(&model);
+    // No weapon (an empty equipped list): no model, and the shooting hears of it through the muzzle event.
+    if (weapon != nullptr && currentPresenter != nullptr) {
+        if (const auto& modelTemplate = weapon->GameplayModelTemplate(); modelTemplate && modelTemplate->Root() != nullptr) {
+            engine::SceneObject& model = poolManager->GetFromPool(*modelTemplate->Root());
+            currentWeaponModel = engine::Handle<engine::SceneObject>(&model);
+            currentPresenter->SetWeaponModel(&model);
+        }
     }
     PlayerEventParametrs event;
-    event.MuzzleParametrs.NewMuzzle = currentPresenter->GetMuzzleTransform();
+    event.MuzzleParametrs.NewMuzzle = currentPresenter != nullptr ? currentPresenter->GetMuzzleTransform() : nullptr;
     Raise<Velk::Common::EventController::PlayerChangeWeaponModelEvent>(event);
 }
 

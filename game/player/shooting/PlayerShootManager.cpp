@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/actors/ICurrentActorProcessor.h"
+#include "game/framework/container/OptionalBeans.h"
 #include "game/framework/data/Dialing.h"
 #include "game/framework/pool/PoolManager.h"
 #include "game/framework/records/WeaponInfo.h"
@@ -19,6 +20,7 @@
 #include "game/player/IInventoryManager.h"
 #include "game/player/IPlayerManager.h"
 #include "game/player/IPlayerPresenter.h"
+#include "game/player/bodies/PlayerModelHelper.h"
 #include "game/player/inventory/ResultingWeapons.h"
 #include "game/services/sound/SoundManager.h"
 #include "game/ui/IMissionUIControllers.h"
@@ -41,12 +43,11 @@ ENGINE_REFLECT(PlayerShootManager, "PlayerShootManager")
     ENGINE_INJECT(vfxManager);
     ENGINE_INJECT(soundManager);
     ENGINE_INJECT(actorProcessor);
-    ENGINE_INJECT(cameraManager);
+    ENGINE_INJECT(context);
     ENGINE_INJECT(playerManager);
     ENGINE_INJECT(universalDialer);
     ENGINE_INJECT(policeManager);
     ENGINE_INJECT(poolManager);
-    ENGINE_INJECT(explosionManager);
     ENGINE_INJECT(defaultUIController);
     ENGINE_INJECT(battlefieldManager);
     ENGINE_INJECT(waterManager);
@@ -120,6 +121,14 @@ void PlayerShootManager::RemoveListenerOf(std::type_index eventClass,
 
 void PlayerShootManager::PostResolved()
 {
+    // The camera and the explosions may come later than the player's parts: looked up, not required.
+    if (cameraManager == nullptr) {
+        cameraManager = Zumbra::Corvane::Core::FindOptionalBean<Zumbra::Velk::Mission::Camera::ICameraManager>(context);
+    }
+    if (explosionManager == nullptr) {
+        explosionManager =
+            Zumbra::Corvane::Core::FindOptionalBean<Zumbra::Velk::Mission::Explosions::IExplosionManager>(context);
+    }
     OnChangeWeapon(inventoryManager->GetCurrentWeapon());
     if (!subscribed_) {
         inventoryManager->AddListener<EC::ChangeCurrentWeaponEvent>(
@@ -144,7 +153,12 @@ void PlayerShootManager::TakeBodyMuzzle()
         return;
     }
     Zumbra::Velk::Mission::Player::IPlayerPresenter* body = playerManager->GetCurrentPlayerPresenter();
-    if (engine::Transform* muzzle = body != nullptr ? body->GetMuzzleTransform() : nullptr) {
+    engine::Transform* muzzle = body != nullptr ? body->GetMuzzleTransform() : nullptr;
+    if (muzzle == nullptr && body != nullptr && body->GetModelHelper() != nullptr) {
+        // A weapon without a model of its own fires from the hand's weapon placeholder.
+        muzzle = body->GetModelHelper()->WeaponPlaceholder.Get();
+    }
+    if (muzzle != nullptr) {
         handWeapon.Muzzles.emplace_back(muzzle);
         SetParented(handWeapon.MuzzleFireVFXParameter, handWeapon.MuzzleFireVFXParameter.EffectType, muzzle);
     }
@@ -191,6 +205,8 @@ void PlayerShootManager::OnChangeWeaponModel(const EC::PlayerEventParametrs& par
     if (engine::Transform* muzzle = parameters.MuzzleParametrs.NewMuzzle) {
         handWeapon.Muzzles.emplace_back(muzzle);
         SetParented(handWeapon.MuzzleFireVFXParameter, handWeapon.MuzzleFireVFXParameter.EffectType, muzzle);
+    } else {
+        TakeBodyMuzzle();
     }
 }
 
@@ -569,7 +585,9 @@ void PlayerShootManager::OnProjectileCollisionEnter(
     const engine::Vector3 hitPosition = result.HitPosition;
     poolManager->ReturnToPool(projectile);
     projectiles.erase(found);
-    explosionManager->InitExplosion(ownerID, explosionType, hitPosition, {});
+    if (explosionManager != nullptr) {
+        explosionManager->InitExplosion(ownerID, explosionType, hitPosition, {});
+    }
 }
 
 // ---- the crosshair

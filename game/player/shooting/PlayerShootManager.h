@@ -161,6 +161,13 @@ public:
     std::size_t FlyingProjectiles() const { return projectiles.size(); }
     bool IsClampDirection() const { return shouldClampDir; }
     bool IsAimed() const { return isAimed; }
+    /// The camera and explosions to use instead of the ones found in the scene at set-up.
+    void SetOptionalServices(Zumbra::Velk::Mission::Camera::ICameraManager* camera,
+                             Zumbra::Velk::Mission::Explosions::IExplosionManager* explosions)
+    {
+        cameraManager = camera;
+        explosionManager = explosions;
+    }
 
 private:
     void UpdateShooting();
@@ -186,6 +193,7 @@ private:
     void RaiseShoot(const engine::Vector3& hitPosition);
 
     // ---- injected
+    Zumbra::Corvane::Core::CorvaneContext* context = nullptr;
     Zumbra::Velk::Common::Input::IInputManager* inputManager = nullptr;
     Zumbra::Velk::Mission::Inventory::IInventoryManager* inventoryManager = nullptr;
     Zumbra::Velk::Global::VFX::IVFXManager* vfxManager = nullptr;

@@ -139,11 +139,10 @@ struct ShootFixture {
         SetInjected(*manager, "vfxManager", static_cast<Global::VFX::IVFXManager*>(&vfx));
         SetInjected(*manager, "soundManager", static_cast<Global::Sound::ISoundManager*>(&sound));
         SetInjected(*manager, "actorProcessor", static_cast<Mission::PlayerActors::ICurrentActorProcessor*>(&processor));
-        SetInjected(*manager, "cameraManager", static_cast<Mission::Camera::ICameraManager*>(&camera));
         SetInjected(*manager, "playerManager", static_cast<Mission::Player::IPlayerManager*>(&player));
         SetInjected(*manager, "universalDialer", static_cast<Dialing::IUniversalDialer*>(&dialer));
         SetInjected(*manager, "policeManager", static_cast<Mission::Police::IPoliceManager*>(&police));
-        SetInjected(*manager, "explosionManager", static_cast<Mission::Explosions::IExplosionManager*>(&explosions));
+        manager->SetOptionalServices(&camera, &explosions);
         SetInjected(*manager, "defaultUIController", static_cast<Mission::UI::IDefaultUIController*>(&crosshair));
         SetInjected(*manager, "battlefieldManager", static_cast<Mission::Battlefield::IBattlefieldManager*>(&noise));
         SetInjected(*manager, "waterManager", static_cast<Mission::Water::IWaterManager*>(&water));
