@@ -12,6 +12,7 @@
 #include "game/framework/container/OptionalBeans.h"
 #include "game/player/ICameraManager.h"
 #include "game/world/StaticBatchRoot.h"
+#include "game/world/WaterManager.h"
 
 
 #include <algorithm>
@@ -129,6 +130,9 @@ void RegisterWorldTypes()
     engine::TypeOf<StaticBatchRoot>();
     engine::TypeOf<LocationArrival>();
     engine::TypeOf<Common::Map::MapPlacesHelper>();
+    engine::TypeOf<Water::WaterManager>();
+    engine::TypeOf<Water::WaterHelper>();
+    engine::TypeOf<Water::UnderwaterVisualEffect>();
     // The city's colliders: nothing else in the game refers to these types yet.
     engine::TypeOf<engine::BoxCollider>();
     engine::TypeOf<engine::CapsuleCollider>();
