@@ -151,9 +151,10 @@ private:
     void UpdateWorld() const;
     void Touch();
 
-    // What a pose change writes and reads comes first, together (an animated skeleton writes every bone each
-    // frame); the matrices, read when something asks for the world pose, come last.
-    Vector3 localPosition_ = Vector3::Zero();
+    // What a pose change writes and reads comes first, together, on a cache line of its own (an animated skeleton
+    // writes every bone each frame: one line a bone, not two or three across the component's own fields); the
+    // matrices, read when something asks for the world pose, come last.
+    alignas(64) Vector3 localPosition_ = Vector3::Zero();
     Quaternion localRotation_ = Quaternion::Identity();
     mutable bool worldDirty_ = true;
     mutable bool inverseDirty_ = true;
