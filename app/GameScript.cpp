@@ -15,6 +15,7 @@
 #include "game/npc/manager/NPCManager.h"
 #include "game/player/IInputManager.h"
 #include "game/player/IPlayerManager.h"
+#include "game/player/IPlayerShootManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,6 +23,7 @@
 #include <exception>
 #include <fstream>
 #include <iomanip>
+#include <map>
 #include <sstream>
 
 namespace Zumbra::Velk::App {
@@ -199,10 +201,10 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
         } else if (command == "probe") {
             step.kind = GameScriptStep::Kind::Probe;
             static constexpr std::string_view facts[] = {"PlayerPosition", "PlayerHP", "PlayerStamina", "PlayerArmor",
-                                                         "CurrentActor", "OnGround", "Time", "NPCs"};
+                                                         "CurrentActor", "OnGround", "Time", "NPCs", "Shots"};
             if (w.size() != 2 || std::find(std::begin(facts), std::end(facts), w[1]) == std::end(facts)) {
                 return bad("probe takes one of PlayerPosition, PlayerHP, PlayerStamina, PlayerArmor, CurrentActor, "
-                           "OnGround, Time, NPCs");
+                           "OnGround, Time, NPCs, Shots");
             }
             step.verb = w[1];
         } else if (command == "walkto") {
@@ -268,6 +270,29 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
         lastActor = actor;
     };
     const auto player = [] { return SceneBean<Mission::Player::IPlayerManager>(); };
+    // The player's shots while the script plays, and the NPCs' health when it started, for the damage dealt.
+    namespace EC = Velk::Common::EventController;
+    struct Shots {
+        int count = 0;
+        engine::Vector3 lastHit;
+        void OnShoot(const EC::PlayerShootEventParametrs& parameters)
+        {
+            ++count;
+            lastHit = parameters.HitPosition;
+        }
+    } shots;
+    const EC::ListenerLifetime shotsLife;
+    const auto shotListener = EC::Listener<EC::PlayerShootEventParametrs>::Bind(&shots, &Shots::OnShoot, shotsLife);
+    auto* shooter = SceneBean<Mission::PlayerShoot::IPlayerShootManager>();
+    if (shooter != nullptr) {
+        shooter->AddListener<EC::PlayerShootEvent>(shotListener, EC::EventContextType::Global);
+    }
+    std::map<int, float> npcStartHP;
+    if (const auto* npcs = dynamic_cast<Mission::NPC::NPCManager*>(SceneBean<Mission::NPC::INPCManager>())) {
+        for (const auto& container : npcs->Containers()) {
+            npcStartHP[container->Status->NPCID] = container->Status->CurrentHP;
+        }
+    }
 
     for (const GameScriptStep& step : script.steps) {
         switch (step.kind) {
@@ -315,6 +340,19 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
             out << "probe " << step.verb << ": ";
             if (step.verb == "Time") {
                 out << std::fixed << std::setprecision(2) << elapsed << " s";
+            } else if (step.verb == "Shots") {
+                // Damage dealt: the health the NPCs present at the start have lost since.
+                float dealt = 0.0f;
+                if (const auto* npcs = dynamic_cast<Mission::NPC::NPCManager*>(SceneBean<Mission::NPC::INPCManager>())) {
+                    for (const auto& container : npcs->Containers()) {
+                        const auto found = npcStartHP.find(container->Status->NPCID);
+                        if (found != npcStartHP.end() && found->second > container->Status->CurrentHP) {
+                            dealt += found->second - std::max(container->Status->CurrentHP, 0.0f);
+                        }
+                    }
+                }
+                out << shots.count << " shots, last hit " << Text(shots.lastHit) << ", damage dealt to NPCs "
+                    << std::fixed << std::setprecision(1) << dealt;
             } else if (step.verb == "NPCs") {
                 out << NPCsText(dynamic_cast<Mission::NPC::NPCManager*>(SceneBean<Mission::NPC::INPCManager>()));
             } else if (manager == nullptr) {
@@ -402,6 +440,9 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
             break;
         }
         }
+    }
+    if (shooter != nullptr && SceneBean<Mission::PlayerShoot::IPlayerShootManager>() == shooter) {
+        shooter->RemoveListener<EC::PlayerShootEvent>(shotListener, EC::EventContextType::Global);
     }
     result.ok = true;
     return result;
