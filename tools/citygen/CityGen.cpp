@@ -275,6 +275,8 @@ private:
         if (withPond) {
             const CityRect pond{lot.minX + 8.0f, cz + 8.0f, cx - 8.0f, lot.maxZ - 10.0f};
             AddOn(PartKind::Pond, "Pond", pond, grassTop, 0.02f, kPond, false);
+            const float surface = grassTop + 0.02f;
+            out_.ponds.push_back({{pond.minX, surface - s_.pondDepth, pond.minZ}, {pond.maxX, surface, pond.maxZ}});
             keepClear.push_back(pond);
         }
         std::vector<Vector3> trees;

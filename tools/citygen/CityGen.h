@@ -26,6 +26,7 @@ struct CitySettings {
     float waterfrontDepth = 85.0f; ///< width of the water strip along the south edge
     float waterDrop = 1.0f;        ///< the water surface lies this far below the road
     float waterDepth = 7.0f;       ///< from the surface down to the sea bed
+    float pondDepth = 1.0f;        ///< a pond's water reaches this far below its surface: wading only
 };
 
 /// What a part is, for the scene writer (collider, batching) and for checks.
@@ -79,6 +80,11 @@ struct CityLayout {
     /// along the sidewalk from Home).
     std::vector<CityPlace> waypoints;
     engine::Vector3 waterMin, waterMax; ///< the swimmable water volume; its top is the surface
+    /// A park pond's water, min and max corners; its top is the pond's surface.
+    struct PondWater {
+        engine::Vector3 min, max;
+    };
+    std::vector<PondWater> ponds;
     engine::Vector3 cameraPosition;
     engine::Vector3 cameraEuler;   ///< degrees
 };

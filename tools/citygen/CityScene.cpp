@@ -129,24 +129,54 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
     city["children"] = std::move(cityChildren);
     objects.push_back(std::move(city));
 
-    // The water: a visible surface, and the volume helper whose renderer bounds are the swimmable box (drawn by
-    // nothing: its renderer is off).
+    // The water: a visible surface and its underside (seen from below while diving), and the volume helpers whose
+    // renderer bounds are the water boxes (drawn by nothing: their renderers are off, and the water service hides
+    // them when the location loads). The water helper lists the volumes and the look objects.
     const engine::Vector3 lo = layout.waterMin, hi = layout.waterMax;
     const engine::Vector3 centre = (lo + hi) * 0.5f, size = hi - lo;
-    Json surface = Object("WaterSurface", {centre.x, hi.y, centre.z});
-    surface["components"] = Json::array({
-        {{"$type", "engine.MeshFilter"}, {"size", Vec({size.x, 0.0f, size.z})}, {"primitive", "Plane"}},
-        {{"$type", "engine.MeshRenderer"}, {"color", Rgba({0.16f, 0.38f, 0.55f, 1.0f})}},
-    });
-    Json volume = Object("WaterVolume", centre);
-    volume["components"] = Json::array({
-        {{"$type", "engine.MeshFilter"}, {"size", Vec(size)}, {"primitive", "Box"}},
-        {{"$type", "engine.MeshRenderer"}, {"enabled", false}, {"color", Rgba({0.16f, 0.38f, 0.55f, 0.5f})}},
-    });
-    surface["layer"] = "Water";
-    volume["layer"] = "Water";
+    const auto plane = [](const char* name, const engine::Vector3& at, const engine::Vector3& euler, float sx, float sz,
+                          const engine::Color& color, int id) {
+        Json o = Object(name, at, euler);
+        o["id"] = id;
+        o["layer"] = "Water";
+        o["components"] = Json::array({
+            {{"$type", "engine.MeshFilter"}, {"size", Vec({sx, 0.0f, sz})}, {"primitive", "Plane"}},
+            {{"$type", "engine.MeshRenderer"}, {"color", Rgba(color)}},
+        });
+        return o;
+    };
+    const auto box = [](const char* name, const engine::Vector3& min, const engine::Vector3& max, int id) {
+        Json o = Object(name, (min + max) * 0.5f);
+        o["id"] = id;
+        o["layer"] = "Water";
+        o["components"] = Json::array({
+            {{"$type", "engine.MeshFilter"}, {"size", Vec(max - min)}, {"primitive", "Box"}},
+            {{"$type", "engine.MeshRenderer"}, {"enabled", false}, {"color", Rgba({0.16f, 0.38f, 0.55f, 0.5f})}},
+        });
+        return o;
+    };
+    constexpr int kSurfaceId = 3000, kUndersideId = 3001, kHarbourVolumeId = 3002, kFirstPondId = 3100;
+    Json waterChildren = Json::array();
+    waterChildren.push_back(plane("WaterSurface", {centre.x, hi.y, centre.z}, {}, size.x, size.z,
+                                  {0.16f, 0.38f, 0.55f, 1.0f}, kSurfaceId));
+    waterChildren.push_back(plane("WaterUnderside", {centre.x, hi.y, centre.z}, {180.0f, 0.0f, 0.0f}, size.x, size.z,
+                                  {0.10f, 0.27f, 0.36f, 1.0f}, kUndersideId));
+    waterChildren.back()["active"] = false; // shown only under water
+    waterChildren.push_back(box("WaterVolume", lo, hi, kHarbourVolumeId));
+    Json helpers = Json::array({{{"$ref", kHarbourVolumeId}}});
+    for (std::size_t i = 0; i < layout.ponds.size(); ++i) {
+        const int id = kFirstPondId + static_cast<int>(i);
+        waterChildren.push_back(box("PondVolume", layout.ponds[i].min, layout.ponds[i].max, id));
+        helpers.push_back({{"$ref", id}});
+    }
     Json water = Object("Water", {});
-    water["children"] = Json::array({std::move(surface), std::move(volume)});
+    water["components"] = Json::array({{{"$type", "Zumbra.Velk.Mission.Water.WaterHelper"},
+                                        {"helpers", std::move(helpers)},
+                                        {"waterObjects", Json::array({
+                                                             {{"Type", "TopWater"}, {"Object", {{"$ref", kSurfaceId}}}},
+                                                             {{"Type", "UnderWater"}, {"Object", {{"$ref", kUndersideId}}}},
+                                                         })}}});
+    water["children"] = std::move(waterChildren);
     objects.push_back(std::move(water));
 
     // The map places, listed by kind in the places helper (the player's spawn and respawn points).

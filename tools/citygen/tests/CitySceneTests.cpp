@@ -19,6 +19,7 @@
 #include "game/world/LocationArrival.h"
 #include "game/world/MapPlacesHelper.h"
 #include "game/world/StaticBatchRoot.h"
+#include "game/world/WaterManager.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +212,44 @@ TEST_F(CityScene, TheWaterVolumeIsSwimmableAndItsHelperDrawsNothing)
     EXPECT_NEAR(hit.point.y, bounds.Min().y, 1e-3f);
     EXPECT_GE(surface - hit.point.y, 5.0f);
     EXPECT_NE(Root("Water")->GetTransform()->Find("WaterSurface"), nullptr);
+}
+
+TEST_F(CityScene, TheWaterServiceFindsTheHarbourAndThePonds)
+{
+    namespace Water = Zumbra::Velk::Mission::Water;
+    const auto* helper = Root("Water")->GetComponent<Water::WaterHelper>();
+    ASSERT_NE(helper, nullptr);
+    const CityLayout city = GenerateCity(CitySettings{});
+    ASSERT_FALSE(city.ponds.empty());
+    EXPECT_EQ(helper->GetHelpers().size(), 1 + city.ponds.size()) << "the harbour and every pond";
+    ASSERT_EQ(helper->GetWaterObjects().size(), 2u);
+
+    Water::WaterManager water;
+    water.TakeWater(helper);
+    ASSERT_EQ(water.WaterAreas().size(), 1 + city.ponds.size());
+    for (const auto& handle : helper->GetHelpers())
+        EXPECT_FALSE(handle.Get()->ActiveSelf()) << "a volume helper is hidden";
+    EXPECT_TRUE(Root("Water")->GetTransform()->Find("WaterSurface")->GetSceneObject()->ActiveSelf());
+    EXPECT_FALSE(Root("Water")->GetTransform()->Find("WaterUnderside")->GetSceneObject()->ActiveSelf());
+
+    const Vector3 harbour = (city.waterMin + city.waterMax) * 0.5f;
+    const Vector3 pond = (city.ponds[0].min + city.ponds[0].max) * 0.5f;
+    const struct {
+        const char* name;
+        Vector3 position;
+        Water::WaterInteractionType type;
+    } cases[] = {
+        {"on the quay", {0.0f, CitySettings{}.kerbHeight, city.waterMax.z + 2.0f}, Water::WaterInteractionType::None},
+        {"deep in the harbour", {harbour.x, city.waterMax.y - 3.0f, harbour.z}, Water::WaterInteractionType::Underwater},
+        {"swimming in the harbour", {harbour.x, city.waterMax.y - 1.5f, harbour.z}, Water::WaterInteractionType::Swiming},
+        {"wading in a pond", {pond.x, city.ponds[0].max.y - 0.8f, pond.z}, Water::WaterInteractionType::Walking},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(water.GetWaterInteractionType(c.position), c.type) << c.name;
+
+    water.ToggleUnderwaterEffect(true);
+    EXPECT_FALSE(Root("Water")->GetTransform()->Find("WaterSurface")->GetSceneObject()->ActiveSelf());
+    EXPECT_TRUE(Root("Water")->GetTransform()->Find("WaterUnderside")->GetSceneObject()->ActiveSelf());
 }
 
 } // namespace
