@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
 #include "engine/render/Renderer.h"
+#include "game/framework/container/Contexts.h"
+#include "game/framework/container/OptionalBeans.h"
 #include "game/player/ICameraManager.h"
 #include "game/services/scenes/ILoadSceneManager.h"
 
@@ -39,7 +41,6 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::Water::WaterManager, "Zumbra.Velk.Mission.
     ENGINE_FIELD(underwaterCameraBackgroundColor);
     ENGINE_FIELD(findWaterOnStart);
     ENGINE_INJECT(loadSceneManager);
-    ENGINE_INJECT(cameraManager);
     ENGINE_INJECT(underwaterVisualEffect);
 }
 
@@ -177,6 +178,10 @@ void WaterManager::ToggleUnderwaterEffect(bool status)
         if (engine::SceneObject* object = waterObject.Object.Get()) {
             object->SetActive((waterObject.Type == WaterObjectType::UnderWater) == status);
         }
+    }
+    // The game camera comes with the player; a mission without one keeps its camera as it is.
+    if (cameraManager == nullptr) {
+        cameraManager = Corvane::Core::FindOptionalBean<Camera::ICameraManager>(Corvane::Core::SceneContext::InstanceOrNull());
     }
     if (cameraManager != nullptr) {
         if (status) {

@@ -102,6 +102,7 @@ public:
     bool findWaterOnStart = true;
 
     Global::Scenes::ILoadSceneManager* loadSceneManager = nullptr;
+    /// Looked up at the first switch when not set: not every mission has a game camera.
     Camera::ICameraManager* cameraManager = nullptr;
     IUnderwaterVisualEffect* underwaterVisualEffect = nullptr;
 
