@@ -7,7 +7,9 @@
 #include "game/player/dontdie/DontDieManager.h"
 #include "game/player/exp/ExpManager.h"
 #include "game/player/fight/PlayerFightController.h"
+#include "game/player/input/InputCallers.h"
 #include "game/player/input/InputManager.h"
+#include "game/player/input/KeyboardInputs.h"
 #include "game/player/inventory/InventoryManager.h"
 #include "game/player/jumper/JumperManager.h"
 #include "game/player/manager/PlayerManager.h"
@@ -24,6 +26,18 @@ void RegisterPlayerTypes()
     // Input channels.
     TypeOf<Velk::Common::Input::InputManager>();
     TypeOf<Velk::Common::Input::StandaloneInputsManager>();
+    TypeOf<Velk::Common::Input::KeyMap>();
+    TypeOf<Velk::Common::Input::KeyBinding>();
+    TypeOf<Velk::Common::Input::KeyboardInputs>();
+    // On-screen controls.
+    namespace Controls = Velk::Common::Input::AdditionalComponents;
+    TypeOf<Controls::InputButton>();
+    TypeOf<Controls::InputShootButton>();
+    TypeOf<Controls::InputJoyStick>();
+    TypeOf<Controls::InputHorizontalJoyStick>();
+    TypeOf<Controls::InputSlider>();
+    TypeOf<Controls::InputTouchPad>();
+    TypeOf<Controls::PinchPad>();
     // The player manager, experience, bodies and models.
     TypeOf<PlayerManager>();
     TypeOf<ExpManager::ExpManager>();

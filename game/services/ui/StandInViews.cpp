@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
 #include "game/services/ui/CurrencyWindowController.h"
 #include "game/services/ui/MoreAppsView.h"
 #include "game/services/ui/PrivacyPolicyView.h"
@@ -244,6 +245,13 @@ void StandInGameplayView::Open()
 {
     EnsureBuilt();
     BaseView::Open();
+}
+
+void StandInGameplayView::OnUpdate()
+{
+    if (IsOpened && engine::Input::BackPressed()) {
+        PauseClicked();
+    }
 }
 
 void StandInGameplayView::PauseClicked()

@@ -107,8 +107,8 @@ private:
     int musicId = -1;
 };
 
-/// The stand-in gameplay view: a pause button that leaves play for the main menu. It serves as both the
-/// in-mission toolbar and the on-foot control panel.
+/// The stand-in gameplay view: a pause button that leaves play for the main menu, over the on-screen controls
+/// that the scene places below it. It serves as both the in-mission toolbar and the on-foot control panel.
 class StandInGameplayView final : public Common::PanelManager::UI::BaseView, public IDefaultView, public ICommonGameView {
     ENGINE_COMPONENT(StandInGameplayView, Common::PanelManager::UI::BaseView)
 
@@ -129,6 +129,8 @@ public:
     void Open() override;
     /// The pause button's action: opens the main menu, which pauses the game.
     void PauseClicked();
+    /// The platform's back key (Escape on a desktop) pauses as the pause button does while the view is open.
+    void OnUpdate() override;
     /// The pause button (nullptr before the widgets are built).
     engine::Button* PauseButton() const { return pauseButton.Get(); }
 
