@@ -4,6 +4,9 @@
 #include "game/player/bodies/PlayerModelHelper.h"
 #include "game/player/bodies/PlayerPresenters.h"
 #include "game/player/bodies/PlayerToxicHit.h"
+#include "game/player/camera/CameraDummies.h"
+#include "game/player/camera/CameraManager.h"
+#include "game/player/camera/ThirdPersonCameraBehaviour.h"
 #include "game/player/dontdie/DontDieManager.h"
 #include "game/player/exp/ExpManager.h"
 #include "game/player/fight/PlayerFightController.h"
@@ -38,6 +41,15 @@ void RegisterPlayerTypes()
     TypeOf<Controls::InputSlider>();
     TypeOf<Controls::InputTouchPad>();
     TypeOf<Controls::PinchPad>();
+    // The camera and its behaviours.
+    TypeOf<Camera::CameraManager>();
+    TypeOf<Camera::CameraFovControllerSettings>();
+    TypeOf<Camera::TransparencyProcessInfo>();
+    TypeOf<Camera::BoxCameraDummy>();
+    TypeOf<Camera::SimpleCameraDummy>();
+    TypeOf<Camera::ThirdPersonCameraBehaviour>();
+    TypeOf<Camera::ThirdPersonCameraBehaviour::Config>();
+    TypeOf<Camera::SwimmingCameraBehaviour>();
     // The player manager, experience, bodies and models.
     TypeOf<PlayerManager>();
     TypeOf<ExpManager::ExpManager>();

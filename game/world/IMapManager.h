@@ -30,6 +30,8 @@ public:
     }
     /// The id the map centres on.
     virtual void SetCenterTarget(int id) { (void)id; }
+    /// Stores the yaw in degrees by which the map and the minimap turn (the camera sets it every physics step).
+    virtual void SetMapRotation(float yRotation) { (void)yRotation; }
 };
 
 } // namespace Zumbra::Velk::Mission::Map
