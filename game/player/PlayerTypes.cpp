@@ -6,7 +6,10 @@
 #include "game/player/bodies/PlayerToxicHit.h"
 #include "game/player/camera/CameraDummies.h"
 #include "game/player/camera/CameraManager.h"
+#include "game/player/camera/FreeFallCameraBehaviour.h"
+#include "game/player/camera/SimpleCameraBehaviours.h"
 #include "game/player/camera/ThirdPersonCameraBehaviour.h"
+#include "game/player/camera/VehicleCameraBehaviours.h"
 #include "game/player/dontdie/DontDieManager.h"
 #include "game/player/exp/ExpManager.h"
 #include "game/player/fight/PlayerFightController.h"
@@ -50,6 +53,19 @@ void RegisterPlayerTypes()
     TypeOf<Camera::ThirdPersonCameraBehaviour>();
     TypeOf<Camera::ThirdPersonCameraBehaviour::Config>();
     TypeOf<Camera::SwimmingCameraBehaviour>();
+    TypeOf<Camera::FreeFallCameraBehaviour>();
+    TypeOf<Camera::FreeFallCameraBehaviour::Config>();
+    TypeOf<Camera::ParachuteCameraBehaviour>();
+    TypeOf<Camera::ThirdPersonCarCameraBehaviour>();
+    TypeOf<Camera::ThirdPersonCarCameraBehaviour::CarCameraConfig>();
+    TypeOf<Camera::CarInWaterCameraBehaviour>();
+    TypeOf<Camera::ThirdPersonTankCameraBehaviour>();
+    TypeOf<Camera::HardFollowBehaviour>();
+    TypeOf<Camera::BasicCameraBehaviour>();
+    TypeOf<Camera::OrbitCameraBehaviour>();
+    TypeOf<Camera::ControllableOrbitCameraBehaviour>();
+    TypeOf<Camera::HardControllThirdPersonCameraBehaviour>();
+    TypeOf<Camera::DialogCameraBehaviour>();
     // The player manager, experience, bodies and models.
     TypeOf<PlayerManager>();
     TypeOf<ExpManager::ExpManager>();

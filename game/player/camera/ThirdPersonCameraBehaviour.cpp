@@ -80,6 +80,15 @@ Quaternion RemoveRoll(const Quaternion& rotation)
     return Quaternion::AngleAxis(-rotation.EulerAngles().z, rotation * Vector3::Forward()) * rotation;
 }
 
+Vector3 NearestPointOnBox(const engine::Transform& space, const Vector3& minCorner, const Vector3& maxCorner,
+                          const Vector3& point)
+{
+    const Vector3 local = space.InverseTransformPoint(point);
+    return space.TransformPoint(Vector3(engine::Mathf::Clamp(local.x, minCorner.x, maxCorner.x),
+                                        engine::Mathf::Clamp(local.y, minCorner.y, maxCorner.y),
+                                        engine::Mathf::Clamp(local.z, minCorner.z, maxCorner.z)));
+}
+
 Vector3 FlatHeadOffset(const Vector3& forwardDir, const Vector3& offset)
 {
     const Vector3 up = Vector3::Up();
@@ -142,9 +151,7 @@ void ThirdPersonCameraBehaviour::SetConfig(std::string_view configName, bool onA
     if (currentConfig.ConfigType == configName) {
         return;
     }
-    const auto found = std::find_if(configs.begin(), configs.end(),
-                                    [&](const Config& config) { return config.ConfigType == configName; });
-    currentConfig = found != configs.end() ? *found : defaultConfig;
+    currentConfig = FindConfig(configs, configName, defaultConfig);
     smoothChangeDistanceTimer = 0.0f;
     if (onActivate) {
         currentAdditionalDistance = currentConfig.AdditionalDistance;
@@ -153,11 +160,8 @@ void ThirdPersonCameraBehaviour::SetConfig(std::string_view configName, bool onA
 
 void ThirdPersonCameraBehaviour::OnUpdate()
 {
-    if (currentAdditionalDistance != currentConfig.AdditionalDistance) {
-        currentAdditionalDistance = engine::Mathf::Lerp(currentAdditionalDistance, currentConfig.AdditionalDistance,
-                                                        smoothChangeDistanceTimer * 2.0f);
-        smoothChangeDistanceTimer += engine::Time::DeltaTime();
-    }
+    EaseAdditionalDistance(currentAdditionalDistance, currentConfig.AdditionalDistance, smoothChangeDistanceTimer,
+                           engine::Time::DeltaTime());
 }
 
 Quaternion ThirdPersonCameraBehaviour::CalculateCameraRotationByTarget(const Quaternion& currentRotation,

@@ -10,6 +10,7 @@
 #include "game/player/ICameraManager.h"
 #include "game/player/camera/CameraManager.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +40,33 @@ struct InputRotation {
                                                       bool useRawInput, float deltaTime);
 };
 
+/// The first configuration named `name` (its ConfigType), else the fallback.
+template <class C>
+const C& FindConfig(const std::vector<C>& configs, std::string_view name, const C& fallback)
+{
+    for (const C& config : configs) {
+        if (config.ConfigType == name) {
+            return config;
+        }
+    }
+    return fallback;
+}
+
+/// One frame of the distance addition easing towards its goal after a configuration change: linear
+/// interpolation by twice the time since the change, so it arrives within half a second.
+inline void EaseAdditionalDistance(float& current, float goal, float& timer, float deltaTime)
+{
+    if (current != goal) {
+        current = current + (goal - current) * std::clamp(timer * 2.0f, 0.0f, 1.0f);
+        timer += deltaTime;
+    }
+}
+
 /// Turns `rotation` about its own forward axis so that its roll (Euler z) becomes 0.
 engine::Quaternion RemoveRoll(const engine::Quaternion& rotation);
+/// The point of a box (corners in `space`'s own coordinates) nearest to a world point.
+engine::Vector3 NearestPointOnBox(const engine::Transform& space, const engine::Vector3& minCorner,
+                                  const engine::Vector3& maxCorner, const engine::Vector3& point);
 /// (up x forwardDir) x offset.x + up x offset.y + forwardDir x offset.z, with up the world up.
 engine::Vector3 FlatHeadOffset(const engine::Vector3& forwardDir, const engine::Vector3& offset);
 
