@@ -82,6 +82,7 @@ const char* const MissionBeans[] = {
     "Zumbra.Velk.Global.Canvas.ISceneCanvas",
     "Zumbra.Velk.Mission.UniversalDialing.IUniversalDialer",
     "Zumbra.Velk.Common.Input.IInputManager",
+    "Zumbra.Velk.Mission.Camera.ICameraManager",
 };
 
 /// The names of the interfaces in `names` that the context cannot serve.

@@ -11,6 +11,8 @@
 #include "game/player/input/InputCallers.h"
 #include "game/player/input/InputManager.h"
 #include "game/services/ui/StandInViews.h"
+#include "game/player/ICameraManager.h"
+#include "game/world/FreeCamera.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +93,58 @@ TEST(ControlsInPlay, KeysAndTheMouseFingerDriveTheChannelsAndPauseReleasesTheCon
     view->PauseClicked();
     engine.RunFrames(2, 1.0f / 30.0f);
     EXPECT_EQ(value(InputType::VerticalMove), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+namespace Cam = Zumbra::Velk::Mission::Camera;
+
+TEST(CameraInPlay, TheGameCameraFollowsATargetBehindItAndTheFreeCameraGivesWay)
+{
+    app_test::TempFolder data;
+    Zumbra::Velk::App::GameSession session(Zumbra::Velk::App::GameSetupSettings{true, app_test::ContentFolder(), data.path});
+    ASSERT_TRUE(session.Ok()) << session.Error();
+    engine::Engine& engine = session.Engine();
+    const auto boot = Zumbra::Velk::App::RunScriptedBoot(engine, {});
+    ASSERT_TRUE(boot.ok) << boot.error;
+
+    auto* camera = Zumbra::Corvane::Core::SceneContext::Instance().GetBean<Cam::ICameraManager>();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(camera->GetCurrentMode(), nullptr);
+    EXPECT_EQ(camera->GetCurrentMode()->GetName(), Cam::CameraBehaviourNames::ThirdPersonCameraName);
+    auto* freeCamera = engine.FindObjectOfType<Zumbra::Velk::Mission::World::FreeCamera>();
+    ASSERT_NE(freeCamera, nullptr) << "the city's free camera flies until something is followed";
+
+    // A stand-in for the player's body on the tutorial's start, facing +x.
+    engine::SceneObject* body = engine.CreateObject("Body");
+    body->GetTransform()->SetPositionAndRotation(engine::Vector3(-50, 0.23f, -150),
+                                                 engine::Quaternion::Euler(0, 90, 0));
+    camera->SetFollowTarget(body->GetTransform(), false);
+    camera->ResetMode();
+    camera->SetConfig("Default");
+    engine.RunFrames(5, 1.0f / 30.0f);
+    EXPECT_FALSE(freeCamera->GetSceneObject()->ActiveSelf()) << "it gave way";
+    const engine::Vector3 pivot = body->GetTransform()->Position() + engine::Vector3(0, 1.65f, 0);
+    EXPECT_LT(engine::Vector3::Distance(camera->GetGameCameraPosition(), pivot), 4.0f);
+
+    // Walking on for a few seconds without looking swings the camera behind the body.
+    for (int i = 0; i < 180; ++i) {
+        body->GetTransform()->SetPosition(body->GetTransform()->Position() + engine::Vector3(0.05f, 0, 0));
+        engine.Step(1.0f / 30.0f);
+    }
+    EXPECT_GT(camera->GetGameCameraForward().x, 0.9f) << "looking along the walk, from behind";
+    EXPECT_LT(camera->GetGameCameraPosition().x, body->GetTransform()->Position().x);
+
+    // The arrow keys look about.
+    engine::InputSubsystem* subsystem = engine.GetSubsystem<engine::InputSubsystem>();
+    const engine::Vector3 before = camera->GetGameCameraForward();
+    subsystem->Script().KeyDown(subsystem->System().Frame(), engine::KeyCode::LeftArrow);
+    engine.RunFrames(15, 1.0f / 30.0f);
+    subsystem->Script().KeyUp(subsystem->System().Frame(), engine::KeyCode::LeftArrow);
+    engine.RunFrames(2, 1.0f / 30.0f);
+    EXPECT_GT(engine::Vector3::Angle(before, camera->GetGameCameraForward()), 10.0f);
 }
 
 } // namespace

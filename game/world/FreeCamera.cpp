@@ -13,6 +13,8 @@
 #include "game/player/ICameraManager.h"
 #include "game/world/StaticBatchRoot.h"
 #include "game/world/WaterManager.h"
+#include "game/framework/container/Contexts.h"
+#include "game/player/ICameraManager.h"
 
 
 #include <algorithm>
@@ -63,6 +65,13 @@ void FreeCamera::OnStart()
     const engine::Vector3 euler = GetTransform()->EulerAngles();
     yaw_ = euler.y;
     pitch_ = std::clamp(Signed(euler.x), minPitch, maxPitch);
+    // The mission's camera, looked up once: a multiple lookup, which answers none without failing.
+    if (auto* context = Zumbra::Corvane::Core::SceneContext::InstanceOrNull()) {
+        for (auto* manager : context->GetBeans<Camera::ICameraManager>()) {
+            cameraManager_ = engine::Handle<engine::Component>(dynamic_cast<engine::Component*>(manager));
+            break;
+        }
+    }
 }
 
 engine::Vector2 FreeCamera::StickPush()
@@ -92,8 +101,18 @@ engine::Vector2 FreeCamera::StickPush()
     return push;
 }
 
+bool FreeCamera::GameCameraFollows() const
+{
+    const auto* manager = dynamic_cast<const Camera::ICameraManager*>(cameraManager_.Get());
+    return manager != nullptr && manager->GetFollowTarget() != nullptr;
+}
+
 void FreeCamera::OnUpdate()
 {
+    if (GameCameraFollows()) {
+        GetSceneObject()->SetActive(false);
+        return;
+    }
     engine::Transform& t = *GetTransform();
     const engine::Vector2 stick = StickPush();
     // Drag to look: the first moving touch that is not the stick (the mouse is finger 0 while a button is held).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Vector.h"
 
@@ -9,7 +10,8 @@ namespace Zumbra::Velk::Mission::World {
 /// Flies the camera of a location until the player exists: drag (mouse or finger) to look, W/A/S/D or the arrow
 /// keys to move along the view, Q/E down and up, shift to go faster. On a touch screen a drag that starts in the
 /// lower left corner is a stick instead: it moves the camera as far as it is pushed. Runs on unscaled time, so it
-/// flies while the game is paused too.
+/// flies while the game is paused too. It gives way (its object goes inactive) once the mission's game camera
+/// follows something.
 class FreeCamera final : public engine::Component {
     ENGINE_COMPONENT(FreeCamera, engine::Component)
 
@@ -31,9 +33,13 @@ public:
     void OnUpdate() override;
 
 private:
+    /// True once the mission's camera manager follows a target.
+    bool GameCameraFollows() const;
+
     /// Updates the stick from the touches; returns the push (x right, y forward), each -1..1.
     engine::Vector2 StickPush();
 
+    engine::Handle<engine::Component> cameraManager_;
     float yaw_ = 0.0f;
     float pitch_ = 0.0f;
     int stickFinger_ = -1;

@@ -53,38 +53,20 @@ const std::string& FreeFallCameraBehaviour::GetName() const
 
 void FreeFallCameraBehaviour::OnActivate(const CameraBehaviourReferences& references, engine::Transform* target)
 {
-    dummy = references.CameraDummy;
-    cameraManager = references.CameraManager;
-    const CameraPosture start =
-        dummy != nullptr
-            ? dummy->GetPosture()
-            : CameraPosture(Vector3::Zero(),
-                            cameraManager != nullptr ? cameraManager->GetGameCameraRotation() : Quaternion::Identity());
-    newPosture = start;
-    postureToCheck = start;
-    angles.ChangeParameters(start.rotation);
-    inputParameters = RotationByInputParams{xSpeed, ySpeed, speedMultiplier, yLimitMax, yLimitMin};
+    core.Activate(references, RotationByInputParams{xSpeed, ySpeed, speedMultiplier, yLimitMax, yLimitMin});
     TargetTransform = engine::Handle<engine::Transform>(target);
-    prevTargetPosition = Vector3::Zero();
-    oldRotation = start.rotation;
-    if (cameraManager != nullptr) {
-        cameraManager->GetNearClipPlaneSize(halfWidth, halfHeight);
-    }
 }
 
 void FreeFallCameraBehaviour::OnDeactivate()
 {
-    prevTargetPosition = Vector3::Zero();
+    core.Deactivate();
     isHaveBounds = false;
-    newPosture = CameraPosture();
-    postureToCheck = CameraPosture();
-    dummy = nullptr;
 }
 
 void FreeFallCameraBehaviour::SetNewTarget(engine::Transform* target)
 {
     TargetTransform = engine::Handle<engine::Transform>(target);
-    prevTargetPosition = Vector3::Zero();
+    core.ResetTarget();
 }
 
 void FreeFallCameraBehaviour::SetTargetBounds(const Vector3& center, const Vector3& bounds)
@@ -150,56 +132,16 @@ const CameraPosture& FreeFallCameraBehaviour::ProceedCameraPosture(engine::Trans
         return currentPosture;
     }
     const float deltaTime = engine::Time::DeltaTime();
-    const float effectiveDistance = EffectiveDistance();
-
-    const Vector3 p = followed->Position();
-    const Vector3 movement = p - prevTargetPosition;
-    prevTargetPosition = p;
-    const float d2 = (p - currentPosture.position).SqrMagnitude();
-
-    Quaternion rotation;
-    if (std::abs(input.x) > InputThreshold || std::abs(input.y) > InputThreshold) {
-        if (change) {
-            angles.ChangeParameters(currentPosture.rotation);
-        }
-        change = false;
-        rotation = angles.CalculateCameraRotationByInput(inputParameters, input, useRawInput, deltaTime);
-        rotationTimeOutTimer = 0.0f;
-    } else {
-        if (movement.SqrMagnitude() <= MoveThreshold && d2 <= effectiveDistance * effectiveDistance) {
-            return currentPosture;
-        }
-        change = true;
-        rotation = rotationTimeOutTimer >= RotateToTargetTimeOut
-                       ? CalculateCameraRotationByTarget(currentPosture.rotation, deltaTime)
-                       : oldRotation;
-    }
-
-    Vector3 forwardDir = rotation * Vector3::Forward();
-    forwardDir.y = 0.0f;
-    forwardDir = forwardDir.Normalized();
-    const Vector3 pivot = p + FlatHeadOffset(forwardDir, currentConfig.TargetOffset);
-    const Vector3 desired = pivot + GetOffset(rotation, deltaTime);
-
-    postureToCheck.Set(desired, rotation);
-    bool clear = true;
-    lastCheckPoint = CheckPoint(pivot, currentPosture.position);
-    if (dummy != nullptr) {
-        dummy->SetPosture(postureToCheck);
-        clear = dummy->PostureIsClear(followed, lastCheckPoint, obstacleOffset);
-    }
-    newPosture.position = clear ? desired
-                                : desired + rotation * Vector3::Forward() * obstacleOffset +
-                                      dummy->GetLastCollisionNormal() * halfWidth * obstacleOffset;
-    newPosture.rotation = rotation;
-    oldRotation = rotation;
-
-    const Vector3 q = target != nullptr ? target->Position() : p;
-    if ((oldTargetPosition - q).Magnitude() > 0.0f) {
-        rotationTimeOutTimer += deltaTime;
-    }
-    oldTargetPosition = q;
-    return newPosture;
+    return core.Proceed(
+        *followed, target, currentPosture, input, useRawInput, EffectiveDistance(), RotateToTargetTimeOut, deltaTime,
+        [&](const Vector3& forwardDir) { return FlatHeadOffset(forwardDir, currentConfig.TargetOffset); },
+        [&](const Quaternion& rotation, const Vector3&) { return GetOffset(rotation, deltaTime); },
+        [&](ICameraDummy& dummy, const Vector3& pivot, float& obstacleOffset) {
+            // From the target's box once it is known; the target's own colliders never block.
+            lastCheckPoint = CheckPoint(pivot, currentPosture.position);
+            return dummy.PostureIsClear(followed, lastCheckPoint, obstacleOffset);
+        },
+        [&](const Quaternion& current) { return CalculateCameraRotationByTarget(current, deltaTime); });
 }
 
 // ---- parachute ----

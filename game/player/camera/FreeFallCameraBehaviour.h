@@ -10,7 +10,8 @@
 #include "engine/math/AnimationCurve.h"
 #include "game/player/ICameraManager.h"
 #include "game/player/camera/CameraManager.h"
-#include "game/player/camera/ThirdPersonCameraBehaviour.h"
+#include "game/player/camera/CameraRotation.h"
+#include "game/player/camera/FollowCameraCore.h"
 
 #include <string>
 #include <string_view>
@@ -67,7 +68,7 @@ public:
     /// The target's box (centre and size in its own space); the line of sight then starts from it.
     void SetTargetBounds(const engine::Vector3& center, const engine::Vector3& bounds) override;
     void SetConfig(std::string_view configName, bool onActivate) override;
-    float GetSpeedMultipler() const override { return inputParameters.SpeedMult; }
+    float GetSpeedMultipler() const override { return core.SpeedMult(); }
     bool IsNeedAimAssist() const override { return true; }
     bool IsModeForPlayer() const override { return true; }
     const CameraFovControllerSettings& GetCameraFovControllerSettings() const override
@@ -96,23 +97,10 @@ protected:
 private:
     engine::Vector3 CheckPoint(const engine::Vector3& pivot, const engine::Vector3& cameraPosition) const;
 
-    float rotationTimeOutTimer = 0.0f;
-    ICameraDummy* dummy = nullptr;
-    CameraPosture postureToCheck;
-    CameraPosture newPosture;
-    float obstacleOffset = 0.0f;
-    float halfWidth = 0.0f;
-    float halfHeight = 0.0f;
-    bool change = false;
-    engine::Vector3 prevTargetPosition;
-    engine::Quaternion oldRotation;
-    engine::Vector3 oldTargetPosition;
+    FollowCameraCore core;
     bool isHaveBounds = false;
     engine::Vector3 minBoundsExtents;
     engine::Vector3 maxBoundsExtents;
-    RotationByInputParams inputParameters;
-    ICameraManager* cameraManager = nullptr;
-    InputRotation angles;
     float currentAdditionalDistance = 0.0f;
     float smoothChangeDistanceTimer = 0.0f;
     engine::Vector3 lastCheckPoint;

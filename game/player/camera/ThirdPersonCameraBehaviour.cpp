@@ -45,56 +45,6 @@ using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
 
-// ---- shared pieces ----
-
-void InputRotation::ChangeParameters(const Quaternion& rotation)
-{
-    const Vector3 euler = rotation.EulerAngles() * kDeg2Rad;
-    rotX = euler.x > kPI ? euler.x - 2.0f * kPI : euler.x;
-    rotY = euler.y;
-}
-
-Quaternion InputRotation::CalculateCameraRotationByInput(const RotationByInputParams& parameters, const Vector2& input,
-                                                         bool useRawInput, float deltaTime)
-{
-    float vertical = input.y;
-    float horizontal = input.x;
-    if (!useRawInput) {
-        vertical = parameters.XSpeed.Evaluate(std::abs(input.y)) * engine::Mathf::Sign(input.y);
-        horizontal = parameters.YSpeed.Evaluate(std::abs(input.x)) * engine::Mathf::Sign(input.x);
-    }
-    rotX += vertical * deltaTime * parameters.SpeedMult;
-    rotY -= horizontal * deltaTime * parameters.SpeedMult;
-    rotX = engine::Mathf::Clamp(rotX, parameters.YLimitMin * kDeg2Rad, parameters.YLimitMax * kDeg2Rad);
-    if (std::isnan(rotX * kRad2Deg)) {
-        rotX = 0.0f;
-    }
-    if (std::isnan(rotY * kRad2Deg)) {
-        rotY = 0.0f;
-    }
-    return Quaternion::Euler(rotX * kRad2Deg, rotY * kRad2Deg, 0.0f);
-}
-
-Quaternion RemoveRoll(const Quaternion& rotation)
-{
-    return Quaternion::AngleAxis(-rotation.EulerAngles().z, rotation * Vector3::Forward()) * rotation;
-}
-
-Vector3 NearestPointOnBox(const engine::Transform& space, const Vector3& minCorner, const Vector3& maxCorner,
-                          const Vector3& point)
-{
-    const Vector3 local = space.InverseTransformPoint(point);
-    return space.TransformPoint(Vector3(engine::Mathf::Clamp(local.x, minCorner.x, maxCorner.x),
-                                        engine::Mathf::Clamp(local.y, minCorner.y, maxCorner.y),
-                                        engine::Mathf::Clamp(local.z, minCorner.z, maxCorner.z)));
-}
-
-Vector3 FlatHeadOffset(const Vector3& forwardDir, const Vector3& offset)
-{
-    const Vector3 up = Vector3::Up();
-    return Vector3::Cross(up, forwardDir) * offset.x + up * offset.y + forwardDir * offset.z;
-}
-
 // ---- third person ----
 
 const std::string& ThirdPersonCameraBehaviour::GetName() const
@@ -103,47 +53,21 @@ const std::string& ThirdPersonCameraBehaviour::GetName() const
     return name;
 }
 
-void ThirdPersonCameraBehaviour::ChangeParameters(const CameraPosture* posture)
-{
-    if (posture != nullptr) {
-        angles.ChangeParameters(posture->rotation);
-    } else if (cameraManager != nullptr) {
-        angles.ChangeParameters(cameraManager->GetGameCameraRotation());
-    }
-}
-
 void ThirdPersonCameraBehaviour::OnActivate(const CameraBehaviourReferences& references, engine::Transform* target)
 {
-    dummy = references.CameraDummy;
-    cameraManager = references.CameraManager;
-    const CameraPosture start = dummy != nullptr ? dummy->GetPosture()
-                                                 : CameraPosture(Vector3::Zero(), cameraManager != nullptr
-                                                                                      ? cameraManager->GetGameCameraRotation()
-                                                                                      : Quaternion::Identity());
-    newPosture = start;
-    postureToCheck = start;
-    ChangeParameters(&start);
-    inputParameters = RotationByInputParams{xSpeed, ySpeed, speedMultiplier, yLimitMax, yLimitMin};
+    core.Activate(references, RotationByInputParams{xSpeed, ySpeed, speedMultiplier, yLimitMax, yLimitMin});
     TargetTransform = engine::Handle<engine::Transform>(target);
-    prevTargetPosition = Vector3::Zero();
-    oldRotation = start.rotation;
-    if (cameraManager != nullptr) {
-        cameraManager->GetNearClipPlaneSize(halfWidth, halfHeight);
-    }
 }
 
 void ThirdPersonCameraBehaviour::OnDeactivate()
 {
-    dummy = nullptr;
-    newPosture = CameraPosture();
-    postureToCheck = CameraPosture();
-    prevTargetPosition = Vector3::Zero();
+    core.Deactivate();
 }
 
 void ThirdPersonCameraBehaviour::SetNewTarget(engine::Transform* target)
 {
     TargetTransform = engine::Handle<engine::Transform>(target);
-    prevTargetPosition = Vector3::Zero();
+    core.ResetTarget();
 }
 
 void ThirdPersonCameraBehaviour::SetConfig(std::string_view configName, bool onActivate)
@@ -185,59 +109,17 @@ const CameraPosture& ThirdPersonCameraBehaviour::ProceedCameraPosture(engine::Tr
     }
     const float deltaTime = engine::Time::DeltaTime();
     const float effectiveDistance = EffectiveDistance();
-
-    const Vector3 p = followed->Position();
-    const Vector3 movement = p - prevTargetPosition;
-    prevTargetPosition = p;
-    const float d2 = (p - currentPosture.position).SqrMagnitude();
-
-    Quaternion rotation;
-    const bool hasInput = std::abs(input.x) > InputThreshold || std::abs(input.y) > InputThreshold;
-    if (hasInput) {
-        if (change) {
-            ChangeParameters(&currentPosture);
-        }
-        change = false;
-        rotation = angles.CalculateCameraRotationByInput(inputParameters, input, useRawInput, deltaTime);
-        rotationTimeOutTimer = 0.0f;
-    } else {
-        if (movement.SqrMagnitude() <= MoveThreshold && d2 <= effectiveDistance * effectiveDistance) {
-            return currentPosture;
-        }
-        change = true;
-        rotation = rotationTimeOutTimer >= rotateToTargetTimeOut
-                       ? CalculateCameraRotationByTarget(currentPosture.rotation, deltaTime)
-                       : oldRotation;
-    }
-
-    Vector3 forwardDir = rotation * Vector3::Forward();
-    forwardDir.y = 0.0f;
-    forwardDir = forwardDir.Normalized();
-    const Vector3 pivot = p + FlatHeadOffset(forwardDir, headOffset);
-    const Vector3 desired = pivot + rotation * Vector3::Back() * effectiveDistance +
-                            Vector3::Cross(forwardDir, Vector3::Up()) * rightOffset;
-
-    postureToCheck.Set(desired, rotation);
-    bool clear = true;
-    if (dummy != nullptr) {
-        dummy->SetPosture(postureToCheck);
-        clear = dummy->PostureIsClear(pivot, obstacleOffset);
-    }
-    if (clear) {
-        newPosture.position = desired;
-    } else {
-        newPosture.position = desired + rotation * Vector3::Forward() * obstacleOffset +
-                              dummy->GetLastCollisionNormal() * halfWidth * obstacleOffset;
-    }
-    newPosture.rotation = rotation;
-    oldRotation = rotation;
-
-    const Vector3 q = target != nullptr ? target->Position() : p;
-    if ((oldTargetPosition - q).Magnitude() > 0.0f) {
-        rotationTimeOutTimer += deltaTime;
-    }
-    oldTargetPosition = q;
-    return newPosture;
+    return core.Proceed(
+        *followed, target, currentPosture, input, useRawInput, effectiveDistance, rotateToTargetTimeOut, deltaTime,
+        [&](const Vector3& forwardDir) { return FlatHeadOffset(forwardDir, headOffset); },
+        [&](const Quaternion& rotation, const Vector3& forwardDir) {
+            // Behind the pivot, shifted sideways (towards the left of the view) by rightOffset.
+            return rotation * Vector3::Back() * effectiveDistance + Vector3::Cross(forwardDir, Vector3::Up()) * rightOffset;
+        },
+        [](ICameraDummy& dummy, const Vector3& pivot, float& obstacleOffset) {
+            return dummy.PostureIsClear(pivot, obstacleOffset);
+        },
+        [&](const Quaternion& current) { return CalculateCameraRotationByTarget(current, deltaTime); });
 }
 
 // ---- swimming ----

@@ -9,6 +9,8 @@
 #include "engine/math/AnimationCurve.h"
 #include "game/player/ICameraManager.h"
 #include "game/player/camera/CameraManager.h"
+#include "game/player/camera/CameraRotation.h"
+#include "game/player/camera/FollowCameraCore.h"
 
 #include <algorithm>
 #include <string>
@@ -16,59 +18,6 @@
 #include <vector>
 
 namespace Zumbra::Velk::Mission::Camera {
-
-/// Look-input tuning: curves from |input| to turn speed, a multiplier and the pitch limits in degrees.
-/// X is pitch (vertical input), Y is yaw (horizontal input).
-struct RotationByInputParams {
-    engine::AnimationCurve XSpeed;
-    engine::AnimationCurve YSpeed;
-    float SpeedMult = 1.0f;
-    float YLimitMax = 0.0f;
-    float YLimitMin = 0.0f;
-};
-
-/// Pitch and yaw (radians) turned by look input, shared by the behaviours that follow the player.
-struct InputRotation {
-    float rotX = 0.0f;
-    float rotY = 0.0f;
-
-    /// Takes pitch (in -pi..pi) and yaw from a rotation.
-    void ChangeParameters(const engine::Quaternion& rotation);
-    /// Turns by the input (through the curves unless raw) over the frame time and returns the rotation;
-    /// pitch is held within the limits, a not-a-number angle becomes 0.
-    engine::Quaternion CalculateCameraRotationByInput(const RotationByInputParams& parameters, const engine::Vector2& input,
-                                                      bool useRawInput, float deltaTime);
-};
-
-/// The first configuration named `name` (its ConfigType), else the fallback.
-template <class C>
-const C& FindConfig(const std::vector<C>& configs, std::string_view name, const C& fallback)
-{
-    for (const C& config : configs) {
-        if (config.ConfigType == name) {
-            return config;
-        }
-    }
-    return fallback;
-}
-
-/// One frame of the distance addition easing towards its goal after a configuration change: linear
-/// interpolation by twice the time since the change, so it arrives within half a second.
-inline void EaseAdditionalDistance(float& current, float goal, float& timer, float deltaTime)
-{
-    if (current != goal) {
-        current = current + (goal - current) * std::clamp(timer * 2.0f, 0.0f, 1.0f);
-        timer += deltaTime;
-    }
-}
-
-/// Turns `rotation` about its own forward axis so that its roll (Euler z) becomes 0.
-engine::Quaternion RemoveRoll(const engine::Quaternion& rotation);
-/// The point of a box (corners in `space`'s own coordinates) nearest to a world point.
-engine::Vector3 NearestPointOnBox(const engine::Transform& space, const engine::Vector3& minCorner,
-                                  const engine::Vector3& maxCorner, const engine::Vector3& point);
-/// (up x forwardDir) x offset.x + up x offset.y + forwardDir x offset.z, with up the world up.
-engine::Vector3 FlatHeadOffset(const engine::Vector3& forwardDir, const engine::Vector3& offset);
 
 class ThirdPersonCameraBehaviour : public engine::Component, public ICameraBehaviour, public IFOVControlled {
     ENGINE_COMPONENT(ThirdPersonCameraBehaviour, engine::Component)
@@ -118,7 +67,7 @@ public:
     void SetNewTarget(engine::Transform* target) override;
     void SetTargetBounds(const engine::Vector3&, const engine::Vector3&) override {}
     void SetConfig(std::string_view configName, bool onActivate) override;
-    float GetSpeedMultipler() const override { return inputParameters.SpeedMult; }
+    float GetSpeedMultipler() const override { return core.SpeedMult(); }
     bool IsNeedAimAssist() const override { return true; }
     bool IsModeForPlayer() const override { return true; }
     const CameraFovControllerSettings& GetCameraFovControllerSettings() const override
@@ -132,30 +81,16 @@ public:
     const Config& CurrentConfig() const { return currentConfig; }
     float CurrentAdditionalDistance() const { return currentAdditionalDistance; }
     float EffectiveDistance() const { return distance + currentAdditionalDistance; }
-    float RotationTimeOutTimer() const { return rotationTimeOutTimer; }
-    const InputRotation& Angles() const { return angles; }
+    float RotationTimeOutTimer() const { return core.RotationTimeOutTimer(); }
+    const InputRotation& Angles() const { return core.Angles(); }
 
 protected:
-    ICameraDummy* dummy = nullptr;
     engine::Handle<engine::Transform> TargetTransform;
-    CameraPosture newPosture;
 
 private:
-    void ChangeParameters(const CameraPosture* posture);
     engine::Quaternion CalculateCameraRotationByTarget(const engine::Quaternion& currentRotation, float deltaTime) const;
 
-    RotationByInputParams inputParameters;
-    ICameraManager* cameraManager = nullptr;
-    CameraPosture postureToCheck;
-    float obstacleOffset = 0.0f;
-    float halfWidth = 0.0f;
-    float halfHeight = 0.0f;
-    InputRotation angles;
-    bool change = false;
-    engine::Vector3 prevTargetPosition;
-    float rotationTimeOutTimer = 0.0f;
-    engine::Quaternion oldRotation;
-    engine::Vector3 oldTargetPosition;
+    FollowCameraCore core;
     Config currentConfig;
     float currentAdditionalDistance = 0.0f;
     float smoothChangeDistanceTimer = 0.0f;
