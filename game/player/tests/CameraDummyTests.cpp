@@ -3,6 +3,7 @@
 
 #include "game/player/tests/CameraTestSupport.h"
 
+#include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 
 namespace {
@@ -176,6 +177,31 @@ TEST_F(SphereDummy, BlockedExactlyWhileTouchedWithDepthZeroAndNoNormal)
     engine.Step(0.02f);
     engine.Step(0.02f);
     EXPECT_TRUE(dummy->PostureIsClear(Vector3(0, 1, 0), depth)) << "clear again once it left";
+}
+
+} // namespace
+
+namespace {
+
+TEST(CameraDummyDebug, EachDummyNamesWhatTouchesItInDebugMode)
+{
+    engine::ScopedLogCapture log;
+    engine::Engine engine;
+    engine::SceneObject* wall = engine.CreateObject("Lamppost");
+    auto* collider = wall->AddComponent<engine::BoxCollider>();
+    engine::SceneObject* boxObject = engine.CreateObject("BoxDummy");
+    auto* box = boxObject->AddComponent<Cam::BoxCameraDummy>();
+    engine::SceneObject* sphereObject = engine.CreateObject("SphereDummy");
+    auto* sphere = sphereObject->AddComponent<Cam::SimpleCameraDummy>();
+    box->OnTriggerEnter(*collider);
+    sphere->OnTriggerEnter(*collider);
+    EXPECT_TRUE(log.Lines().empty()) << "quiet unless asked";
+    box->DebugMode = true;
+    sphere->DebugMode = true;
+    box->OnTriggerStay(*collider);
+    sphere->OnTriggerExit(*collider);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Received collision with Lamppost"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Recieved collision with Lamppost"));
 }
 
 } // namespace
