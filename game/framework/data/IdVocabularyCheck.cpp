@@ -9,14 +9,25 @@ namespace Zumbra::SelectiveStrings {
 namespace {
 
 // Fields are annotated as "Owner.field" or, for nested records, "Owner.Record.field".
+bool EndsWithAtDot(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+           (text.size() == suffix.size() || text[text.size() - suffix.size() - 1] == '.');
+}
+
 const SelectiveStringAttribute* AttributeOf(const engine::FieldInfo& field)
 {
+    // Two records may share a short name ("Config" of two behaviours): an annotation that the record's full
+    // name spells out wins over one that only matches the short name.
+    const std::string full = field.Owner().Name() + "." + field.Name();
+    for (const SelectiveStringField& entry : SelectiveStringTagsContainer::Fields()) {
+        if (EndsWithAtDot(full, entry.Field)) {
+            return &entry.Attribute;
+        }
+    }
     const std::string key = std::string(field.Owner().ShortName()) + "." + field.Name();
     for (const SelectiveStringField& entry : SelectiveStringTagsContainer::Fields()) {
-        const std::string& name = entry.Field;
-        if (name == key ||
-            (name.size() > key.size() && name.compare(name.size() - key.size(), key.size(), key) == 0 &&
-             name[name.size() - key.size() - 1] == '.')) {
+        if (EndsWithAtDot(entry.Field, key)) {
             return &entry.Attribute;
         }
     }
