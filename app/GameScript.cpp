@@ -14,6 +14,7 @@
 #include "game/npc/core/NPCInfo.h"
 #include "game/npc/manager/NPCManager.h"
 #include "game/player/IInputManager.h"
+#include "game/player/ICameraManager.h"
 #include "game/player/IPlayerManager.h"
 #include "game/player/IPlayerShootManager.h"
 
@@ -201,10 +202,11 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
         } else if (command == "probe") {
             step.kind = GameScriptStep::Kind::Probe;
             static constexpr std::string_view facts[] = {"PlayerPosition", "PlayerHP", "PlayerStamina", "PlayerArmor",
-                                                         "CurrentActor", "OnGround", "Time", "NPCs", "Shots"};
+                                                         "CurrentActor", "OnGround", "Time", "NPCs", "Shots",
+                                                         "Camera"};
             if (w.size() != 2 || std::find(std::begin(facts), std::end(facts), w[1]) == std::end(facts)) {
                 return bad("probe takes one of PlayerPosition, PlayerHP, PlayerStamina, PlayerArmor, CurrentActor, "
-                           "OnGround, Time, NPCs, Shots");
+                           "OnGround, Time, NPCs, Shots, Camera");
             }
             step.verb = w[1];
         } else if (command == "walkto") {
@@ -355,6 +357,21 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
                     << std::fixed << std::setprecision(1) << dealt;
             } else if (step.verb == "NPCs") {
                 out << NPCsText(dynamic_cast<Mission::NPC::NPCManager*>(SceneBean<Mission::NPC::INPCManager>()));
+            } else if (step.verb == "Camera") {
+                auto* camera = SceneBean<Mission::Camera::ICameraManager>();
+                if (camera == nullptr || camera->GetCurrentMode() == nullptr) {
+                    out << "no game camera";
+                } else {
+                    const engine::Vector3 at = camera->GetGameCameraPosition();
+                    out << camera->GetCurrentMode()->GetName() << " at " << Text(at) << " looking "
+                        << Text(camera->GetGameCameraForward());
+                    if (manager != nullptr) {
+                        // How far behind the player it stands, along its own view.
+                        const engine::Vector3 toPlayer = manager->GetPlayerPosition() - at;
+                        out << ", " << std::fixed << std::setprecision(2)
+                            << engine::Vector3::Dot(toPlayer, camera->GetGameCameraForward()) << " m behind the player";
+                    }
+                }
             } else if (manager == nullptr) {
                 out << "no player";
             } else if (step.verb == "PlayerPosition") {

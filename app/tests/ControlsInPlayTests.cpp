@@ -101,7 +101,7 @@ namespace {
 
 namespace Cam = Zumbra::Velk::Mission::Camera;
 
-TEST(CameraInPlay, TheGameCameraFollowsATargetBehindItAndTheFreeCameraGivesWay)
+TEST(CameraInPlay, TheGameCameraFollowsThePlayerAndSwingsBehindAWalkingTarget)
 {
     app_test::TempFolder data;
     Zumbra::Velk::App::GameSession session(Zumbra::Velk::App::GameSetupSettings{true, app_test::ContentFolder(), data.path});
@@ -114,8 +114,9 @@ TEST(CameraInPlay, TheGameCameraFollowsATargetBehindItAndTheFreeCameraGivesWay)
     ASSERT_NE(camera, nullptr);
     ASSERT_NE(camera->GetCurrentMode(), nullptr);
     EXPECT_EQ(camera->GetCurrentMode()->GetName(), Cam::CameraBehaviourNames::ThirdPersonCameraName);
-    auto* freeCamera = engine.FindObjectOfType<Zumbra::Velk::Mission::World::FreeCamera>();
-    ASSERT_NE(freeCamera, nullptr) << "the city's free camera flies until something is followed";
+    // The player's body is followed from the start, so the city's free camera has given way.
+    ASSERT_NE(camera->GetFollowTarget(), nullptr);
+    EXPECT_EQ(engine.FindObjectOfType<Zumbra::Velk::Mission::World::FreeCamera>(), nullptr);
 
     // A stand-in for the player's body on the tutorial's start, facing +x.
     engine::SceneObject* body = engine.CreateObject("Body");
@@ -125,7 +126,6 @@ TEST(CameraInPlay, TheGameCameraFollowsATargetBehindItAndTheFreeCameraGivesWay)
     camera->ResetMode();
     camera->SetConfig("Default");
     engine.RunFrames(5, 1.0f / 30.0f);
-    EXPECT_FALSE(freeCamera->GetSceneObject()->ActiveSelf()) << "it gave way";
     const engine::Vector3 pivot = body->GetTransform()->Position() + engine::Vector3(0, 1.65f, 0);
     EXPECT_LT(engine::Vector3::Distance(camera->GetGameCameraPosition(), pivot), 4.0f);
 

@@ -13,8 +13,6 @@
 #include "game/player/ICameraManager.h"
 #include "game/world/StaticBatchRoot.h"
 #include "game/world/WaterManager.h"
-#include "game/framework/container/Contexts.h"
-#include "game/player/ICameraManager.h"
 
 
 #include <algorithm>
@@ -57,21 +55,12 @@ float Signed(float degrees)
 
 void FreeCamera::OnStart()
 {
-    // A camera manager in the mission follows the player; the free camera gives way to it.
-    if (Corvane::Core::FindOptionalBean<Camera::ICameraManager>(Corvane::Core::SceneContext::InstanceOrNull()) != nullptr) {
-        SetEnabled(false);
-        return;
-    }
     const engine::Vector3 euler = GetTransform()->EulerAngles();
     yaw_ = euler.y;
     pitch_ = std::clamp(Signed(euler.x), minPitch, maxPitch);
-    // The mission's camera, looked up once: a multiple lookup, which answers none without failing.
-    if (auto* context = Zumbra::Corvane::Core::SceneContext::InstanceOrNull()) {
-        for (auto* manager : context->GetBeans<Camera::ICameraManager>()) {
-            cameraManager_ = engine::Handle<engine::Component>(dynamic_cast<engine::Component*>(manager));
-            break;
-        }
-    }
+    // The mission's camera manager, looked up once; the free camera gives way once it follows something.
+    auto* manager = Corvane::Core::FindOptionalBean<Camera::ICameraManager>(Corvane::Core::SceneContext::InstanceOrNull());
+    cameraManager_ = engine::Handle<engine::Component>(dynamic_cast<engine::Component*>(manager));
 }
 
 engine::Vector2 FreeCamera::StickPush()

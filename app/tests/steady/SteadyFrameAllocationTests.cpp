@@ -162,8 +162,10 @@ TEST(SteadyFrames, TheBootedGameInTheCityAllocatesNothingOnTheMainThread)
         Zumbra::Velk::App::GameSetupSettings{true, app_test::ContentFolder(), data.path});
     ASSERT_TRUE(session.Ok()) << session.Error();
     Zumbra::Velk::App::ScriptedBootSettings settings;
-    // Long enough after the location loads for start-up work (first pushes, first sounds) to be over.
-    settings.settleSeconds = 8.0;
+    // Long enough after the location loads for start-up work (first pushes, first sounds) to be over: the
+    // listener moves from the city's free camera to the game camera behind the player at once, and the
+    // ambience checks every 4 s, so its choice settles on the third check.
+    settings.settleSeconds = 12.0;
     const Zumbra::Velk::App::ScriptedBootResult boot =
         Zumbra::Velk::App::RunScriptedBoot(session.Engine(), settings);
     ASSERT_TRUE(boot.ok) << boot.error;
