@@ -93,6 +93,11 @@ void TransformChangeList::Drain(std::vector<Transform*>& out)
 {
     out.swap(changed_);
     changed_.clear();
+    // Every watched transform can change before the next drain: room for all of them, so that a frame in which
+    // more of them move than ever before does not allocate (the two buffers trade places on every drain).
+    if (changed_.capacity() < watched_.size()) {
+        changed_.reserve(watched_.size());
+    }
     for (Transform* transform : out) {
         transform->watches_[SlotOn(*transform)].changeIndex = -1;
         // A transform whose world matrix is stale is dirty, and a dirty transform notices no move.
