@@ -48,7 +48,6 @@ void RegisterFrameworkTypes()
     TypeOf<Database::StatTypeDatabase>();
     TypeOf<Database::VehicleColorsDatabase>();
     TypeOf<Database::CollectionDatabase>();
-    TypeOf<Database::VehicleDatabase>();
     TypeOf<Database::PickupDatabase>();
     TypeOf<Database::HitAnimationDataBase>();
     TypeOf<Database::ShopPreviewAnimationsDatabase>();
@@ -58,7 +57,6 @@ void RegisterFrameworkTypes()
     TypeOf<Database::DistrictDatabase>();
     TypeOf<Database::TargetMarkDataBase>();
     TypeOf<Database::AbilityDatabase>();
-    TypeOf<Database::VehicleInfo>();
     TypeOf<Database::PickupInfo>();
     TypeOf<Database::HitAnimationInfo>();
     TypeOf<Database::ShopPreviewAnimationInfo>();

@@ -11,6 +11,9 @@
 #include "game/vehicles/physics/Visuals.h"
 #include "game/vehicles/physics/Wheels.h"
 #include "game/vehicles/presets/VehiclePresets.h"
+#include "game/vehicles/model/Turret.h"
+#include "game/vehicles/model/VehicleSit.h"
+#include "game/vehicles/records/VehicleInfo.h"
 
 namespace Zumbra::Velk::Mission::Vehicle {
 
@@ -45,6 +48,19 @@ void RegisterVehiclesTypes()
     TypeOf<Preset::VehicleAssistPreset>();
     TypeOf<Preset::WheelPreset>();
     TypeOf<Preset::HelicopterPreset>();
+    // The vehicle entries and their database.
+    TypeOf<VehicleDatabase>();
+    TypeOf<VehicleInfo>();
+    TypeOf<CarInfo>();
+    TypeOf<TankInfo>();
+    TypeOf<HelicopterInfo>();
+    TypeOf<AircraftInfo>();
+    TypeOf<VehicleDamageEffectParametrs>();
+    // Seats and guns of the models.
+    TypeOf<Helpers::VehicleSit>();
+    TypeOf<Helpers::NonPhysicsTurret>();
+    TypeOf<Helpers::PhysicsTurret>();
+    TypeOf<Helpers::SimpleTurret>();
 }
 
 } // namespace Zumbra::Velk::Mission::Vehicle

@@ -121,7 +121,7 @@ TEST(DatabaseContent, IdFieldsOfTheEntriesStillToComeAreAnnotated)
     };
     const Case cases[] = {
         {"Zumbra.Velk.Common.Database.NPCInfo", "npcName", "NPC"},
-        {"Zumbra.Velk.Common.Database.VehicleInfo", "vehicleName", "Vehicle"},
+        {"Zumbra.Velk.Mission.Vehicle.VehicleInfo", "vehicleName", "Vehicle"},
         {"Zumbra.Velk.Common.Database.PickupInfo", "pickupName", "PickupName"},
         {"Zumbra.Velk.Common.Database.ShopPreviewAnimationInfo", "animationName", "ShopPreviewAnim"},
         {"Zumbra.Velk.Common.Database.PedestrianAnimationSetInfo", "animSetName", "PedestrianAnimationSet"},

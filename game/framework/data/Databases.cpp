@@ -11,11 +11,6 @@ ENGINE_REFLECT(Zumbra::Velk::Common::Database::DatabaseManager, "Zumbra.Velk.Com
 
 namespace Db = Zumbra::Velk::Common::Database;
 
-ENGINE_REFLECT(Db::VehicleInfo, "Zumbra.Velk.Common.Database.VehicleInfo")
-{
-    t.Implements<Db::IInfo>();
-    ENGINE_FIELD(vehicleName);
-}
 ENGINE_REFLECT(Db::PickupInfo, "Zumbra.Velk.Common.Database.PickupInfo")
 {
     t.Implements<Db::IInfo>();
@@ -65,7 +60,6 @@ ENGINE_REFLECT(Db::AbilityInfo, "Zumbra.Velk.Common.Database.AbilityInfo")
     ENGINE_FIELD(isActiveAbility);
 }
 
-ENGINE_REFLECT(Db::VehicleDatabase, "Zumbra.Velk.Common.Database.VehicleDatabase") {}
 ENGINE_REFLECT(Db::PickupDatabase, "Zumbra.Velk.Common.Database.PickupDatabase") {}
 ENGINE_REFLECT(Db::HitAnimationDataBase, "Zumbra.Velk.Common.Database.HitAnimationDataBase") {}
 ENGINE_REFLECT(Db::ShopPreviewAnimationsDatabase, "Zumbra.Velk.Common.Database.ShopPreviewAnimationsDatabase") {}

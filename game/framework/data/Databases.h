@@ -72,18 +72,10 @@ public:
     IInfo* InfoAt(std::size_t index) const override { return entities[index].get(); }
 };
 
-// (The NPC kinds and their database live with the NPCs, game/npc/core/NPCInfo.h.)
+// (The NPC kinds and their database live with the NPCs, game/npc/core/NPCInfo.h; the vehicle models with the
+// vehicles, game/vehicles/records/VehicleInfo.h.)
 // Entries of the subsystems that are not built yet: each carries only its id, so that its database
 // can ship (empty) today and the subsystem that owns the record adds its fields and entries later.
-
-/// A model of vehicle.
-class VehicleInfo : public engine::Asset, public IInfo {
-    ENGINE_TYPE(VehicleInfo, engine::Asset)
-
-public:
-    std::string vehicleName;
-    std::string GetName() const override { return vehicleName; }
-};
 
 /// A kind of pickup lying in the world.
 class PickupInfo : public engine::Asset, public IInfo {
@@ -172,9 +164,6 @@ public:
     std::string GetName() const override { return abilityName; }
 };
 
-class VehicleDatabase final : public Database<VehicleInfo> {
-    ENGINE_TYPE(VehicleDatabase, Database<VehicleInfo>)
-};
 class PickupDatabase final : public Database<PickupInfo> {
     ENGINE_TYPE(PickupDatabase, Database<PickupInfo>)
 };

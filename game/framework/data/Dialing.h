@@ -87,6 +87,12 @@ public:
     virtual bool IsContainsID(int id) const = 0;
 };
 
+/// Marker of the managers that keep vehicles (a bean); it adds no operation.
+class ICheckDistance : public virtual Corvane::Core::IBean {
+public:
+    ENGINE_INTERFACE(ICheckDistance, "Zumbra.Velk.Mission.RuntimeID.ICheckDistance", Corvane::Core::IBean)
+};
+
 /// An id with a position.
 struct IDPosition {
     int ID = -1;
