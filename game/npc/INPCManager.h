@@ -57,6 +57,13 @@ public:
         (void)npcModel;
         (void)status;
     }
+    /// The same for a record its last holder lets go of (a crew thrown out of a vehicle): the manager keeps it.
+    virtual void TakeControllAboveNPC(engine::SceneObject* npcModel, std::shared_ptr<NPCStatus> status)
+    {
+        if (status != nullptr) {
+            TakeControllAboveNPC(npcModel, *status);
+        }
+    }
     /// Knocks the NPC down (a ragdoll stays down); a non-zero force is added to every body part.
     virtual void DropNPCToRagdoll(int id, const engine::Vector3& kickForce)
     {

@@ -18,8 +18,8 @@
 namespace Zumbra::Velk::Common::Database {
 class NPCInfo;
 }
-namespace Zumbra::Velk::Mission::Vehicle {
-class SitPosition;
+namespace Zumbra::Velk::Mission::Vehicle::Helpers {
+class VehicleSit;
 }
 
 namespace Zumbra::Velk::Mission::NPC {
@@ -99,15 +99,15 @@ struct NPCWeaponConfig {
 /// An NPC seated in a vehicle: the seat and the seated body; read-only once made.
 class SitNPC {
 public:
-    SitNPC(Vehicle::SitPosition* sitPosition, TransportNPCPresenter* presenter)
+    SitNPC(Vehicle::Helpers::VehicleSit* sitPosition, TransportNPCPresenter* presenter)
         : sitPosition_(sitPosition), presenter_(presenter)
     {
     }
-    Vehicle::SitPosition* SitPosition() const { return sitPosition_; }
+    Vehicle::Helpers::VehicleSit* SitPosition() const { return sitPosition_; }
     NPC::TransportNPCPresenter* TransportNpcPresenter() const { return presenter_; }
 
 private:
-    Vehicle::SitPosition* sitPosition_;
+    Vehicle::Helpers::VehicleSit* sitPosition_;
     NPC::TransportNPCPresenter* presenter_;
 };
 

@@ -225,6 +225,17 @@ int NPCManager::SpawnSmartNPC(const std::string& npcName, const engine::Vector3&
     return id;
 }
 
+void NPCManager::TakeControllAboveNPC(engine::SceneObject* npcModel, std::shared_ptr<NPCStatus> status)
+{
+    if (status == nullptr) {
+        return;
+    }
+    TakeControllAboveNPC(npcModel, *status);
+    if (NPCContainer* container = FindContainer(status->NPCID)) {
+        container->SharedStatus = std::move(status);
+    }
+}
+
 void NPCManager::TakeControllAboveNPC(engine::SceneObject* npcModel, NPCStatus& status)
 {
     if (status.NPCInfo == nullptr) {

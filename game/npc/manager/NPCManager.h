@@ -96,6 +96,8 @@ struct NPCContainer {
     std::unique_ptr<NPCBehaviourController> BehaviourController;
     /// The record of an NPC this manager spawned itself.
     std::unique_ptr<NPCStatus> OwnedStatus;
+    /// A record handed over by a holder that lets go of it.
+    std::shared_ptr<NPCStatus> SharedStatus;
     std::unique_ptr<NPCRagdollController> RagdollController;
     engine::Handle<engine::SceneObject> NPCModelInstance;
     engine::Handle<Common::ModelHelper> ModelHelper;
@@ -169,6 +171,7 @@ public:
                       const engine::Quaternion& rotation) override;
     void RemoveAllNotQuestActorNPC() override;
     void TakeControllAboveNPC(engine::SceneObject* npcModel, NPCStatus& status) override;
+    void TakeControllAboveNPC(engine::SceneObject* npcModel, std::shared_ptr<NPCStatus> status) override;
     void DropNPCToRagdoll(int id, const engine::Vector3& kickForce) override;
     std::uint32_t GetGroundLayerMask() const override { return groundLayerMask; }
     void PresenterSensorBlocked(SmartNPCPresenter* presenter, CollisionSensorType sensorType) override;

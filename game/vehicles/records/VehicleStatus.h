@@ -21,7 +21,7 @@ class Random;
 }
 
 namespace Zumbra::Velk::Mission::NPC {
-class NPCStatus;
+struct NPCStatus;
 }
 
 namespace Zumbra::Velk::Mission::RuntimeID {
