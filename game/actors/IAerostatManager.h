@@ -5,6 +5,7 @@
 // abilities implements the registry and the controller; until it does, the controller only keeps its state.
 
 #include "engine/core/Handle.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Rigidbody.h"

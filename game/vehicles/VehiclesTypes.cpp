@@ -13,7 +13,9 @@
 #include "game/vehicles/presets/VehiclePresets.h"
 #include "game/vehicles/model/Turret.h"
 #include "game/vehicles/model/VehicleSit.h"
+#include "game/vehicles/presenters/VehiclePresenters.h"
 #include "game/vehicles/records/VehicleInfo.h"
+#include "game/vehicles/wrecks/DestroyedVehiclesManager.h"
 
 namespace Zumbra::Velk::Mission::Vehicle {
 
@@ -61,6 +63,28 @@ void RegisterVehiclesTypes()
     TypeOf<Helpers::NonPhysicsTurret>();
     TypeOf<Helpers::PhysicsTurret>();
     TypeOf<Helpers::SimpleTurret>();
+    // The bodies, their model rigs and the wrecks.
+    TypeOf<Helpers::VehicleModelHelper>();
+    TypeOf<Helpers::CarModelHelper>();
+    TypeOf<Helpers::TankModelHelper>();
+    TypeOf<Helpers::HelicopterModelHelper>();
+    TypeOf<Helpers::AircraftModelHelper>();
+    TypeOf<Helpers::DestroyedVehicleModelHelper>();
+    TypeOf<Helpers::BeaconLights>();
+    TypeOf<Helpers::VehicleSensor>();
+    TypeOf<Helpers::VehicleSource>();
+    TypeOf<SimpleCarPresenter>();
+    TypeOf<DummyPhysicsCarPresenter>();
+    TypeOf<ComplexCarPresenter>();
+    TypeOf<DummyPhysicsTankPresenter>();
+    TypeOf<ComplexTankPresenter>();
+    TypeOf<ComplexHelicopterPresenter>();
+    TypeOf<DummyPhysicsHelicopterPresenter>();
+    TypeOf<ComplexAircraftPresenter>();
+    TypeOf<DummyPhysicsAircraftPresenter>();
+    TypeOf<DestroyedVehiclePresenter>();
+    TypeOf<DeliveryVehiclePresenter>();
+    TypeOf<DestroyedVehiclesManager>();
 }
 
 } // namespace Zumbra::Velk::Mission::Vehicle

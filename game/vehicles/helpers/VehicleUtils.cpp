@@ -126,15 +126,21 @@ void VehicleUtils::DropAllNPCToRagdollInVehicle(std::vector<std::optional<NPC::S
 bool VehicleUtils::PossibleGetInInteract(const IVehiclePresenter& presenter, const Player::IPlayerPresenter& playerPresenter,
                                          const VehicleStatus& vehicleStatus)
 {
+    const engine::Transform* player = playerPresenter.GetTransform();
+    return player != nullptr && PossibleGetInInteract(presenter, player->Up(), vehicleStatus);
+}
+
+bool VehicleUtils::PossibleGetInInteract(const IVehiclePresenter& presenter, const engine::Vector3& playerUp,
+                                         const VehicleStatus& vehicleStatus)
+{
     if (vehicleStatus.AerostatController != nullptr || vehicleStatus.Info == nullptr) {
         return false;
     }
     const engine::SceneObject* root = presenter.GetRootSceneObject();
-    const engine::Transform* player = playerPresenter.GetTransform();
-    if (root == nullptr || player == nullptr) {
+    if (root == nullptr) {
         return false;
     }
-    const float dot = std::clamp(engine::Vector3::Dot(root->GetTransform()->Up(), player->Up()), -1.0f, 1.0f);
+    const float dot = std::clamp(engine::Vector3::Dot(root->GetTransform()->Up(), playerUp), -1.0f, 1.0f);
     return vehicleStatus.Info->interactDotRange.InRange(dot);
 }
 

@@ -101,6 +101,9 @@ public:
     /// False while a balloon holds the vehicle; else whether the vehicle stands upright enough for its entry.
     static bool PossibleGetInInteract(const IVehiclePresenter& presenter, const Player::IPlayerPresenter& playerPresenter,
                                       const VehicleStatus& vehicleStatus);
+    /// The same test with the player body's up axis.
+    static bool PossibleGetInInteract(const IVehiclePresenter& presenter, const engine::Vector3& playerUp,
+                                      const VehicleStatus& vehicleStatus);
 
     /// Puts the vehicle's guns on the control panel and the inventory when the player takes the vehicle.
     static void SetupGuns(PlayerShoot::IPlayerShootManager& playerShootManager, Inventory::IInventoryManager& inventoryManager,

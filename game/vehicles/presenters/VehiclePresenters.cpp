@@ -492,6 +492,35 @@ void DestroyedVehiclePresenter::Setup(Corvane::Core::CorvaneContext* context, en
     destroyedVehicleHelper->ResetDetachParts();
 }
 
+void DestroyedVehiclePresenter::Init()
+{
+    VehiclePresenter::Init();
+    ownChildren_.clear();
+    for (engine::Transform* child : GetSceneObject()->GetTransform()->Children()) {
+        ownChildren_.emplace_back(child);
+    }
+}
+
+void DestroyedVehiclePresenter::ReleaseForeignChildren()
+{
+    engine::Transform* root = GetSceneObject()->GetTransform();
+    const Helpers::VehicleModelHelper* model = Model();
+    const engine::Transform* modelRoot = model != nullptr ? model->GetSceneObject()->GetTransform() : nullptr;
+    for (int i = root->ChildCount() - 1; i >= 0; --i) {
+        engine::Transform* child = root->GetChild(i);
+        if (child == modelRoot) {
+            continue;
+        }
+        bool own = false;
+        for (const auto& kept : ownChildren_) {
+            own = own || kept.Get() == child;
+        }
+        if (!own) {
+            child->SetParent(nullptr, true);
+        }
+    }
+}
+
 void DestroyedVehiclePresenter::DeInit()
 {
     destroyedVehicleHelper = nullptr;

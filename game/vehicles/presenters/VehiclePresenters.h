@@ -275,12 +275,20 @@ public:
     /// Refuses a model without a wreck rig.
     void Setup(Corvane::Core::CorvaneContext* context, engine::Prefab& modelTemplate,
                const Velk::Common::VehicleColors::VehiclePalette& vehiclePalette, float mass, int id) override;
+    void Init() override;
     void DeInit() override;
     void DetachVehicleParts() override;
     engine::Rigidbody* GetRigidBody() const override { return PresenterBody.Get(); }
+    /// Unparents, keeping their world pose, whatever others hung on the wreck (a dead driver's body), so that
+    /// it does not go into the pool with the wreck.
+    void ReleaseForeignChildren();
 
 protected:
     void SetupGuns() override;
+
+private:
+    // The children the body came from the pool with.
+    std::vector<engine::Handle<engine::Transform>> ownChildren_;
 };
 
 /// A vehicle falling from an air drop.
