@@ -6,17 +6,22 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSource.h"
 #include "engine/input/InputSubsystem.h"
+#include "engine/math/Random.h"
 #include "game/actors/ICurrentActorProcessor.h"
 #include "game/actors/onfoot/DefaultPlayerActor.h"
 #include "game/actors/processor/CurrentActorProcessor.h"
 #include "game/framework/container/Contexts.h"
 #include "game/framework/container/OptionalBeans.h"
+#include "game/framework/data/Databases.h"
+#include "game/framework/data/Dialing.h"
 #include "game/npc/core/NPCInfo.h"
 #include "game/npc/manager/NPCManager.h"
 #include "game/player/IInputManager.h"
 #include "game/player/ICameraManager.h"
 #include "game/player/IPlayerManager.h"
 #include "game/player/IPlayerShootManager.h"
+#include "game/vehicles/records/VehicleStatus.h"
+#include "game/vehicles/wrecks/DestroyedVehiclesManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -223,6 +228,13 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
                 return bad("teleport takes an object name and an optional height");
             }
             step.verb = w[1];
+        } else if (command == "wreck") {
+            step.kind = GameScriptStep::Kind::Wreck;
+            if (w.size() < 3 || w.size() > 4 || (w.size() > 3 && !Number(w[3], step.value))) {
+                return bad("wreck takes a vehicle entry, an object name and an optional height");
+            }
+            step.name = w[1];
+            step.verb = w[2];
         } else {
             return bad("unknown step '" + std::string(command) + "'");
         }
@@ -258,6 +270,8 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
     double elapsed = 0.0;
     // Every change of the player's actor is reported as it happens, so hand-overs inside a step show.
     const Mission::PlayerActors::IPlayerActor* lastActor = nullptr;
+    // The wrecks the script made, by id, with the time each was made.
+    std::vector<std::pair<int, double>> wrecks;
     const auto frame = [&] {
         engine.Step(frameDelta);
         elapsed += frameDelta;
@@ -270,6 +284,14 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
                 << " s\n";
         }
         lastActor = actor;
+        auto* wreckManager = SceneBean<Mission::Vehicle::DestroyedVehiclesManager>();
+        for (std::size_t i = wrecks.size(); i > 0; --i) {
+            if (wreckManager == nullptr || !wreckManager->IsContainsID(wrecks[i - 1].first)) {
+                out << "wreck " << wrecks[i - 1].first << " gone after " << std::fixed << std::setprecision(2)
+                    << (elapsed - wrecks[i - 1].second) << " s\n";
+                wrecks.erase(wrecks.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            }
+        }
     };
     const auto player = [] { return SceneBean<Mission::Player::IPlayerManager>(); };
     // The player's shots while the script plays, and the NPCs' health when it started, for the damage dealt.
@@ -454,6 +476,40 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
             }
             frame();
             out << "teleported to " << step.verb << " " << Text(processor->GetPlayerPosition()) << "\n";
+            break;
+        }
+        case GameScriptStep::Kind::Wreck: {
+            engine::SceneObject* target = FindObject(engine, step.verb);
+            auto* databases = SceneBean<Velk::Common::Database::IDatabaseManager>();
+            auto* ids = SceneBean<Mission::RuntimeID::IRuntimeGeneratorID>();
+            auto* wreckManager = SceneBean<Mission::Vehicle::DestroyedVehiclesManager>();
+            if (target == nullptr) {
+                result.error = Fail(step, "no object named '" + step.verb + "'");
+                return result;
+            }
+            const auto* info = databases != nullptr
+                                   ? dynamic_cast<const Mission::Vehicle::VehicleInfo*>(databases->FindInfo(step.name))
+                                   : nullptr;
+            if (info == nullptr) {
+                result.error = Fail(step, "no vehicle entry '" + step.name + "'");
+                return result;
+            }
+            if (ids == nullptr || wreckManager == nullptr) {
+                result.error = Fail(step, "the scene keeps no wrecks");
+                return result;
+            }
+            const engine::Vector3 at = target->GetTransform()->Position() + engine::Vector3::Up() * step.value;
+            std::shared_ptr<Mission::Vehicle::VehicleStatus> record = Mission::Vehicle::CreateVehicleStatus(
+                *info, *ids, databases, engine::GlobalRandom(), at, engine::Quaternion::Identity());
+            const int id = record->VehicleID;
+            try {
+                wreckManager->DestroyVehicle(record);
+            } catch (const std::exception& e) {
+                result.error = Fail(step, std::string("the vehicle could not be destroyed: ") + e.what());
+                return result;
+            }
+            wrecks.emplace_back(id, elapsed);
+            out << "wreck " << id << " of " << step.name << " at " << Text(at) << "\n";
             break;
         }
         }

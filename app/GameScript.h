@@ -18,6 +18,9 @@
 //                                 (60 by default) run out; prints "arrived at <object> (x, y, z) after <s> s"
 //   teleport <object> [height]    puts the player at the scene object, raised by height metres (0 by default),
 //                                 through the current actor; prints "teleported to <object> (x, y, z)"
+//   wreck <vehicle> <object> [height]   a new vehicle of that entry ("Vehicle/Car/Sedan") standing at the object,
+//                                 raised by height metres, is destroyed at once; prints "wreck <id> of <vehicle>
+//                                 at (x, y, z)", and "wreck <id> gone after <s> s" when its wreck goes
 //
 // While the script plays, every change of the player's actor prints "actor <name> at (x, y, z) after <s> s".
 // A step that cannot be done (an unknown object, a walk that does not arrive) fails the run with the line's number.
@@ -36,18 +39,18 @@ namespace Zumbra::Velk::App {
 
 /// One step of a script.
 struct GameScriptStep {
-    enum class Kind { Wait, Key, Pointer, Channel, Probe, WalkTo, Teleport };
+    enum class Kind { Wait, Key, Pointer, Channel, Probe, WalkTo, Teleport, Wreck };
     Kind kind = Kind::Wait;
     int line = 0;
-    /// Key and pointer: the action ("down", "up", "press", "move", "tap"); probe: the fact; walkto and teleport:
-    /// the object.
+    /// Key and pointer: the action ("down", "up", "press", "move", "tap"); probe: the fact; walkto, teleport and
+    /// wreck: the object.
     std::string verb;
-    /// Key name or input channel name.
+    /// Key name or input channel name; wreck: the vehicle entry.
     std::string name;
     int finger = 0;
     float x = 0.0f;
     float y = 0.0f;
-    /// wait: seconds; channel: the value; walkto: the radius; teleport: the height.
+    /// wait: seconds; channel: the value; walkto: the radius; teleport and wreck: the height.
     float value = 0.0f;
     /// walkto: seconds before giving up.
     float limit = 60.0f;

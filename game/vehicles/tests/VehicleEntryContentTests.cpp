@@ -4,6 +4,7 @@
 #include "game/vehicles/records/VehicleInfo.h"
 #include "game/vehicles/records/VehicleStatus.h"
 #include "game/vehicles/tests/BodyFixture.h"
+#include "game/vehicles/wrecks/DestroyedVehiclesManager.h"
 
 #include <functional>
 #include <set>
@@ -83,6 +84,41 @@ TEST_F(ShippedVehicles, EveryKindIsThereAndBuildsItsBodiesAndItsWreck)
     }
     EXPECT_EQ(kinds.size(), 6u) << "car, motorbike, bicycle, tank, helicopter and plane";
     EXPECT_TRUE(police);
+}
+
+TEST_F(ShippedVehicles, TheShippedWreckBodyServesTheWreckManager)
+{
+    std::string error;
+    std::shared_ptr<V::VehicleDatabase> database =
+        content->Load<V::VehicleDatabase>("Velk/Databases/VehicleDatabase.asset.json", &error);
+    ASSERT_NE(database, nullptr) << error;
+    const V::VehicleInfo* sedan = nullptr;
+    for (const auto& entry : database->entities) {
+        if (entry->GetName() == "Vehicle/Car/Sedan") {
+            sedan = entry.get();
+        }
+    }
+    ASSERT_NE(sedan, nullptr);
+
+    // As the mission scenes set the manager up: by the wreck body's prefab alone.
+    auto* manager = engine::SceneObject::Create("Wrecks")->AddComponent<V::DestroyedVehiclesManager>();
+    const std::string wreckBody = "Velk/Mission/Vehicles/Presenters/DestroyedVehiclePresenter.prefab.json";
+    manager->destroyedVehiclePresenterPrefab =
+        engine::AssetRef<engine::Prefab>(wreckBody, content->LoadPrefab(wreckBody, &error));
+    ASSERT_TRUE(manager->destroyedVehiclePresenterPrefab) << error;
+    manager->Resolve(&context);
+    auto record = std::make_shared<V::CarStatus>();
+    record->Info = sedan;
+    record->VehicleID = 12;
+    record->LastWorldPosition = engine::Vector3(0, 2, 0);
+    engine::Transform* wreck = nullptr;
+    ASSERT_NO_THROW(wreck = manager->DestroyVehicle(record));
+    ASSERT_NE(wreck, nullptr);
+    EXPECT_TRUE(manager->IsContainsID(12));
+    for (int i = 0; i < 260 && manager->IsContainsID(12); ++i) {
+        engine.Step(0.02f);
+    }
+    EXPECT_FALSE(manager->IsContainsID(12));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "game/framework/records/WeaponInfo.h"
 #include "game/framework/views/Views.h"
 #include "game/npc/INPCManager.h"
-#include "game/npc/SitNPC.h"
+#include "game/npc/core/NPCPresenters.h"
 #include "game/player/IInventoryManager.h"
 #include "game/player/IPlayerShootManager.h"
 #include "game/services/presentation/VFXManager.h"
@@ -75,6 +75,7 @@ TEST_F(VehicleHelpers, HardHitsThrowThePeopleInsideOutByTheTwoThresholds)
 
 class CrewTaker final : public Zumbra::Velk::Mission::NPC::INPCManager {
 public:
+    using INPCManager::TakeControllAboveNPC;
     void TakeControllAboveNPC(engine::SceneObject* npcModel, std::shared_ptr<Zumbra::Velk::Mission::NPC::NPCStatus> status) override
     {
         taken.push_back({npcModel, status});
@@ -96,27 +97,27 @@ TEST_F(VehicleHelpers, APassengerAloneIsThrownOutAndTheWholeCrewRecordCleared)
     V::ComplexCarPresenter* body = Take(Template<V::ComplexCarPresenter>("Car"), *car, 1);
     engine::SceneObject* sitTemplate = engine::SceneObject::Create("SitNpc");
     sitTemplate->SetActive(false);
-    sitTemplate->AddComponent<NPC::SitNPC>();
-    auto* sit = pool->GetFromPool(*sitTemplate).GetComponent<NPC::SitNPC>();
+    sitTemplate->AddComponent<NPC::TransportNPCPresenter>();
+    auto* sit = pool->GetFromPool(*sitTemplate).GetComponent<NPC::TransportNPCPresenter>();
+    sit->GetTransform()->SetParent(body->GetSceneObject()->GetTransform(), false);
     engine::SceneObject* npcModel = engine::SceneObject::Create("NpcModel");
-    npcModel->GetTransform()->SetParent(body->GetSceneObject()->GetTransform(), false);
-    sit->NPCModel = npcModel->AddComponent<Zumbra::Velk::Mission::Common::ModelHelper>();
+    npcModel->AddComponent<Zumbra::Velk::Mission::Common::ModelHelper>();
+    sit->Setup(&context, npcModel, nullptr, 88);
     auto passenger = std::make_shared<NPC::NPCStatus>();
     passenger->NPCID = 88;
-    sit->Status = passenger;
     body->GetSeats()[1].damageCheckSitPosition = body->GetSeats()[0].damageCheckSitPosition;
     body->GetSeats()[1].ToggleDamageCollider(true);
 
     V::CarStatus record;
     record.NpcStatus = {nullptr, passenger};
-    std::vector<NPC::SitNPC*> seats = {nullptr, sit};
+    std::vector<std::optional<NPC::SitNPC>> seats = {std::nullopt, NPC::SitNPC(&body->GetSeats()[1], sit)};
     CrewTaker npcs;
     engine.Step(0.02f);
     VU::DropAllNPCToRagdollInVehicle(seats, record, *body, npcs, *pool);
 
     ASSERT_EQ(npcs.taken.size(), 1u);
     EXPECT_EQ(npcs.taken[0].first, npcModel);
-    EXPECT_EQ(npcs.taken[0].second, passenger);
+    EXPECT_EQ(npcs.taken[0].second, passenger) << "the NPC manager keeps the record";
     EXPECT_EQ(npcModel->GetTransform()->Parent(), nullptr) << "the model leaves the car";
     EXPECT_EQ(npcs.dropped, std::vector<int>{88});
     EXPECT_EQ(npcs.forces[0], Vector3::Zero());
@@ -127,7 +128,7 @@ TEST_F(VehicleHelpers, APassengerAloneIsThrownOutAndTheWholeCrewRecordCleared)
     EXPECT_TRUE(record.NpcStatus.empty());
 
     // An empty crew only clears the lists.
-    std::vector<NPC::SitNPC*> none = {nullptr, nullptr};
+    std::vector<std::optional<NPC::SitNPC>> none = {std::nullopt, std::nullopt};
     record.NpcStatus = {nullptr, nullptr};
     VU::DropAllNPCToRagdollInVehicle(none, record, *body, npcs, *pool);
     EXPECT_EQ(npcs.taken.size(), 1u);

@@ -39,7 +39,9 @@ DestroyedVehiclesManager::DestroyedVehiclesManager()
 }
 
 DestroyedVehiclesManager::DestroyedVehiclesManager(const DestroyedVehiclesManager& other)
-    : engine::Component(other), destroyedVehiclePresenter(other.destroyedVehiclePresenter)
+    : engine::Component(other),
+      destroyedVehiclePresenter(other.destroyedVehiclePresenter),
+      destroyedVehiclePresenterPrefab(other.destroyedVehiclePresenterPrefab)
 {
     containers.reserve(10);
     ignored_.reserve(16);
@@ -76,7 +78,7 @@ engine::Transform* DestroyedVehiclesManager::DestroyVehicle(std::shared_ptr<Vehi
             *sound = -1;
         }
     }
-    DestroyedVehiclePresenter* wreckTemplate = destroyedVehiclePresenter.Get();
+    DestroyedVehiclePresenter* wreckTemplate = WreckTemplate();
     if (wreckTemplate == nullptr || poolManager == nullptr) {
         throw std::runtime_error("No wreck presenter template was found for the vehicle entry `" + info.GetName() + "`" +
                                  (info.AssetPath().empty() ? std::string() : " (" + info.AssetPath() + ")"));
@@ -130,6 +132,15 @@ engine::Transform* DestroyedVehiclesManager::DestroyVehicle(std::shared_ptr<Vehi
         }
     }
     return wreck->GetSceneObject()->GetTransform();
+}
+
+DestroyedVehiclePresenter* DestroyedVehiclesManager::WreckTemplate() const
+{
+    if (DestroyedVehiclePresenter* presenter = destroyedVehiclePresenter.Get()) {
+        return presenter;
+    }
+    engine::SceneObject* root = destroyedVehiclePresenterPrefab ? destroyedVehiclePresenterPrefab->Root() : nullptr;
+    return root != nullptr ? root->GetComponent<DestroyedVehiclePresenter>() : nullptr;
 }
 
 bool DestroyedVehiclesManager::IsContainsID(int id) const
@@ -284,5 +295,6 @@ ENGINE_REFLECT(V::DestroyedVehiclesManager, "Zumbra.Velk.Mission.Vehicle.Destroy
                  Zumbra::Velk::Mission::UniversalDialing::IKickableManager, Zumbra::Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     ENGINE_FIELD(destroyedVehiclePresenter);
+    ENGINE_FIELD(destroyedVehiclePresenterPrefab);
     ENGINE_INJECT(context);
 }

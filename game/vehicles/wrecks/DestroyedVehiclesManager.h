@@ -3,6 +3,8 @@
 // Destroyed vehicles: each becomes a wreck under its own id, thrown up with a spin by a car explosion, that can
 // be kicked, pulled and lifted for 5 s (renewed while a balloon holds it) before it goes back to the pool.
 
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "game/actors/IAerostatManager.h"
@@ -57,6 +59,8 @@ public:
 
     /// The wreck presenter template, set in the editor.
     engine::Handle<DestroyedVehiclePresenter> destroyedVehiclePresenter;
+    /// Where no template is set: the wreck presenter on this prefab's root.
+    engine::AssetRef<engine::Prefab> destroyedVehiclePresenterPrefab;
 
     void PostResolved() override { Resolve(context); }
     /// Looks the services up in the context; the ones a scene does not have stay unset and their steps are skipped.
@@ -85,6 +89,7 @@ private:
     void RemoveBallon(VehicleStatus& status);
     void ReturnWreck(std::size_t index);
     engine::Rigidbody* BodyOf(const VehicleContainer& container) const;
+    DestroyedVehiclePresenter* WreckTemplate() const;
 
     std::vector<VehicleContainer> containers;
     Corvane::Core::CorvaneContext* context = nullptr;
