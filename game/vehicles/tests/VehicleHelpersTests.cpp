@@ -281,7 +281,7 @@ public:
 
 class Arsenal final : public Zumbra::Velk::Mission::Inventory::IInventoryManager {
 public:
-    void EquipVehicleWeapon(std::string_view weaponName, std::span<engine::Transform* const> muzzles, int slot) override
+    void EquipVehicleWeapon(std::string_view weaponName, const std::vector<engine::Transform*>& muzzles, int slot) override
     {
         equipped.push_back({std::string(weaponName), slot, muzzles.size()});
     }
