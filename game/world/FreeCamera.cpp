@@ -13,6 +13,11 @@
 #include "game/player/ICameraManager.h"
 #include "game/world/StaticBatchRoot.h"
 #include "game/world/WaterManager.h"
+#include "game/world/IgnoredLayerCollisions.h"
+#include "game/world/roads/EngineRoadPoint.h"
+#include "game/world/roads/RoadManager.h"
+#include "game/world/sectors/SectorManager.h"
+#include "game/world/signals/StreetIntersectionManager.h"
 
 
 #include <algorithm>
@@ -141,6 +146,16 @@ void RegisterWorldTypes()
     engine::TypeOf<Water::WaterManager>();
     engine::TypeOf<Water::WaterHelper>();
     engine::TypeOf<Water::UnderwaterVisualEffect>();
+    engine::TypeOf<IgnoredLayerCollisions>();
+    engine::TypeOf<SectorManager::SectorManager>();
+    engine::TypeOf<RoadSystem::RoadMap>();
+    engine::TypeOf<RoadSystem::RoadManager>();
+    engine::TypeOf<RoadMapMaker::EngineRoadPoint>();
+    engine::TypeOf<StreetSignals::StreetSignalLights>();
+    engine::TypeOf<StreetSignals::StreetSignalLine>();
+    engine::TypeOf<StreetSignals::StreetIntersection>();
+    engine::TypeOf<StreetSignals::StreetIntersectionContainer>();
+    engine::TypeOf<StreetSignals::StreetIntersectionManager>();
     // The city's colliders: nothing else in the game refers to these types yet.
     engine::TypeOf<engine::BoxCollider>();
     engine::TypeOf<engine::CapsuleCollider>();

@@ -80,6 +80,8 @@ public:
                 AddBlock(static_cast<int>(column), static_cast<int>(row));
         AddPiersAndShips();
         AddPlaces();
+        AddCarGraph();
+        AddWalkGraph();
         // Over the water, looking north over the port and the park towards the towers.
         out_.cameraPosition = {40.0f, 85.0f, -half_ - 40.0f};
         out_.cameraEuler = {22.0f, 12.0f, 0.0f};
@@ -403,6 +405,251 @@ private:
             {"HomeCorner", {home.maxX - front, Top(), home.maxZ - front}, 0.0f},
         };
     }
+
+
+    // ---- traffic: the car graph, the pedestrian graph and the signals ----
+
+    static Vector3 RightOf(const Vector3& f) { return {f.z, 0.0f, -f.x}; }
+
+    /// A node of the street network: a junction or a dead end at the city's edge.
+    struct StreetNode {
+        Vector3 at;
+        std::vector<int> arms; ///< neighbouring nodes
+    };
+    /// The lane of one directed street segment: its first and last point.
+    struct Lane {
+        int from = -1, to = -1;
+        int first = -1, last = -1;
+    };
+
+    int NodeAt(std::vector<StreetNode>& nodes, float x, float z)
+    {
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+            if (std::fabs(nodes[i].at.x - x) < 0.5f && std::fabs(nodes[i].at.z - z) < 0.5f)
+                return static_cast<int>(i);
+        nodes.push_back({{x, 0.0f, z}, {}});
+        return static_cast<int>(nodes.size()) - 1;
+    }
+    static void Join(std::vector<StreetNode>& nodes, int a, int b)
+    {
+        nodes[static_cast<std::size_t>(a)].arms.push_back(b);
+        nodes[static_cast<std::size_t>(b)].arms.push_back(a);
+    }
+    int AddPoint(std::vector<CityRoadPoint>& graph, const Vector3& at, float speedLimit, bool spawner = false,
+                 bool parking = false)
+    {
+        graph.push_back({at, spawner, parking, speedLimit, {}});
+        return static_cast<int>(graph.size()) - 1;
+    }
+    static void Link(std::vector<CityRoadPoint>& graph, int from, int to)
+    {
+        graph[static_cast<std::size_t>(from)].links.push_back(to);
+    }
+
+    void AddCarGraph()
+    {
+        const float edge = half_ - 10.0f;
+        std::vector<float> xs, zs;
+        for (float x : xEdges_)
+            if (IsRoadX(x))
+                xs.push_back(x);
+        for (float z : zEdges_)
+            if (IsRoadZ(z))
+                zs.push_back(z);
+        std::vector<StreetNode> nodes;
+        // North-south streets run from the quay road to the north edge, east-west ones from edge to edge.
+        for (float x : xs) {
+            int previous = NodeAt(nodes, x, zs.front());
+            for (std::size_t i = 1; i < zs.size(); ++i) {
+                const int next = NodeAt(nodes, x, zs[i]);
+                Join(nodes, previous, next);
+                previous = next;
+            }
+            Join(nodes, previous, NodeAt(nodes, x, edge));
+        }
+        for (float z : zs) {
+            int previous = NodeAt(nodes, -edge, z);
+            for (float x : xs) {
+                const int next = NodeAt(nodes, x, z);
+                Join(nodes, previous, next);
+                previous = next;
+            }
+            Join(nodes, previous, NodeAt(nodes, edge, z));
+        }
+
+        std::vector<CityRoadPoint>& g = out_.carGraph;
+        const float junctionClear = s_.roadWidth * 0.5f + 5.0f; // stop lines just before the crossings
+        const float endClear = 4.0f;
+        std::vector<Lane> lanes;
+        for (std::size_t a = 0; a < nodes.size(); ++a) {
+            for (int b : nodes[a].arms) {
+                const StreetNode& from = nodes[a];
+                const StreetNode& to = nodes[static_cast<std::size_t>(b)];
+                const Vector3 d = (to.at - from.at).Normalized();
+                const Vector3 side = RightOf(d) * kLaneOffset;
+                const float start = from.arms.size() > 1 ? junctionClear : endClear;
+                const float length = (to.at - from.at).Magnitude() - start -
+                                     (to.arms.size() > 1 ? junctionClear : endClear);
+                const int steps = std::max(2, static_cast<int>(std::lround(length / 20.0f)));
+                Lane lane{static_cast<int>(a), b, -1, -1};
+                int previous = -1;
+                for (int i = 0; i <= steps; ++i) {
+                    const float along = start + length * static_cast<float>(i) / static_cast<float>(steps);
+                    // The first point of a lane is reached from a junction or a turn; the last is the stop line.
+                    const float limit = i == 0 ? 7.0f : (i == steps ? 8.0f : 12.0f);
+                    const bool spawnsMoving = i == steps / 2;
+                    const int p = AddPoint(g, from.at + d * along + side, limit, spawnsMoving, false);
+                    if (previous >= 0)
+                        Link(g, previous, p);
+                    if (i == 0)
+                        lane.first = p;
+                    previous = p;
+                }
+                lane.last = previous;
+                // A parking place at the kerb in the middle of the block, facing the way of its lane.
+                const float parkAlong = start + length * 0.5f + 6.0f;
+                const int park = AddPoint(g, from.at + d * parkAlong + RightOf(d) * kParkingOffset, 8.0f, true, true);
+                Link(g, park, lane.last);
+                lanes.push_back(lane);
+            }
+        }
+
+        auto laneOf = [&](int from, int to) -> const Lane& {
+            for (const Lane& lane : lanes)
+                if (lane.from == from && lane.to == to)
+                    return lane;
+            throw std::logic_error("citygen: missing lane");
+        };
+        for (std::size_t j = 0; j < nodes.size(); ++j) {
+            const StreetNode& node = nodes[j];
+            const int self = static_cast<int>(j);
+            for (int a : node.arms) {
+                const Lane& in = laneOf(a, self);
+                const Vector3 dIn = (node.at - nodes[static_cast<std::size_t>(a)].at).Normalized();
+                if (node.arms.size() == 1) {
+                    // A U-turn at the city's edge.
+                    const int turn = AddPoint(g, node.at - dIn * 1.0f, 4.0f);
+                    Link(g, in.last, turn);
+                    Link(g, turn, laneOf(self, a).first);
+                    continue;
+                }
+                // Straight on first, then right, then left: a car that keeps to the first link drives straight.
+                std::vector<std::pair<int, Vector3>> exits;
+                for (int b : node.arms) {
+                    if (b == a)
+                        continue;
+                    exits.push_back({b, (nodes[static_cast<std::size_t>(b)].at - node.at).Normalized()});
+                }
+                auto rank = [&](const Vector3& dOut) {
+                    if (Vector3::Dot(dOut, dIn) > 0.5f)
+                        return 0;
+                    return Vector3::Dot(dOut, RightOf(dIn)) > 0.5f ? 1 : 2;
+                };
+                std::stable_sort(exits.begin(), exits.end(),
+                                 [&](const auto& l, const auto& r) { return rank(l.second) < rank(r.second); });
+                for (const auto& [b, dOut] : exits) {
+                    const int first = laneOf(self, b).first;
+                    if (rank(dOut) == 0) {
+                        Link(g, in.last, first);
+                        continue;
+                    }
+                    const Vector3 corner = rank(dOut) == 1 ? (dOut - dIn) * kLaneOffset : (dIn - dOut) * (kLaneOffset + 1.5f);
+                    const int turn = AddPoint(g, node.at + corner, 5.0f);
+                    Link(g, in.last, turn);
+                    Link(g, turn, first);
+                }
+            }
+            if (node.arms.size() > 1)
+                AddIntersection(node.at, nodes, node.arms);
+        }
+    }
+
+    /// Signals at a junction: the north-south line and the east-west line, each with the blockers at the stop lines
+    /// of the lanes that come in along it and on the crossings over its arms.
+    void AddIntersection(const Vector3& at, const std::vector<StreetNode>& nodes, const std::vector<int>& arms)
+    {
+        const float w = s_.roadWidth * 0.5f;
+        const float stop = w + 4.5f;
+        const float crossing = w + 2.5f;
+        CityIntersection junction;
+        junction.center = at;
+        junction.lines.resize(2);
+        for (int arm : arms) {
+            const Vector3 a = (nodes[static_cast<std::size_t>(arm)].at - at).Normalized();
+            const bool northSouth = std::fabs(a.z) > 0.5f;
+            CitySignalLine& line = junction.lines[northSouth ? 0 : 1];
+            // The lane coming in along this arm drives towards -a, on its right.
+            const Vector3 inSide = RightOf(a * -1.0f);
+            const Vector3 blocker = at + a * stop + inSide * kLaneOffset;
+            line.carBlockers.push_back({{blocker.x, 1.0f, blocker.z}, northSouth ? Vector3{3.4f, 2.0f, 1.0f} : Vector3{1.0f, 2.0f, 3.4f}});
+            const Vector3 walk = at + a * crossing;
+            line.walkBlockers.push_back(
+                {{walk.x, 1.0f, walk.z}, northSouth ? Vector3{s_.roadWidth, 2.0f, 3.0f} : Vector3{3.0f, 2.0f, s_.roadWidth}});
+            const Vector3 lamp = at + a * (stop + 0.5f) + inSide * (w + 0.8f);
+            line.carLamps.push_back({lamp.x, Top(), lamp.z});
+            const Vector3 walkLamp = at + a * crossing - inSide * (w + 0.6f);
+            line.walkLamps.push_back({walkLamp.x, Top(), walkLamp.z});
+        }
+        out_.intersections.push_back(std::move(junction));
+    }
+
+    void AddWalkGraph()
+    {
+        std::vector<CityRoadPoint>& g = out_.walkGraph;
+        const float in = s_.sidewalkWidth * 0.5f;
+        auto both = [&](int a, int b) {
+            Link(g, a, b);
+            Link(g, b, a);
+        };
+        // Corners of each block's sidewalk loop, by block, to join them across the streets afterwards.
+        struct Corners {
+            CityRect r;
+            int sw, se, ne, nw;
+        };
+        std::vector<Corners> blocks;
+        for (std::size_t row = 0; row + 1 < zEdges_.size(); ++row) {
+            for (std::size_t column = 0; column + 1 < xEdges_.size(); ++column) {
+                const CityRect r = BlockRect(static_cast<int>(column), static_cast<int>(row));
+                const Vector3 corners[4] = {{r.minX + in, Top(), r.minZ + in}, {r.maxX - in, Top(), r.minZ + in},
+                                            {r.maxX - in, Top(), r.maxZ - in}, {r.minX + in, Top(), r.maxZ - in}};
+                int ids[4];
+                int previous = -1, firstId = -1;
+                for (int c = 0; c < 4; ++c) {
+                    const Vector3 from = corners[c], to = corners[(c + 1) % 4];
+                    const int steps = std::max(1, static_cast<int>(std::lround((to - from).Magnitude() / 25.0f)));
+                    for (int i = 0; i < steps; ++i) {
+                        const int p = AddPoint(g, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)),
+                                               1.5f, i == steps / 2 && c % 2 == 0, false);
+                        if (i == 0)
+                            ids[c] = p;
+                        if (previous >= 0)
+                            both(previous, p);
+                        else
+                            firstId = p;
+                        previous = p;
+                    }
+                }
+                both(previous, firstId);
+                blocks.push_back({r, ids[0], ids[1], ids[2], ids[3]});
+            }
+        }
+        // Crossings: a block corner and the facing corner of its neighbour across one street.
+        for (const Corners& a : blocks) {
+            for (const Corners& b : blocks) {
+                if (std::fabs(b.r.minX - a.r.maxX - s_.roadWidth) < 0.5f && std::fabs(b.r.minZ - a.r.minZ) < 0.5f) {
+                    both(a.se, b.sw); // over a north-south street
+                    both(a.ne, b.nw);
+                }
+                if (std::fabs(b.r.minZ - a.r.maxZ - s_.roadWidth) < 0.5f && std::fabs(b.r.minX - a.r.minX) < 0.5f) {
+                    both(a.nw, b.sw); // over an east-west street
+                    both(a.ne, b.se);
+                }
+            }
+        }
+    }
+
+    static constexpr float kLaneOffset = 2.0f;
+    static constexpr float kParkingOffset = 4.0f;
 
     CitySettings s_;
     CityRandom rng_;

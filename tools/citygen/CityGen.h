@@ -70,6 +70,36 @@ struct CityPlace {
     float yaw = 0.0f;
 };
 
+/// One node of a baked road graph: where it stands, what spawns there, and the nodes that follow it.
+struct CityRoadPoint {
+    engine::Vector3 position;
+    bool spawner = false;
+    bool parking = false;
+    float speedLimit = 10.0f;
+    std::vector<int> links;
+};
+
+/// An axis-aligned box of a signal: a blocker's collider or a lamp's pole.
+struct CityBox {
+    engine::Vector3 center;
+    engine::Vector3 size;
+};
+
+/// One direction of passage through a junction: the car blockers at its stop lines, the pedestrian blockers on
+/// the crossings it closes, and where its lamps stand.
+struct CitySignalLine {
+    std::vector<CityBox> carBlockers;
+    std::vector<CityBox> walkBlockers;
+    std::vector<engine::Vector3> carLamps;
+    std::vector<engine::Vector3> walkLamps;
+};
+
+/// A junction with signals: line 0 north-south, line 1 east-west.
+struct CityIntersection {
+    engine::Vector3 center;
+    std::vector<CitySignalLine> lines;
+};
+
 /// The city as plain data.
 struct CityLayout {
     CitySettings settings;
@@ -87,7 +117,18 @@ struct CityLayout {
     std::vector<PondWater> ponds;
     engine::Vector3 cameraPosition;
     engine::Vector3 cameraEuler;   ///< degrees
+    /// The directed car graph: right-hand lanes, forks at the junctions, U-turns at the city's edge, parking
+    /// places at the kerb and spawn points for moving cars.
+    std::vector<CityRoadPoint> carGraph;
+    /// The pedestrian graph: loops round every block's sidewalk joined by the crossings (links both ways).
+    std::vector<CityRoadPoint> walkGraph;
+    std::vector<CityIntersection> intersections;
 };
+
+/// Layers of the signal blockers: cars' sensors see the first, pedestrians' the second; neither collides with
+/// bodies.
+inline constexpr int kCarBlockerLayer = 15;
+inline constexpr int kWalkBlockerLayer = 16;
 
 /// Lays out the city; the same settings always give the same layout. Throws std::invalid_argument when the
 /// settings leave no room for the landmarks (fewer than 10 blocks a side, or a road or sidewalk wider than a block).
@@ -99,6 +140,9 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout);
 
 /// The scene file as text, byte for byte the same for the same layout.
 std::string CitySceneText(const CityLayout& layout);
+
+/// A road graph as its configuration asset file.
+std::string RoadMapText(const std::vector<CityRoadPoint>& graph);
 
 /// The solid parts as a triangle soup for the navigation baker ({"sources": [{"area", "vertices", "indices"}]}):
 /// every part with a collider as a closed box, all in one walkable source.

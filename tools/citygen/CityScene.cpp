@@ -82,6 +82,96 @@ const char* GroupName(PartKind kind)
     return "Other";
 }
 
+
+// A lamp: a pole with a red and a green lens, the lenses shown by the signal.
+Json LampJson(const engine::Vector3& at, float height, int& nextId, int& lampComponentId)
+{
+    const int redId = nextId++, greenId = nextId++;
+    lampComponentId = nextId++;
+    Json lamp = Object("Lamp", at);
+    lamp["components"] = Json::array({{{"$type", "Zumbra.Velk.Mission.StreetSignals.StreetSignalLights"}, {"id", lampComponentId},
+                                       {"redLight", {{"$ref", redId}}}, {"greenLight", {{"$ref", greenId}}}}});
+    Json pole = Object("Pole", {0.0f, height * 0.5f, 0.0f});
+    pole["components"] = Json::array({{{"$type", "engine.MeshFilter"}, {"size", Vec({0.15f, height, 0.15f})}, {"primitive", "Cylinder"}},
+                                      {{"$type", "engine.MeshRenderer"}, {"color", Rgba({0.20f, 0.20f, 0.22f, 1.0f})}}});
+    auto lens = [&](const char* name, int id, float y, const engine::Color& color) {
+        Json o = Object(name, {0.0f, y, 0.0f});
+        o["id"] = id;
+        o["components"] = Json::array({{{"$type", "engine.MeshFilter"}, {"size", Vec({0.35f, 0.35f, 0.35f})}, {"primitive", "Sphere"}},
+                                       {{"$type", "engine.MeshRenderer"}, {"color", Rgba(color)}}});
+        return o;
+    };
+    lamp["children"] = Json::array({std::move(pole), lens("Red", redId, height + 0.45f, {0.95f, 0.12f, 0.10f, 1.0f}),
+                                    lens("Green", greenId, height, {0.15f, 0.85f, 0.25f, 1.0f})});
+    return lamp;
+}
+
+// The blockers are invisible boxes on their own layers; only the sensors that look for those layers see them.
+Json BlockerJson(const char* name, const CityBox& box, int layer, int colliderId)
+{
+    Json o = Object(name, box.center);
+    o["layer"] = layer;
+    o["components"] = Json::array({{{"$type", "engine.BoxCollider"}, {"id", colliderId}, {"size", Vec(box.size)}}});
+    return o;
+}
+
+Json SignalsJson(const CityLayout& layout)
+{
+    int nextId = 100000;
+    Json intersections = Json::array();
+    Json refs = Json::array();
+    for (const CityIntersection& junction : layout.intersections) {
+        const int intersectionId = nextId++;
+        Json lines = Json::array();
+        Json lineRefs = Json::array();
+        for (const CitySignalLine& line : junction.lines) {
+            const int lineId = nextId++;
+            Json children = Json::array();
+            Json cars = Json::array(), walks = Json::array(), carLamps = Json::array(), walkLamps = Json::array();
+            for (const CityBox& box : line.carBlockers) {
+                const int id = nextId++;
+                children.push_back(BlockerJson("CarBlocker", {box.center - junction.center, box.size}, kCarBlockerLayer, id));
+                cars.push_back({{"$ref", id}});
+            }
+            for (const CityBox& box : line.walkBlockers) {
+                const int id = nextId++;
+                children.push_back(BlockerJson("WalkBlocker", {box.center - junction.center, box.size}, kWalkBlockerLayer, id));
+                walks.push_back({{"$ref", id}});
+            }
+            for (const engine::Vector3& at : line.carLamps) {
+                int id = 0;
+                children.push_back(LampJson(at - junction.center, 3.2f, nextId, id));
+                carLamps.push_back({{"$ref", id}});
+            }
+            for (const engine::Vector3& at : line.walkLamps) {
+                int id = 0;
+                children.push_back(LampJson(at - junction.center, 2.2f, nextId, id));
+                walkLamps.push_back({{"$ref", id}});
+            }
+            Json o = Object("Line", {});
+            o["components"] = Json::array({{{"$type", "Zumbra.Velk.Mission.StreetSignals.StreetSignalLine"}, {"id", lineId},
+                                            {"carsColliders", std::move(cars)}, {"pedestriansColliders", std::move(walks)},
+                                            {"carLights", std::move(carLamps)}, {"pedestriansLights", std::move(walkLamps)}}});
+            o["children"] = std::move(children);
+            lines.push_back(std::move(o));
+            lineRefs.push_back({{"$ref", lineId}});
+        }
+        Json o = Object("Intersection", junction.center);
+        o["components"] = Json::array({{{"$type", "Zumbra.Velk.Mission.StreetSignals.StreetIntersection"}, {"id", intersectionId},
+                                        {"intersection", "Multi"}, {"lines", std::move(lineRefs)}}});
+        o["children"] = std::move(lines);
+        intersections.push_back(std::move(o));
+        refs.push_back({{"$ref", intersectionId}});
+    }
+    Json signals = Object("StreetSignals", {});
+    signals["components"] = Json::array(
+        {{{"$type", "Zumbra.Velk.Mission.StreetSignals.StreetIntersectionContainer"}, {"Intersections", std::move(refs)}},
+         {{"$type", "Zumbra.Velk.Mission.World.IgnoredLayerCollisions"},
+          {"layers", Json::array({kCarBlockerLayer, kWalkBlockerLayer})}}});
+    signals["children"] = std::move(intersections);
+    return signals;
+}
+
 } // namespace
 
 nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
@@ -202,7 +292,23 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
     waypoints["children"] = std::move(waypointObjects);
     objects.push_back(std::move(waypoints));
 
+    objects.push_back(SignalsJson(layout));
+
     return {{"objects", std::move(objects)}};
+}
+
+std::string RoadMapText(const std::vector<CityRoadPoint>& graph)
+{
+    Json points = Json::array();
+    for (const CityRoadPoint& p : graph) {
+        Json point = {{"Spawner", p.spawner}, {"Parking", p.parking}, {"Point", Vec(p.position)},
+                      {"SpeedLimit", Round(p.speedLimit)}};
+        if (!p.links.empty())
+            point["LinkedPointIndexes"] = p.links;
+        points.push_back(std::move(point));
+    }
+    const Json map = {{"$type", "Zumbra.Velk.Mission.RoadSystem.RoadMap"}, {"points", std::move(points)}};
+    return map.dump() + "\n";
 }
 
 nlohmann::ordered_json CityNavSoupJson(const CityLayout& layout)

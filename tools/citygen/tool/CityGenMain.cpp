@@ -1,5 +1,6 @@
-// Writes the generated city location:  citygen --out <MainLocation.scene.json> [--soup <geometry.json>] [--seed N]
-// The soup is the solid geometry for tools/navbake.
+// Writes the generated city location:  citygen --out <MainLocation.scene.json> [--soup <geometry.json>]
+//   [--car-graph <roadmap.asset.json>] [--walk-graph <roadmap.asset.json>] [--seed N]
+// The soup is the solid geometry for tools/navbake; the graphs are the location's car and pedestrian road maps.
 #include "tools/citygen/CityGen.h"
 
 #include <charconv>
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
 {
     std::string out;
     std::string soup;
+    std::string carGraph;
+    std::string walkGraph;
     citygen::CitySettings settings;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -23,6 +26,10 @@ int main(int argc, char** argv)
             out = std::string(value);
         } else if (arg == "--soup") {
             soup = std::string(value);
+        } else if (arg == "--car-graph") {
+            carGraph = std::string(value);
+        } else if (arg == "--walk-graph") {
+            walkGraph = std::string(value);
         } else if (arg == "--seed") {
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), settings.seed);
             if (ec != std::errc() || end != value.data() + value.size()) {
@@ -30,12 +37,12 @@ int main(int argc, char** argv)
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "usage: citygen --out <scene.json> [--soup <geometry.json>] [--seed N]\n");
+            std::fprintf(stderr, "usage: citygen --out <scene.json> [--soup <geometry.json>] [--car-graph <file>] [--walk-graph <file>] [--seed N]\n");
             return 2;
         }
     }
     if (out.empty()) {
-        std::fprintf(stderr, "usage: citygen --out <scene.json> [--soup <geometry.json>] [--seed N]\n");
+        std::fprintf(stderr, "usage: citygen --out <scene.json> [--soup <geometry.json>] [--car-graph <file>] [--walk-graph <file>] [--seed N]\n");
         return 2;
     }
     const citygen::CityLayout layout = citygen::GenerateCity(settings);
@@ -45,6 +52,14 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!soup.empty() && !citygen::WriteFileAtomically(soup, citygen::CityNavSoupText(layout), error)) {
+        std::fprintf(stderr, "citygen: %s\n", error.c_str());
+        return 1;
+    }
+    if (!carGraph.empty() && !citygen::WriteFileAtomically(carGraph, citygen::RoadMapText(layout.carGraph), error)) {
+        std::fprintf(stderr, "citygen: %s\n", error.c_str());
+        return 1;
+    }
+    if (!walkGraph.empty() && !citygen::WriteFileAtomically(walkGraph, citygen::RoadMapText(layout.walkGraph), error)) {
         std::fprintf(stderr, "citygen: %s\n", error.c_str());
         return 1;
     }
