@@ -22,6 +22,7 @@
 #include "game/player/IPlayerShootManager.h"
 #include "game/vehicles/records/VehicleStatus.h"
 #include "game/vehicles/wrecks/DestroyedVehiclesManager.h"
+#include "game/world/traffic/TrafficManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -208,10 +209,10 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
             step.kind = GameScriptStep::Kind::Probe;
             static constexpr std::string_view facts[] = {"PlayerPosition", "PlayerHP", "PlayerStamina", "PlayerArmor",
                                                          "CurrentActor", "OnGround", "Time", "NPCs", "Shots",
-                                                         "Camera"};
+                                                         "Camera", "Traffic"};
             if (w.size() != 2 || std::find(std::begin(facts), std::end(facts), w[1]) == std::end(facts)) {
                 return bad("probe takes one of PlayerPosition, PlayerHP, PlayerStamina, PlayerArmor, CurrentActor, "
-                           "OnGround, Time, NPCs, Shots, Camera");
+                           "OnGround, Time, NPCs, Shots, Camera, Traffic");
             }
             step.verb = w[1];
         } else if (command == "walkto") {
@@ -393,6 +394,17 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
                         out << ", " << std::fixed << std::setprecision(2)
                             << engine::Vector3::Dot(toPlayer, camera->GetGameCameraForward()) << " m behind the player";
                     }
+                }
+            } else if (step.verb == "Traffic") {
+                auto* traffic = dynamic_cast<Mission::TrafficManager::TrafficManager*>(
+                    SceneBean<Mission::TrafficManager::ITrafficManager>());
+                if (traffic == nullptr) {
+                    out << "no traffic";
+                } else {
+                    out << "spawned " << traffic->SpawnedCount() << ", released " << traffic->ReleasedCount() << ", moving "
+                        << traffic->GetCountMoveCar() << ", parked " << traffic->GetCountParkingCar()
+                        << ", standing still over 10 s " << traffic->CountStandingStillLongerThan(10.0f) << " (longest "
+                        << std::fixed << std::setprecision(1) << traffic->LongestStandStill() << " s)";
                 }
             } else if (manager == nullptr) {
                 out << "no player";

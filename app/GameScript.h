@@ -12,7 +12,9 @@
 //                                 state, dead, health), Shots (the player's shots since the script began,
 //                                 the last hit point and the health the NPCs present at the start have lost),
 //                                 Camera (the game camera's mode, position and view, and how far behind the
-//                                 player it stands)
+//                                 player it stands),
+//                                 Traffic (cars spawned, released, moving, parked, and moving cars standing still
+//                                 over 10 s)
 //   walkto <object> [radius] [seconds]   steers the player with the move channels, straight at the scene object
 //                                 of that name, until within radius metres (1 by default) or the seconds
 //                                 (60 by default) run out; prints "arrived at <object> (x, y, z) after <s> s"

@@ -18,6 +18,8 @@
 #include "game/world/roads/RoadManager.h"
 #include "game/world/sectors/SectorManager.h"
 #include "game/world/signals/StreetIntersectionManager.h"
+#include "game/world/traffic/TrafficCarSource.h"
+#include "game/world/traffic/TrafficManager.h"
 
 
 #include <algorithm>
@@ -156,6 +158,9 @@ void RegisterWorldTypes()
     engine::TypeOf<StreetSignals::StreetIntersection>();
     engine::TypeOf<StreetSignals::StreetIntersectionContainer>();
     engine::TypeOf<StreetSignals::StreetIntersectionManager>();
+    engine::TypeOf<TrafficManager::TrafficManager>();
+    engine::TypeOf<TrafficManager::TrafficCarSource>();
+    engine::TypeOf<TrafficManager::TrafficCarBody>();
     // The city's colliders: nothing else in the game refers to these types yet.
     engine::TypeOf<engine::BoxCollider>();
     engine::TypeOf<engine::CapsuleCollider>();

@@ -1,0 +1,403 @@
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/player/IPlayerManager.h"
+#include "game/services/sound/SoundManager.h"
+#include "game/world/roads/RoadManager.h"
+#include "game/world/tests/WorldTestSupport.h"
+#include "game/world/traffic/TrafficManager.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace Zumbra::Velk::Mission::TrafficManager;
+using Zumbra::Velk::Mission::RoadSystem::RoadManager;
+using Zumbra::Velk::Mission::RoadSystem::RoadMap;
+using Zumbra::Velk::Mission::RoadSystem::RoadPoint;
+namespace EC = Zumbra::Velk::Common::EventController;
+
+namespace {
+
+constexpr int kObstacleLayer = 9;
+
+class FakePlayer final : public Zumbra::Velk::Mission::Player::IPlayerManager {
+public:
+    ENGINE_TYPE_INLINE(FakePlayer, void, "Test.World.FakePlayer") { t.Implements<Zumbra::Velk::Mission::Player::IPlayerManager>(); }
+    void AddListenerOf(std::type_index, const EC::Listener<EC::PlayerEventParametrs>&, EC::EventContextType) override {}
+    void RemoveListenerOf(std::type_index, const EC::Listener<EC::PlayerEventParametrs>&, EC::EventContextType) override {}
+    Vector3 GetPlayerPosition() const override { return position; }
+    Vector3 position;
+};
+
+class FakeSound final : public Zumbra::Velk::Global::Sound::ISoundManager {
+public:
+    ENGINE_TYPE_INLINE(FakeSound, void, "Test.World.FakeSound") { t.Implements<Zumbra::Velk::Global::Sound::ISoundManager>(); }
+    void PostResolved() override {}
+    int Play(std::string_view, float) override { return ++lastId; }
+    int Play(std::string_view, const Vector3&, float) override { return ++lastId; }
+    int Play(std::string_view, Transform* target, float) override
+    {
+        playingOn[++lastId] = target;
+        return lastId;
+    }
+    int CrossfadeTo(int, std::string_view, float) override { return -1; }
+    void Stop(int id) override { playingOn.erase(id); }
+    void SetPitch(int, float) override {}
+    void SetVolume(int, float) override {}
+    void SetPause(bool) override {}
+    float GetMusicVolume() const override { return 1; }
+    float GetSoundVolume() const override { return 1; }
+    float GetRadioVolume() const override { return 1; }
+    float GetVoicesVolume() const override { return 1; }
+    float GetEffectVolume() const override { return 1; }
+    bool GetEnableSoundStatus() const override { return true; }
+    void SetMusicVolume(float) override {}
+    void SetSoundVolume(float) override {}
+    void SetRadioVolume(float) override {}
+    void SetVoicesVolume(float) override {}
+    void SetEffectVolume(float) override {}
+    void SetEnableSoundsStatus(bool) override {}
+    std::map<int, Transform*> playingOn;
+    int lastId = 0;
+};
+
+/// A body: an object with four sensor children, and a rigid body in the physics state.
+class FakeBody final : public ITrafficCarBody {
+public:
+    FakeBody(Engine& engine, TrafficCar::State s) : state(s)
+    {
+        root = engine.CreateObject("Car");
+        for (auto& sensor : sensors) {
+            SceneObject* o = engine.CreateObject("Sensor");
+            o->GetTransform()->SetParent(root->GetTransform(), false);
+            sensor = o->GetTransform();
+        }
+    }
+    Transform* GetTransform() override { return root->GetTransform(); }
+    Zumbra::Velk::Mission::Vehicle::Physics::CarVehicleParent* GetCarVehicle() override { return nullptr; }
+    Rigidbody* GetRigidBody() override { return nullptr; }
+    Transform* GetFullStopForwardSensor() override { return state == TrafficCar::State::Simple ? sensors[0] : nullptr; }
+    Transform* GetFullStopLeftSensor() override { return state == TrafficCar::State::Simple ? sensors[1] : nullptr; }
+    Transform* GetFullStopRightSensor() override { return state == TrafficCar::State::Simple ? sensors[2] : nullptr; }
+    Transform* GetDecelerationForwardSensor() override { return state == TrafficCar::State::Simple ? sensors[3] : nullptr; }
+    SceneObject* root = nullptr;
+    Transform* sensors[4] = {};
+    TrafficCar::State state;
+};
+
+class FakeSource final : public ITrafficCarSource {
+public:
+    explicit FakeSource(Engine& e) : engine(e) {}
+    bool GetRandomCarForSpawn(int, CarSpawnInfo& spawn) override
+    {
+        spawn.InfoCar = &info;
+        spawn.CrewCount = 1;
+        spawn.OnlyParking = onlyParking;
+        return true;
+    }
+    ITrafficCarBody* TakeBody(const TrafficCarInfo&, TrafficCar::State state) override
+    {
+        bodies.push_back(std::make_unique<FakeBody>(engine, state));
+        ++taken;
+        return bodies.back().get();
+    }
+    void ReturnBody(ITrafficCarBody*) override { ++returned; }
+    Engine& engine;
+    TrafficCarInfo info;
+    bool onlyParking = false;
+    std::vector<std::unique_ptr<FakeBody>> bodies;
+    int taken = 0, returned = 0;
+};
+
+RoadPoint Point(Vector3 at, bool spawner, bool parking, std::vector<int> links, float limit = 10.0f)
+{
+    RoadPoint p;
+    p.Point = at;
+    p.Spawner = spawner;
+    p.Parking = parking;
+    p.LinkedPointIndexes = std::move(links);
+    p.SpeedLimit = limit;
+    return p;
+}
+
+class TrafficTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SceneObject* o = engine.CreateObject("Traffic");
+        roads = o->AddComponent<RoadManager>();
+        roads->carMap = AssetRef<RoadMap>("car", map);
+        roads->pedestrianMap = AssetRef<RoadMap>("walk", std::make_shared<RoadMap>());
+        traffic = o->AddComponent<TrafficManager>();
+        traffic->roadManager = roads;
+        traffic->sectorManager = &sectors;
+        traffic->playerManager = &player;
+        traffic->soundManager = &sound;
+        traffic->carSource = &source;
+        traffic->checkCollisionLayer = 1u << kObstacleLayer;
+        traffic->checkSpawnLayer = 0;
+        traffic->generateWithDelay = 0.0f;
+        traffic->afterStopWaitingTime = {1.0f, 1.0f};
+        source.info.afterBumpWaitingTime = {1.0f, 1.0f};
+        sectors.active = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    }
+    /// Prepares the manager on the map as it stands.
+    void Start()
+    {
+        traffic->PostResolved();
+        engine.Step(0.02f);
+        traffic->Prepare();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            engine.Step(0.02f);
+        }
+    }
+    /// A wall on the obstacle layer.
+    Collider* Wall(Vector3 at, Vector3 size)
+    {
+        SceneObject* o = engine.CreateObject("Wall");
+        o->SetLayer(kObstacleLayer);
+        o->GetTransform()->SetPosition(at);
+        auto* c = o->AddComponent<BoxCollider>(size);
+        PhysicsWorld::Current()->SyncTransforms();
+        return c;
+    }
+
+    Engine engine;
+    std::shared_ptr<RoadMap> map = std::make_shared<RoadMap>();
+    world_test::FakeSectors sectors;
+    FakePlayer player;
+    FakeSound sound;
+    FakeSource source{engine};
+    RoadManager* roads = nullptr;
+    TrafficManager* traffic = nullptr;
+};
+
+TEST_F(TrafficTest, WithoutActiveSectorsBothSpawnStatesGiveUpAndTheCycleWaits)
+{
+    map->Add(Point({50, 0, 0}, true, false, {}));
+    sectors.active.clear();
+    Start();
+    std::vector<TrafficCarManagerState> seen;
+    for (int i = 0; i < 6; ++i) {
+        traffic->OnUpdate();
+        seen.push_back(traffic->CurrentState());
+    }
+    EXPECT_EQ(seen[0], TrafficCarManagerState::SpawnParkingCar);
+    EXPECT_EQ(seen[1], TrafficCarManagerState::SpawnMovingCar);
+    EXPECT_EQ(seen[2], TrafficCarManagerState::RemoveOldCar);
+    EXPECT_EQ(seen[3], TrafficCarManagerState::TimedTransition);
+    EXPECT_EQ(traffic->ManagedCars().size(), 0u);
+}
+
+TEST_F(TrafficTest, SpawnPointsOutsideThePlayersRangeOrNearACarAreRefused)
+{
+    struct Case {
+        const char* name;
+        float distance;
+        bool spawns;
+    };
+    const Case cases[] = {{"29 m", 29.0f, false}, {"exactly 30 m", 30.0f, true}, {"exactly 150 m", 150.0f, true},
+                          {"151 m", 151.0f, false}};
+    for (const Case& c : cases) {
+        map->Clear();
+        map->Add(Point({c.distance, 0, 0}, true, true, {}));
+        Start();
+        Frames(30);
+        EXPECT_EQ(traffic->GetCountParkingCar(), c.spawns ? 1 : 0) << c.name;
+        while (!traffic->ManagedCars().empty()) {
+            traffic->RemoveVehicleControl(traffic->ManagedCars().front().Status.VehicleID);
+        }
+    }
+    map->Clear();
+    map->Add(Point({50, 0, 0}, true, true, {}));
+    map->Add(Point({64.9f, 0, 0}, true, true, {}));
+    traffic->maxParkingCarCount = 2;
+    Start();
+    Frames(200);
+    EXPECT_EQ(traffic->GetCountParkingCar(), 1) << "14.9 m from a managed car is refused";
+}
+
+TEST_F(TrafficTest, CarsLeavingTheActiveSectorsAreReleasedOnePerCycleUnlessKept)
+{
+    map->Add(Point({60, 0, 0}, true, true, {}));
+    map->Add(Point({250, 0, 0}, true, true, {}));
+    map->Add(Point({340, 0, 0}, true, true, {}));
+    player.position = {200, 0, 0};
+    traffic->maxParkingCarCount = 3;
+    Start();
+    Frames(300);
+    ASSERT_EQ(traffic->ManagedCars().size(), 3u);
+    const int kept = traffic->ManagedCars()[2].Status.VehicleID;
+    traffic->SetCarRemovableInactiveSector(kept, false);
+    sectors.active = {};
+    traffic->maxParkingCarCount = 0; // nothing new, and no burning: the limit is only read by the check
+    traffic->excessCarDps = 0.0f;
+    // Run until the first release, then one more cycle.
+    int frames = 0;
+    while (traffic->ManagedCars().size() == 3u && frames < 100) {
+        traffic->OnUpdate();
+        ++frames;
+    }
+    EXPECT_EQ(traffic->ManagedCars().size(), 2u) << "one per cycle";
+    Frames(100);
+    EXPECT_EQ(traffic->ManagedCars().size(), 1u);
+    EXPECT_EQ(traffic->ManagedCars()[0].Status.VehicleID, kept) << "a car marked not removable stays";
+    EXPECT_FALSE(traffic->RemoveVehicleControl(12345).has_value());
+}
+
+TEST_F(TrafficTest, CarOffTheGridCountsAsOutsideEveryActiveSector)
+{
+    map->Add(Point({50, 0, 0}, true, true, {}));
+    Start();
+    Frames(30);
+    ASSERT_EQ(traffic->ManagedCars().size(), 1u);
+    traffic->maxParkingCarCount = 0;
+    traffic->excessCarDps = 0.0f;
+    source.bodies.back()->GetTransform()->SetPosition({-5000, 0, 0});
+    Frames(60);
+    EXPECT_TRUE(traffic->ManagedCars().empty());
+    EXPECT_EQ(traffic->ReleasedCount(), 1);
+}
+
+TEST_F(TrafficTest, ParkedCarsAboveTheLimitBurnLeastHealthyFirst)
+{
+    for (int i = 0; i < 5; ++i) {
+        map->Add(Point({40.0f + 20.0f * static_cast<float>(i), 0, 0}, true, true, {}));
+    }
+    traffic->maxParkingCarCount = 5;
+    traffic->excessCarDps = 10.0f;
+    Start();
+    Frames(500);
+    ASSERT_EQ(traffic->GetCountParkingCar(), 5);
+    auto& cars = const_cast<std::vector<TrafficCar>&>(traffic->ManagedCars());
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+        cars[i].Status.CurrentHealth = 100.0f + static_cast<float>(i);
+    }
+    traffic->maxParkingCarCount = 3;
+    Frames(100); // 2 s
+    int burnt = 0;
+    for (const TrafficCar& car : traffic->ManagedCars()) {
+        burnt += car.Status.CurrentHealth < 99.0f ? 1 : 0;
+    }
+    EXPECT_EQ(burnt, 2);
+    EXPECT_LT(traffic->ManagedCars()[0].Status.CurrentHealth, 100.0f);
+    EXPECT_LT(traffic->ManagedCars()[1].Status.CurrentHealth, 101.0f);
+    EXPECT_FLOAT_EQ(traffic->ManagedCars()[4].Status.CurrentHealth, 104.0f);
+    Frames(1000); // 20 s at 10 per second
+    EXPECT_EQ(traffic->GetCountParkingCar(), 3) << "the two weakest are destroyed";
+}
+
+TEST_F(TrafficTest, MovingCarFollowsItsLaneBrakesButNeverBelowItsMinimumAndStopsForBlockers)
+{
+    map->Add(Point({50, 0, 0}, true, false, {1}));
+    map->Add(Point({150, 0, 0}, false, false, {2}));
+    map->Add(Point({250, 0, 0}, false, false, {}));
+    source.info.VelocityTrafficMin = 4.0f;
+    source.info.VelocityTrafficMax = 10.0f;
+    source.info.DecelerationForwardSensorHalfExtends = {0.4f, 0.4f, 2.0f};
+    source.info.DecelerationForwardSensorOffset = {1.6f, 0.7f, 5.0f};
+    traffic->maxParkingCarCount = 0;
+    Start();
+    Frames(20);
+    ASSERT_EQ(traffic->GetCountMoveCar(), 1);
+    Transform* car = source.bodies.back()->GetTransform();
+    EXPECT_NEAR(car->Forward().x, 1.0f, 1e-3f) << "turned towards its next point";
+    EXPECT_NE(sound.playingOn.size(), 0u) << "a moving car's engine sounds";
+    Frames(100);
+    EXPECT_GT(car->Position().x, 60.0f);
+    const float x0 = car->Position().x;
+    // A long wall beside the lane, in the braking box only: the car slows to its minimum and keeps rolling.
+    Collider* slow = Wall({x0 + 100.0f, 0.7f, -1.6f}, {200, 0.6f, 0.6f});
+    Frames(100);
+    EXPECT_NEAR(traffic->ManagedCars()[0].Velocity, 4.0f, 1e-4f);
+    EXPECT_FALSE(traffic->ManagedCars()[0].Accelerate);
+    slow->GetSceneObject()->SetActive(false);
+    // A blocker in the full-stop box: the car stands.
+    const float x1 = car->Position().x;
+    Wall({x1 + 3.6f, 0.7f, 0}, {1, 1, 1});
+    Frames(50);
+    EXPECT_NEAR(car->Position().x, x1, 0.5f);
+    EXPECT_FLOAT_EQ(traffic->ManagedCars()[0].Velocity, 0.0f);
+    EXPECT_GT(traffic->LongestStandStill(), 0.5f);
+}
+
+TEST_F(TrafficTest, ForksTakeTheFirstLinkOrAUniformOneByTheLaneChangeChance)
+{
+    map->Add(Point({0, 0, 0}, false, false, {1, 2, 3}));
+    map->Add(Point({10, 0, 0}, false, false, {}));
+    map->Add(Point({0, 0, 10}, false, false, {}));
+    map->Add(Point({-10, 0, 0}, false, false, {}));
+    map->Add(Point({0, 0, 0}, false, true, {1, 2, 3}));
+    Start();
+    TrafficCar car;
+    TrafficCarInfo info;
+    car.Info = &info;
+    info.RandomLaneChange = 0.0f;
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(traffic->GetNextPoint((*map)[0], car), &(*map)[1]);
+    }
+    info.RandomLaneChange = 1.0f;
+    int counts[4] = {};
+    for (int i = 0; i < 3000; ++i) {
+        ++counts[traffic->GetNextPoint((*map)[0], car) - &(*map)[0]];
+    }
+    info.RandomLaneChange = 0.0f;
+    int parkingCounts[4] = {};
+    for (int i = 0; i < 3000; ++i) {
+        ++parkingCounts[traffic->GetNextPoint((*map)[4], car) - &(*map)[0]];
+    }
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_NEAR(counts[i], 1000, 120) << "link " << i;
+        EXPECT_NEAR(parkingCounts[i], 1000, 120) << "parking link " << i;
+    }
+    EXPECT_EQ(traffic->GetNextPoint((*map)[1], car), nullptr) << "a dead end has no next point";
+}
+
+TEST_F(TrafficTest, SwitchingBodiesMovesTheEngineSoundToTheNewBody)
+{
+    map->Add(Point({50, 0, 0}, true, false, {1}));
+    map->Add(Point({150, 0, 0}, false, false, {}));
+    traffic->maxParkingCarCount = 0;
+    Start();
+    Frames(20);
+    ASSERT_EQ(traffic->GetCountMoveCar(), 1);
+    auto& car = const_cast<TrafficCar&>(traffic->ManagedCars()[0]);
+    traffic->ConvertCarTo(TrafficCar::State::Physics, car);
+    ASSERT_EQ(sound.playingOn.size(), 1u) << "the old body's sound stopped";
+    EXPECT_EQ(sound.playingOn.begin()->second, source.bodies.back()->GetTransform());
+    traffic->ConvertCarTo(TrafficCar::State::Simple, car);
+    ASSERT_EQ(sound.playingOn.size(), 1u);
+    EXPECT_EQ(sound.playingOn.begin()->second, source.bodies.back()->GetTransform()) << "and back again";
+    EXPECT_EQ(car.Status.EngineSoundID, sound.playingOn.begin()->first);
+}
+
+TEST_F(TrafficTest, InactiveSectorRoadPointsAndActiveParkingPoints)
+{
+    map->Add(Point({50, 0, 0}, true, true, {}));
+    map->Add(Point({150, 0, 0}, true, true, {}));
+    map->Add(Point({250, 0, 0}, false, false, {}));
+    sectors.active = {0, 1};
+    Start();
+    traffic->OnUpdate(); // reads the sectors
+    std::vector<const RoadPoint*> parking;
+    traffic->GetActiveParkingRoadPoints(parking);
+    traffic->GetActiveParkingRoadPoints(parking);
+    EXPECT_EQ(parking.size(), 4u) << "appended twice without clearing";
+    EXPECT_EQ(traffic->GetRandomRoadPointInactiveSector(), &(*map)[2]);
+    sectors.active = {0, 1, 2};
+    traffic->maxParkingCarCount = 0;
+    Frames(30);
+    EXPECT_EQ(traffic->GetRandomRoadPointInactiveSector(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#pragma once
+
+// The records of ambient traffic: what traffic reads of a car's entry, the status that travels with a car, the
+// pooled body it drives, and the per-car record of the traffic manager.
+
+#include "engine/core/Transform.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector.h"
+#include "game/framework/common/ZumbraUtils.h"
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Rigidbody;
+}
+namespace Zumbra::Velk::Mission::Vehicle::Physics {
+class CarVehicleParent;
+}
+namespace Zumbra::Velk::Mission::RoadSystem {
+struct RoadPoint;
+}
+
+namespace Zumbra::Velk::Mission::TrafficManager {
+
+/// The fields of a car's entry that traffic reads (the vehicle database's car entries carry them).
+struct TrafficCarInfo {
+    std::string name;
+    float mass = 1200.0f;
+    int defaultHealth = 100;
+    bool invulnerable = false;
+    engine::Vector3 FullStopForwardSensorOffset{0.0f, 0.7f, 3.6f};
+    engine::Vector3 FullStopLeftSensorOffset{-0.6f, 0.7f, 3.0f};
+    engine::Vector3 FullStopRightSensorOffset{0.6f, 0.7f, 3.0f};
+    engine::Vector3 DecelerationForwardSensorOffset{0.0f, 0.7f, 6.5f};
+    engine::Vector3 FullStopForwardSensorHalfExtends{0.7f, 0.4f, 0.9f};
+    engine::Vector3 FullStopLeftSensorHalfExtends{0.25f, 0.4f, 0.25f};
+    engine::Vector3 FullStopRightSensorHalfExtends{0.25f, 0.4f, 0.25f};
+    engine::Vector3 DecelerationForwardSensorHalfExtends{0.8f, 0.4f, 2.0f};
+    float Compression = 0.7f;
+    float RotationSpeed = 3.5f;
+    float VelocityTrafficMin = 4.0f;
+    float VelocityTrafficMax = 10.0f;
+    float AccelerationRate = 5.0f;
+    float DecelerationRate = 10.0f;
+    float RandomLaneChange = 0.2f;
+    float RearOffset = 1.4f;
+    float CheckPointDetectionRadius = 3.0f;
+    std::string TrafficEngineSound = "None";
+    RangedFloat afterBumpWaitingTime{2.0f, 4.0f};
+};
+
+/// The record that travels with a car between its owners.
+struct TrafficCarStatus {
+    int VehicleID = -1;
+    const TrafficCarInfo* Info = nullptr;
+    float CurrentHealth = 0.0f;
+    bool IsDead = false;
+    bool RemovableInactiveSector = true;
+    int EngineSoundID = -1;
+    /// Crew members by seat (seat 0 drives); false marks a dead one.
+    std::vector<bool> CrewAlive;
+    engine::Vector3 LastWorldPosition;
+    engine::Quaternion LastWorldRotation;
+};
+
+/// The body a car drives in: the kinematic body (with its four sensors) or the physics body. Bodies come from
+/// and go back to a pool.
+class ITrafficCarBody {
+public:
+    virtual ~ITrafficCarBody() = default;
+    /// The body's root transform.
+    virtual engine::Transform* GetTransform() = 0;
+    /// The wheel and suspension animator; nullptr when the model has none.
+    virtual Vehicle::Physics::CarVehicleParent* GetCarVehicle() = 0;
+    /// The rigid body of a physics body; nullptr on a kinematic one.
+    virtual engine::Rigidbody* GetRigidBody() = 0;
+    /// The sensor transforms of a kinematic body (nullptr on a physics one).
+    virtual engine::Transform* GetFullStopForwardSensor() = 0;
+    virtual engine::Transform* GetFullStopLeftSensor() = 0;
+    virtual engine::Transform* GetFullStopRightSensor() = 0;
+    virtual engine::Transform* GetDecelerationForwardSensor() = 0;
+};
+
+/// One managed car.
+struct TrafficCar {
+    enum class State : int { Simple = 0, Physics = 1 };
+
+    TrafficCarStatus Status;
+    const TrafficCarInfo* Info = nullptr;
+    ITrafficCarBody* Presenter = nullptr;
+    Vehicle::Physics::CarVehicleParent* VehicleParent = nullptr;
+    const RoadSystem::RoadPoint* NextNode = nullptr;
+    float Velocity = 0.0f;
+    float VelocityMax = 0.0f;
+    bool Accelerate = true;
+    bool Parking = false;
+    float StopWaitingTime = std::numeric_limits<float>::max();
+    float BumpWaitingTime = std::numeric_limits<float>::max();
+    float MaxStopWaitingTime = 0.0f;
+    float MaxBumpWaitingTime = 0.0f;
+    State CurrentState = State::Simple;
+    engine::Vector3 LastPosition;
+    engine::Quaternion LastRotation;
+    /// Time a moving car has stood still since it last moved (what the headless run reports as stuck).
+    float StandStillTime = 0.0f;
+
+    /// Takes a body and its wheel animator.
+    void ChangePresenter(ITrafficCarBody* presenter);
+    /// Places the kinematic body's sensors at the entry's offsets.
+    void SetupSensors() const;
+};
+
+/// The choice of a car for a sector: its entry, its crew size, and whether it may only park.
+struct CarSpawnInfo {
+    const TrafficCarInfo* InfoCar = nullptr;
+    int CrewCount = 0;
+    bool OnlyParking = false;
+};
+
+/// Where traffic's cars and bodies come from: the district's car for a sector and the body pools.
+class ITrafficCarSource {
+public:
+    virtual ~ITrafficCarSource() = default;
+    /// The car to spawn in a sector (nullptr: none).
+    virtual bool GetRandomCarForSpawn(int sector, CarSpawnInfo& spawnInfo) = 0;
+    /// A pooled body of the entry's model for the state, at the origin.
+    virtual ITrafficCarBody* TakeBody(const TrafficCarInfo& info, TrafficCar::State state) = 0;
+    /// Gives a body back to its pool.
+    virtual void ReturnBody(ITrafficCarBody* body) = 0;
+};
+
+} // namespace Zumbra::Velk::Mission::TrafficManager

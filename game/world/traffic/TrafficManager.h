@@ -1,0 +1,178 @@
+#pragma once
+
+// Ambient traffic: fills the active sectors with parked cars and moving cars on the car road graph, one spawn
+// and at most one release per cycle of a small state machine stepped once per frame, drives the cars at each
+// physics step, and slowly burns down parked cars above the quality's limit.
+
+#include "engine/core/Component.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/math/Random.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "game/framework/common/ZumbraUtils.h"
+#include "game/framework/container/Corvane.h"
+#include "game/framework/data/Dialing.h"
+#include "game/framework/events/SceneEvents.h"
+#include "game/world/traffic/TrafficCar.h"
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace Zumbra::Velk::Global::Scenes {
+class ILoadSceneManager;
+}
+namespace Zumbra::Velk::Global::Sound {
+class ISoundManager;
+}
+namespace Zumbra::Velk::Common::SectorManager {
+class ISectorManager;
+}
+namespace Zumbra::Velk::Mission::RoadSystem {
+class IRoadManager;
+}
+namespace Zumbra::Velk::Mission::Player {
+class IPlayerManager;
+}
+
+namespace Zumbra::Velk::Mission::TrafficManager {
+
+enum class TrafficCarManagerState : int {
+    Inactive = 0,
+    TimedTransition = 1,
+    Prepare = 2,
+    ReadSectors = 3,
+    SpawnParkingCar = 4,
+    SpawnMovingCar = 5,
+    RemoveOldCar = 6
+};
+
+class ITrafficManager : public virtual Corvane::Core::IBean, public virtual RuntimeID::ICheckID {
+public:
+    ENGINE_INTERFACE(ITrafficManager, "Zumbra.Velk.Mission.TrafficManager.ITrafficManager", Corvane::Core::IBean,
+                     RuntimeID::ICheckID)
+    /// A road point of a sector that holds car road points but is not active; nullptr when none is left.
+    virtual const RoadSystem::RoadPoint* GetRandomRoadPointInactiveSector() = 0;
+    /// Appends (without clearing) the parking spawn points of the active sectors, sector by sector.
+    virtual void GetActiveParkingRoadPoints(std::vector<const RoadSystem::RoadPoint*>& listForFill) const = 0;
+};
+
+/// A bean of the mission's scene context.
+class TrafficManager final : public engine::Component, public ITrafficManager, public Corvane::Core::IPostResolved {
+    ENGINE_COMPONENT(TrafficManager, engine::Component)
+
+public:
+    static constexpr int RandomSeed = 100501;
+    static constexpr int MaxGetUniqueNPCAttempts = 10;
+
+    TrafficManager();
+    TrafficManager(const TrafficManager& other);
+    ~TrafficManager() override;
+
+    float generateWithDelay = 2.0f;
+    float checkSpawnCollisionRadius = 5.0f;
+    std::uint32_t checkSpawnLayer = 0;
+    std::uint32_t checkCollisionLayer = 0;
+    int maxTrySpawnCount = 5;
+    int maxMovedCarCount = 25;
+    RangedFloat spawnCarRange{30.0f, 150.0f};
+    float minDistanceBetweenCarSpawn = 15.0f;
+    float distanceUpdateCarFakePhysics = 15.0f;
+    RangedFloat afterStopWaitingTime{1.0f, 4.0f};
+    float thresholdDistanceRestoreMove = 1.0f;
+    float thresholdAngleRestoreMove = 1.0f;
+    float excessCarDps = 10.0f;
+    int maxParkingCarCount = 5;
+
+    Corvane::Core::CorvaneContext* context = nullptr;
+    // Found in the context at set-up (tests and benchmarks set them).
+    Velk::Common::SectorManager::ISectorManager* sectorManager = nullptr;
+    RoadSystem::IRoadManager* roadManager = nullptr;
+    Player::IPlayerManager* playerManager = nullptr;
+    RuntimeID::IRuntimeGeneratorID* generatorID = nullptr;
+    Global::Sound::ISoundManager* soundManager = nullptr;
+    Global::Scenes::ILoadSceneManager* loadSceneManager = nullptr;
+    /// Where cars and bodies come from (set by the scene's car source; none: nothing spawns).
+    ITrafficCarSource* carSource = nullptr;
+
+    // ---- ITrafficManager, ICheckID
+    const RoadSystem::RoadPoint* GetRandomRoadPointInactiveSector() override;
+    void GetActiveParkingRoadPoints(std::vector<const RoadSystem::RoadPoint*>& listForFill) const override;
+    bool IsContainsID(int id) const override;
+
+    // ---- hand-over
+    /// Releases a car: its body goes back to the pool and its status is returned; none for an id not held.
+    std::optional<TrafficCarStatus> RemoveVehicleControl(int id);
+    /// Whether the car may vanish when its sector deactivates; ids not held are ignored.
+    void SetCarRemovableInactiveSector(int idCar, bool removableInactiveSector);
+    /// The pose of a held car and true; zero, identity and false otherwise.
+    bool GetVehiclePositionAndRotation(int id, engine::Vector3& position, engine::Quaternion& rotation) const;
+
+    /// Listens for the location's load and schedules the preparation.
+    void PostResolved() override;
+    /// Files the car road points by sector; the cycle starts at the next frame.
+    void Prepare();
+    /// One state step per frame.
+    void OnUpdate() override;
+    /// Drives the cars at each physics step.
+    void OnPhysicsStep() override;
+
+    /// Moves every car by one physics step of deltaTime seconds.
+    void UpdateCars(float deltaTime);
+    /// The next point after a point for a car (nullptr at a dead end).
+    const RoadSystem::RoadPoint* GetNextPoint(const RoadSystem::RoadPoint& point, const TrafficCar& car);
+    /// Switches the car between its kinematic and its physics body, keeping its status.
+    void ConvertCarTo(TrafficCar::State state, TrafficCar& car);
+
+    TrafficCarManagerState CurrentState() const { return currentState; }
+    const std::vector<TrafficCar>& ManagedCars() const { return managedCars; }
+    int GetCountParkingCar() const;
+    int GetCountMoveCar() const;
+    /// Cars spawned and released since the start (for the headless run's report).
+    int SpawnedCount() const { return spawnedCount; }
+    int ReleasedCount() const { return releasedCount; }
+    /// Longest time any moving car has stood still since it last moved, s.
+    float LongestStandStill() const;
+    /// Moving cars that have stood still longer than the seconds.
+    int CountStandingStillLongerThan(float seconds) const;
+
+private:
+    void ReadSectors();
+    void TrySpawn(bool parking);
+    void RemoveOldCar();
+    void DamageExcessParkingCars();
+    bool AvailableSpawn(const engine::Vector3& point) const;
+    TrafficCar* AddNewCar(const RoadSystem::RoadPoint& roadPoint, const TrafficCarInfo& carInfo);
+    TrafficCar CreateCar(const TrafficCarStatus& status, TrafficCar::State state);
+    void MoveSimpleCar(TrafficCar& car, bool near);
+    void UpdatePhysicsCar(TrafficCar& car, bool near, std::size_t index);
+    bool BoxOccupied(engine::Transform* sensor, const engine::Vector3& halfExtents) const;
+    bool NeedUpdateFakePhysics(const engine::Vector3& carPosition) const;
+    bool CanCarMoveContinue(const TrafficCar& car) const;
+    const RoadSystem::RoadPoint* PointAtLink(const RoadSystem::RoadPoint& point, int link) const;
+    int FindCar(int id) const;
+    void OnSceneLoad(const Global::Scenes::SceneEventParametrs& parameters);
+    void Transition(TrafficCarManagerState next, float after);
+
+    engine::Random random{RandomSeed};
+    std::vector<TrafficCar> managedCars;
+    std::vector<int> removeIdCars;
+    std::unordered_map<int, std::vector<const RoadSystem::RoadPoint*>> sectorsToSpawnParkingPoints;
+    std::unordered_map<int, std::vector<const RoadSystem::RoadPoint*>> sectorsToSpawnMovedPoints;
+    std::unordered_map<int, std::vector<const RoadSystem::RoadPoint*>> sectorsToAllRoadPoints;
+    std::vector<int> currentActiveSectors;
+    int currentActiveSectorsCount = 0;
+    std::vector<int> inactiveRoadSectors;
+    int currentTrySpawn = 0;
+    TrafficCarManagerState currentState = TrafficCarManagerState::Inactive;
+    TrafficCarManagerState nextState = TrafficCarManagerState::Inactive;
+    float transitionTime = 0.0f;
+    float prepareAt = -1.0f;
+    std::vector<TrafficCar*> parkedCarsCache;
+    float lastExcessCarCheckTime = 0.0f;
+    float deltaTime = 0.02f;
+    int spawnedCount = 0;
+    int localIds = 0; ///< ids handed out without an id generator
+    int releasedCount = 0;
+};
+
+} // namespace Zumbra::Velk::Mission::TrafficManager
