@@ -506,10 +506,13 @@ private:
                     previous = p;
                 }
                 lane.last = previous;
-                // A parking place at the kerb in the middle of the block, facing the way of its lane.
+                // A parking place at the kerb in the middle of the block; it points at a kerb point straight ahead, so
+                // a car parked there stands along its lane instead of across it.
                 const float parkAlong = start + length * 0.5f + 6.0f;
                 const int park = AddPoint(g, from.at + d * parkAlong + RightOf(d) * kParkingOffset, 8.0f, true, true);
-                Link(g, park, lane.last);
+                const int ahead = AddPoint(g, from.at + d * (parkAlong + 8.0f) + RightOf(d) * kParkingOffset, 8.0f);
+                Link(g, park, ahead);
+                Link(g, ahead, lane.last);
                 lanes.push_back(lane);
             }
         }

@@ -18,7 +18,7 @@ namespace citygen {
 /// city square is centred on the origin, where the sector grid is centred.
 struct CitySettings {
     std::uint64_t seed = 1301;
-    float size = 1000.0f;          ///< side of the square city (10 sectors of 100 m)
+    float size = 1000.0f;          ///< side of the square city (the sector grid of 11 x 100 m has a junction at each centre)
     float blockPitch = 100.0f;     ///< distance between street centre lines
     float roadWidth = 10.0f;       ///< kerb to kerb, two lanes
     float sidewalkWidth = 3.0f;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -165,6 +166,66 @@ TEST(CityLayout, WaypointsStandOnTheSidewalkInAStraightLineFromHome)
             for (const CityRect& road : City().roads)
                 EXPECT_FALSE(road.Contains(x, z)) << point.name << " walk over a road";
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+/// True when the point lies on a carriageway.
+bool OnRoad(const engine::Vector3& p)
+{
+    return std::any_of(City().roads.begin(), City().roads.end(), [&](const CityRect& r) { return r.Contains(p.x, p.z); });
+}
+
+TEST(CityLayout, CarGraphDrivesOnTheRightOfEveryStreetAndNeverEnds)
+{
+    const auto& g = City().carGraph;
+    ASSERT_GT(g.size(), 1000u);
+    int parking = 0, moving = 0;
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        const CityRoadPoint& p = g[i];
+        ASSERT_FALSE(p.links.empty()) << "point " << i << " is a dead end";
+        EXPECT_TRUE(OnRoad(p.position)) << "point " << i << " is off the carriageway";
+        parking += p.spawner && p.parking ? 1 : 0;
+        moving += p.spawner && !p.parking ? 1 : 0;
+        for (int link : p.links) {
+            ASSERT_GE(link, 0);
+            ASSERT_LT(link, static_cast<int>(g.size()));
+        }
+        // Along a straight street the next point lies ahead with the street's centre line on the left.
+        const CityRoadPoint& next = g[static_cast<std::size_t>(p.links[0])];
+        const engine::Vector3 d = next.position - p.position;
+        if (!p.parking && std::fabs(d.x) < 0.01f && std::fabs(d.z) > 5.0f) {
+            const float centre = std::round(p.position.x / 100.0f) * 100.0f;
+            EXPECT_GT((p.position.x - centre) * (d.z > 0 ? 1.0f : -1.0f), 0.0f) << "point " << i << " drives on the left";
+        }
+    }
+    EXPECT_GT(parking, 100);
+    EXPECT_GT(moving, 100);
+}
+
+TEST(CityLayout, PedestrianGraphGoesBothWaysAndEveryJunctionHasTwoSignalLines)
+{
+    const auto& g = City().walkGraph;
+    ASSERT_GT(g.size(), 500u);
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        for (int link : g[i].links) {
+            const auto& back = g[static_cast<std::size_t>(link)].links;
+            EXPECT_NE(std::find(back.begin(), back.end(), static_cast<int>(i)), back.end()) << i << " -> " << link;
+        }
+    }
+    // 9 streets each way meet in 81 junctions, the quay road's among them.
+    ASSERT_EQ(City().intersections.size(), 81u);
+    for (const CityIntersection& junction : City().intersections) {
+        ASSERT_EQ(junction.lines.size(), 2u);
+        std::size_t arms = 0;
+        for (const CitySignalLine& line : junction.lines) {
+            EXPECT_EQ(line.carBlockers.size(), line.walkBlockers.size());
+            arms += line.carBlockers.size();
+        }
+        EXPECT_TRUE(arms == 3 || arms == 4) << "a junction has three or four arms";
     }
 }
 
