@@ -381,6 +381,25 @@ TEST_F(TrafficTest, SwitchingBodiesMovesTheEngineSoundToTheNewBody)
     EXPECT_EQ(car.Status.EngineSoundID, sound.playingOn.begin()->first);
 }
 
+TEST_F(TrafficTest, WheelsAnimateWithinFifteenMetresMeasuredOnXAndY)
+{
+    // The distance leaves z out, as the traffic always measured it: height counts, depth along z does not.
+    struct Case {
+        const char* name;
+        Vector3 car;
+        bool near;
+    };
+    const Case cases[] = {{"10 m sideways", {10, 0, 0}, true},
+                          {"10 m sideways, 20 m up", {10, 20, 0}, false},
+                          {"10 m sideways, 20 m down", {10, -20, 0}, false},
+                          {"10 m sideways, 100 m along z", {10, 0, 100}, true},
+                          {"15 m sideways", {15, 0, 0}, false}};
+    player.position = {0, 0, 0};
+    for (const Case& c : cases) {
+        EXPECT_EQ(traffic->NeedUpdateFakePhysics(c.car), c.near) << c.name;
+    }
+}
+
 TEST_F(TrafficTest, InactiveSectorRoadPointsAndActiveParkingPoints)
 {
     map->Add(Point({50, 0, 0}, true, true, {}));

@@ -120,6 +120,8 @@ public:
     void UpdateCars(float deltaTime);
     /// The next point after a point for a car (nullptr at a dead end).
     const RoadSystem::RoadPoint* GetNextPoint(const RoadSystem::RoadPoint& point, const TrafficCar& car);
+    /// Whether a car is near enough to the player for its wheels to be animated (measured on x and y).
+    bool NeedUpdateFakePhysics(const engine::Vector3& carPosition) const;
     /// Switches the car between its kinematic and its physics body, keeping its status.
     void ConvertCarTo(TrafficCar::State state, TrafficCar& car);
 
@@ -146,7 +148,6 @@ private:
     void MoveSimpleCar(TrafficCar& car, bool near);
     void UpdatePhysicsCar(TrafficCar& car, bool near, std::size_t index);
     bool BoxOccupied(engine::Transform* sensor, const engine::Vector3& halfExtents) const;
-    bool NeedUpdateFakePhysics(const engine::Vector3& carPosition) const;
     bool CanCarMoveContinue(const TrafficCar& car) const;
     const RoadSystem::RoadPoint* PointAtLink(const RoadSystem::RoadPoint& point, int link) const;
     int FindCar(int id) const;
