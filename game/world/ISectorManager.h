@@ -23,10 +23,11 @@ namespace Zumbra::Velk::Common::SectorManager {
 
 using SectorEvents = EventController::IEventController<SectorEvent, SectorEventParametrs>;
 
-class ISectorManager : public virtual Corvane::Core::IBean, public SectorEvents {
+/// The sector grid's queries. Its events come from the same object as SectorEvents (dynamic_cast the manager to
+/// it to listen), so that stand-ins without events stay simple.
+class ISectorManager : public virtual Corvane::Core::IBean {
 public:
-    ENGINE_INTERFACE(ISectorManager, "Zumbra.Velk.Common.SectorManager.ISectorManager", Corvane::Core::IBean,
-                     SectorEvents)
+    ENGINE_INTERFACE(ISectorManager, "Zumbra.Velk.Common.SectorManager.ISectorManager", Corvane::Core::IBean)
 
     /// True when the position lies in an active sector; false off the grid (everything counts as active where no
     /// sector grid implements this).
@@ -60,21 +61,6 @@ public:
     virtual void RemoveAdditionalTrackTransform(engine::Transform* transform) { (void)transform; }
     /// Recomputes the active sectors at once and restarts the update period.
     virtual void UpdateActiveSectorsNow() {}
-
-    void AddListenerOf(std::type_index eventClass, const EventController::Listener<SectorEventParametrs>& listener,
-                       EventController::EventContextType context) override
-    {
-        (void)eventClass;
-        (void)listener;
-        (void)context;
-    }
-    void RemoveListenerOf(std::type_index eventClass, const EventController::Listener<SectorEventParametrs>& listener,
-                          EventController::EventContextType context) override
-    {
-        (void)eventClass;
-        (void)listener;
-        (void)context;
-    }
 };
 
 } // namespace Zumbra::Velk::Common::SectorManager

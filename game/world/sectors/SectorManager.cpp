@@ -15,6 +15,7 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::SectorManager::SectorManager, "Zumbra.Velk
 {
     using namespace Zumbra::Velk;
     t.Implements<Velk::Common::SectorManager::ISectorManager>();
+    t.Implements<Velk::Common::SectorManager::SectorEvents>();
     t.Implements<Zumbra::Corvane::Core::IPostResolved>();
     ENGINE_FIELD(sectorLineCount);
     ENGINE_FIELD(sectorSize);

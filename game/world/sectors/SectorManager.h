@@ -34,6 +34,7 @@ using Velk::Common::SectorManager::SectorEventParametrs;
 /// A bean of the mission's scene context; its update runs from a slow proc advanced at every physics step.
 class SectorManager final : public engine::Component,
                             public Velk::Common::SectorManager::ISectorManager,
+                            public virtual Velk::Common::SectorManager::SectorEvents,
                             public Corvane::Core::IPostResolved {
     ENGINE_COMPONENT(SectorManager, engine::Component)
 
