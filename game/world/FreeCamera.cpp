@@ -13,7 +13,6 @@
 #include "game/player/ICameraManager.h"
 #include "game/world/StaticBatchRoot.h"
 #include "game/world/WaterManager.h"
-#include "game/world/IgnoredLayerCollisions.h"
 #include "game/world/roads/EngineRoadPoint.h"
 #include "game/world/roads/RoadManager.h"
 #include "game/world/sectors/SectorManager.h"
@@ -144,11 +143,10 @@ void RegisterWorldTypes()
     engine::TypeOf<FreeCamera>();
     engine::TypeOf<StaticBatchRoot>();
     engine::TypeOf<LocationArrival>();
-    engine::TypeOf<Common::Map::MapPlacesHelper>();
+    engine::TypeOf<Velk::Common::Map::MapPlacesHelper>();
     engine::TypeOf<Water::WaterManager>();
     engine::TypeOf<Water::WaterHelper>();
     engine::TypeOf<Water::UnderwaterVisualEffect>();
-    engine::TypeOf<IgnoredLayerCollisions>();
     engine::TypeOf<SectorManager::SectorManager>();
     engine::TypeOf<RoadSystem::RoadMap>();
     engine::TypeOf<RoadSystem::RoadManager>();

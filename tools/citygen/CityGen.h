@@ -125,10 +125,10 @@ struct CityLayout {
     std::vector<CityIntersection> intersections;
 };
 
-/// Layers of the signal blockers: cars' sensors see the first (the ignore-raycast layer, so that shots and the
-/// camera pass through), pedestrians' the second; neither collides with bodies.
-inline constexpr int kCarBlockerLayer = 2;
-inline constexpr int kWalkBlockerLayer = 21;
+/// Layers of the signal blockers (names of the layer table): cars' sensors see the first, pedestrians' the second;
+/// the collision matrix keeps both off every body.
+inline constexpr const char* kCarBlockerLayer = "CarBlocker";
+inline constexpr const char* kWalkBlockerLayer = "PedestrianBlocker";
 
 /// Lays out the city; the same settings always give the same layout. Throws std::invalid_argument when the
 /// settings leave no room for the landmarks (fewer than 10 blocks a side, or a road or sidewalk wider than a block).

@@ -107,7 +107,7 @@ Json LampJson(const engine::Vector3& at, float height, int& nextId, int& lampCom
 }
 
 // The blockers are invisible boxes on their own layers; only the sensors that look for those layers see them.
-Json BlockerJson(const char* name, const CityBox& box, int layer, int colliderId)
+Json BlockerJson(const char* name, const CityBox& box, const char* layer, int colliderId)
 {
     Json o = Object(name, box.center);
     o["layer"] = layer;
@@ -165,9 +165,7 @@ Json SignalsJson(const CityLayout& layout)
     }
     Json signals = Object("StreetSignals", {});
     signals["components"] = Json::array(
-        {{{"$type", "Zumbra.Velk.Mission.StreetSignals.StreetIntersectionContainer"}, {"Intersections", std::move(refs)}},
-         {{"$type", "Zumbra.Velk.Mission.World.IgnoredLayerCollisions"},
-          {"layers", Json::array({kCarBlockerLayer, kWalkBlockerLayer})}}});
+        {{{"$type", "Zumbra.Velk.Mission.StreetSignals.StreetIntersectionContainer"}, {"Intersections", std::move(refs)}}});
     signals["children"] = std::move(intersections);
     return signals;
 }
