@@ -290,7 +290,8 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
     waypoints["children"] = std::move(waypointObjects);
     objects.push_back(std::move(waypoints));
 
-    objects.push_back(SignalsJson(layout));
+    if (layout.settings.streetSignals)
+        objects.push_back(SignalsJson(layout));
 
     return {{"objects", std::move(objects)}};
 }
