@@ -150,11 +150,9 @@ const char* CheckLayer(const unsigned char* data, std::size_t size) {
     // or a portal to another layer, never both. Detour's tile builder relies on this: on a grid that breaks it,
     // its vertex removal walks a hole that never closes and reads outside its arrays.
     std::vector<unsigned char> grid(cells * 3);
-    offset = 0;
-    for (std::size_t i = 0; i < runBytes; i += 2) {
-        std::memset(grid.data() + offset, runs[i + 1], runs[i]);
-        offset += runs[i];
-    }
+    int decoded = 0;
+    NavRunLengthCompressor{}.decompress(runs, static_cast<int>(runBytes), grid.data(), static_cast<int>(grid.size()),
+                                        &decoded);
     const unsigned char* areas = grid.data() + cells;
     const unsigned char* cons = grid.data() + cells * 2;
     static constexpr int kDx[4] = {-1, 0, 1, 0};
