@@ -149,7 +149,10 @@ TEST(ShippedKeyMap, BindsEveryDesktopActionToKnownKeys)
     EXPECT_EQ(map->Validate(), "");
     for (InputType wanted : {InputType::HorizontalMove, InputType::VerticalMove, InputType::Horizontal, InputType::Vertical,
                              InputType::Jump, InputType::Sprint, InputType::Aim, InputType::Shoot, InputType::Interact,
-                             InputType::ChangeWeapon, InputType::Ability1, InputType::Ability2, InputType::Ability3}) {
+                             InputType::ChangeWeapon, InputType::Ability1, InputType::Ability2, InputType::Ability3,
+                             InputType::Fire2, InputType::Dive, InputType::Parachute, InputType::VerticalHelicopter,
+                             InputType::Lean, InputType::VehicleJump, InputType::UseMedKit, InputType::UseArmor,
+                             InputType::UseRepaitKit, InputType::AerostatBind, InputType::AerostatUnbind}) {
         bool bound = false;
         for (const KeyBinding& binding : map->bindings) {
             bound = bound || binding.input == wanted;
