@@ -1,4 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/BulletMemory.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -172,6 +173,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     : gravity_(settings.gravity),
       queriesHitTriggers_(settings.queriesHitTriggers),
       contactOffset_(settings.contactOffset) {
+    EnsureBulletMemory();
     SetCollisionMatrix(settings.collisionMatrix);
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
@@ -303,7 +305,8 @@ void PhysicsWorld::RegisterCollider(Collider& collider) {
     collider.heardPass_ = 0;
     collider.registryIndex_ = static_cast<int>(colliders_.size());
     collider.attachDirty_ = true;
-    collider.shapeDirty_ = true;
+    // A collider switched off and on again keeps its shape unless its size or scale changed meanwhile (the
+    // setters mark it, and placing it compares the scale), so a blocker that comes and goes builds nothing.
     colliders_.push_back(&collider);
     changes_.Watch(*collider.GetTransform());
     MarkColliderDirty(collider, true);

@@ -26,9 +26,6 @@ struct CitySettings {
     float waterfrontDepth = 85.0f; ///< width of the water strip along the south edge
     float waterDrop = 1.0f;        ///< the water surface lies this far below the road
     float waterDepth = 7.0f;       ///< from the surface down to the sea bed
-    /// Writes the junctions' signals into the scene (off until the vehicles' tests and the steady-frame budget
-    /// allow for their blockers).
-    bool streetSignals = false;
     float pondDepth = 1.0f;        ///< a pond's water reaches this far below its surface: wading only
 };
 

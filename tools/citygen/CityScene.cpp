@@ -290,8 +290,7 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
     waypoints["children"] = std::move(waypointObjects);
     objects.push_back(std::move(waypoints));
 
-    if (layout.settings.streetSignals)
-        objects.push_back(SignalsJson(layout));
+    objects.push_back(SignalsJson(layout));
 
     return {{"objects", std::move(objects)}};
 }

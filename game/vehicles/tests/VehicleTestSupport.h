@@ -11,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsSettingsAsset.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderTypes.h"
@@ -84,6 +85,10 @@ public:
     {
         Zumbra::Velk::Mission::World::RegisterWorldTypes();
         Zumbra::Velk::Global::RegisterServicesTypes();
+        // The city's layers collide as in play: the signals' blockers stand in the junctions and touch nothing.
+        std::string settingsError;
+        EXPECT_TRUE(engine::ApplyPhysicsSettings(engine, *assets, &settingsError)) << settingsError;
+        world = engine::PhysicsWorld::For(&engine);
         const engine::SceneLoadResult loaded = engine.Scenes().LoadScene("MainLocation");
         EXPECT_TRUE(loaded.Ok()) << loaded.error;
         if (!loaded.Ok()) {

@@ -4,8 +4,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/services/scenes/ILoadSceneManager.h"
 #include "game/world/ISectorManager.h"
+
+#include <algorithm>
 
 ENGINE_REFLECT(Zumbra::Velk::Mission::StreetSignals::StreetIntersectionManager,
                "Zumbra.Velk.Mission.StreetSignals.StreetIntersectionManager")
@@ -54,6 +57,14 @@ void StreetIntersectionManager::Prepare(const SceneEventParametrs& parameters)
     }
     objectsLoaded = true;
     managedObjects = container->Intersections;
+    // The blockers join the physics world before the first lines close, so that opening a line later puts back
+    // a collider that already has its shape instead of building one.
+    if (engine::PhysicsWorld* world = engine::PhysicsWorld::Current()) {
+        world->SyncTransforms();
+    }
+    if (sectorManager != nullptr) {
+        fillListForSectors.reserve(static_cast<std::size_t>(std::max(0, sectorManager->GetSectorCount())));
+    }
     for (const auto& handle : managedObjects) {
         StreetIntersection* intersection = handle.Get();
         if (intersection == nullptr) {

@@ -8,6 +8,7 @@
 #include "engine/math/Vector.h"
 #include "game/framework/common/ZumbraUtils.h"
 
+#include <array>
 #include <limits>
 #include <string>
 #include <vector>
@@ -59,8 +60,13 @@ struct TrafficCarStatus {
     bool IsDead = false;
     bool RemovableInactiveSector = true;
     int EngineSoundID = -1;
-    /// Crew members by seat (seat 0 drives); false marks a dead one.
-    std::vector<bool> CrewAlive;
+    /// At most a driver and a passenger ride in a traffic car.
+    static constexpr int MaxCrew = 2;
+    /// Crew members by seat (seat 0 drives) for the first CrewCount seats; false marks a dead one. A fixed array,
+    /// so the record copies between owners without touching the heap.
+    int CrewCount = 0;
+    std::array<bool, MaxCrew> CrewAlive{};
+    bool DriverAlive() const { return CrewCount > 0 && CrewAlive[0]; }
     engine::Vector3 LastWorldPosition;
     engine::Quaternion LastWorldRotation;
 };

@@ -4,6 +4,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
 #include "game/vehicles/physics/VehicleParent.h"
 #include "game/world/traffic/TrafficManager.h"
 
@@ -25,16 +27,27 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::TrafficManager::TrafficCarSource, "Zumbra.
 {
     ENGINE_FIELD(cars);
     ENGINE_FIELD(bodyLayer);
+    ENGINE_FIELD(bodiesPerCar);
+    ENGINE_FIELD(physicsBodiesPerCar);
 }
 
 namespace Zumbra::Velk::Mission::TrafficManager {
 
 TrafficCarSource::TrafficCarSource(const TrafficCarSource& other)
-    : engine::Component(other), cars(other.cars), bodyLayer(other.bodyLayer)
+    : engine::Component(other), cars(other.cars), bodyLayer(other.bodyLayer), bodiesPerCar(other.bodiesPerCar),
+      physicsBodiesPerCar(other.physicsBodiesPerCar)
 {
 }
 
 TrafficCarSource::~TrafficCarSource() = default;
+
+namespace {
+// Where free bodies wait: far below the city, a row of them, so they stay out of sight, out of every street
+// query and apart from each other. They stay active: switching a body off and on again would rebuild its
+// colliders in the physics world and its draws, which is what spawning must not do.
+constexpr float kParkDepth = -1000.0f;
+constexpr float kParkSpacing = 12.0f;
+} // namespace
 
 void TrafficCarSource::OnCreate()
 {
@@ -51,10 +64,56 @@ void TrafficCarSource::OnCreate()
         info.TrafficEngineSound = entry.TrafficEngineSound;
         infos.push_back(info);
     }
-    parked.reserve(64);
+    freeBodies.assign(cars.size() * 2, {});
+    madeByList.assign(cars.size() * 2, 0);
+    madeBodies = 0;
+    for (int entry = 0; entry < static_cast<int>(cars.size()); ++entry) {
+        for (const auto& [state, count] : {std::pair{TrafficCar::State::Simple, bodiesPerCar},
+                                          std::pair{TrafficCar::State::Physics, physicsBodiesPerCar}}) {
+            auto& list = FreeList(entry, state);
+            list.reserve(static_cast<std::size_t>(std::max(0, count)));
+            for (int i = 0; i < count; ++i) {
+                TrafficCarBody* body = MakeBody(entry, state);
+                if (body == nullptr) {
+                    break;
+                }
+                if (i == 0 && state == TrafficCar::State::Simple) {
+                    UploadMeshes(*body);
+                }
+                Park(*body);
+            }
+        }
+    }
     if (auto* traffic = GetSceneObject()->GetComponent<TrafficManager>()) {
         traffic->carSource = this;
     }
+}
+
+void TrafficCarSource::UploadMeshes(TrafficCarBody& body)
+{
+    // The bodies of an entry share its meshes: uploaded now, the first car of a model that comes into view
+    // draws without building its buffers.
+    std::vector<engine::MeshFilter*> filters;
+    body.GetSceneObject()->GetComponentsInChildren(filters, true);
+    for (const engine::MeshFilter* filter : filters) {
+        if (const auto& mesh = filter->SharedMesh()) {
+            (void)mesh->GpuId();
+        }
+    }
+}
+
+std::vector<engine::Handle<TrafficCarBody>>& TrafficCarSource::FreeList(int entry, TrafficCar::State state)
+{
+    return freeBodies[static_cast<std::size_t>(entry) * 2 + (state == TrafficCar::State::Physics ? 1 : 0)];
+}
+
+int TrafficCarSource::FreeBodies(int entry, TrafficCar::State state) const
+{
+    if (entry < 0 || entry >= static_cast<int>(cars.size())) {
+        return 0;
+    }
+    return static_cast<int>(
+        freeBodies[static_cast<std::size_t>(entry) * 2 + (state == TrafficCar::State::Physics ? 1 : 0)].size());
 }
 
 bool TrafficCarSource::GetRandomCarForSpawn(int sector, CarSpawnInfo& spawnInfo)
@@ -63,10 +122,20 @@ bool TrafficCarSource::GetRandomCarForSpawn(int sector, CarSpawnInfo& spawnInfo)
     if (infos.empty()) {
         return false;
     }
-    spawnInfo.InfoCar = &infos[static_cast<std::size_t>(random.Range(0, static_cast<int>(infos.size())))];
+    const int count = static_cast<int>(infos.size());
+    const int drawn = random.Range(0, count);
     spawnInfo.CrewCount = random.Range(1, 3);
     spawnInfo.OnlyParking = false;
-    return true;
+    // The drawn car, or the next one that still has a free kinematic body.
+    for (int step = 0; step < count; ++step) {
+        const int entry = (drawn + step) % count;
+        if (!FreeList(entry, TrafficCar::State::Simple).empty()) {
+            spawnInfo.InfoCar = &infos[static_cast<std::size_t>(entry)];
+            return true;
+        }
+    }
+    spawnInfo.InfoCar = nullptr;
+    return false;
 }
 
 TrafficCarBody* TrafficCarSource::MakeBody(int entry, TrafficCar::State state)
@@ -98,7 +167,27 @@ TrafficCarBody* TrafficCarSource::MakeBody(int entry, TrafficCar::State state)
         }
     }
     copy->SetActive(true);
+    auto& list = FreeList(entry, state);
+    int& made = madeByList[static_cast<std::size_t>(entry) * 2 + (state == TrafficCar::State::Physics ? 1 : 0)];
+    ++made;
+    ++madeBodies;
+    body->parkSlot = madeBodies - 1;
+    if (list.capacity() < static_cast<std::size_t>(made)) {
+        list.reserve(static_cast<std::size_t>(made) * 2);
+    }
     return body;
+}
+
+void TrafficCarSource::Park(TrafficCarBody& body)
+{
+    if (engine::Rigidbody* rigid = body.GetRigidBody()) {
+        rigid->SetVelocity({});
+        rigid->SetAngularVelocity({});
+        rigid->SetIsKinematic(true);
+    }
+    body.GetTransform()->SetPositionAndRotation({static_cast<float>(body.parkSlot) * kParkSpacing, kParkDepth, 0.0f},
+                                                engine::Quaternion::Identity());
+    FreeList(body.entry, body.state).emplace_back(&body);
 }
 
 ITrafficCarBody* TrafficCarSource::TakeBody(const TrafficCarInfo& info, TrafficCar::State state)
@@ -107,30 +196,30 @@ ITrafficCarBody* TrafficCarSource::TakeBody(const TrafficCarInfo& info, TrafficC
     if (entry < 0 || entry >= static_cast<int>(infos.size())) {
         return nullptr;
     }
-    for (std::size_t i = 0; i < parked.size(); ++i) {
-        TrafficCarBody* body = parked[i].Get();
-        if (body != nullptr && body->entry == entry && body->state == state) {
-            parked.erase(parked.begin() + static_cast<std::ptrdiff_t>(i));
-            body->GetSceneObject()->SetActive(true);
-            return body;
+    auto& list = FreeList(entry, state);
+    TrafficCarBody* body = nullptr;
+    while (body == nullptr && !list.empty()) {
+        body = list.back().Get();
+        list.pop_back();
+    }
+    if (body == nullptr) {
+        body = MakeBody(entry, state);
+    }
+    if (body != nullptr) {
+        if (engine::Rigidbody* rigid = body->GetRigidBody()) {
+            rigid->SetIsKinematic(false);
         }
     }
-    return MakeBody(entry, state);
+    return body;
 }
 
 void TrafficCarSource::ReturnBody(ITrafficCarBody* body)
 {
     auto* pooled = dynamic_cast<TrafficCarBody*>(body);
-    if (pooled == nullptr) {
+    if (pooled == nullptr || pooled->entry < 0 || pooled->entry >= static_cast<int>(cars.size())) {
         return;
     }
-    if (engine::Rigidbody* rigid = pooled->GetRigidBody()) {
-        rigid->SetVelocity({});
-        rigid->SetAngularVelocity({});
-    }
-    pooled->GetSceneObject()->SetActive(false);
-    pooled->GetTransform()->SetPosition({0, -1000, 0});
-    parked.emplace_back(pooled);
+    Park(*pooled);
 }
 
 } // namespace Zumbra::Velk::Mission::TrafficManager

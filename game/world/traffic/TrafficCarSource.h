@@ -2,7 +2,7 @@
 
 // The cars traffic spawns in play until the vehicle database and the districts provide them: a list of car
 // entries with their rig prefabs, drawn uniformly for every sector, and pools of kinematic and physics bodies
-// made from the rigs.
+// made from the rigs when the scene loads, so that spawning a car in play builds nothing.
 
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/Prefab.h"
@@ -51,6 +51,8 @@ public:
     engine::Handle<engine::Transform> sensors[4];
     int entry = -1;
     TrafficCar::State state = TrafficCar::State::Simple;
+    /// Its place in the row where free bodies wait.
+    int parkSlot = 0;
 };
 
 /// A scene component beside the traffic manager; hands itself to it at start.
@@ -65,6 +67,10 @@ public:
     std::vector<TrafficCarEntry> cars;
     /// The layer of the bodies' colliders (what the cars' sensors look for).
     int bodyLayer = 9;
+    /// Kinematic bodies made per entry at load; a car is only drawn while one of them is free.
+    int bodiesPerCar = 8;
+    /// Physics bodies made per entry at load; a bumped car beyond them gets a body made then.
+    int physicsBodiesPerCar = 2;
 
     bool GetRandomCarForSpawn(int sector, CarSpawnInfo& spawnInfo) override;
     ITrafficCarBody* TakeBody(const TrafficCarInfo& info, TrafficCar::State state) override;
@@ -72,12 +78,24 @@ public:
 
     void OnCreate() override;
 
+    /// Free bodies of an entry in a state (tests).
+    int FreeBodies(int entry, TrafficCar::State state) const;
+    /// Bodies made since load, pooled or in use (tests).
+    int MadeBodies() const { return madeBodies; }
+
 private:
     TrafficCarBody* MakeBody(int entry, TrafficCar::State state);
+    std::vector<engine::Handle<TrafficCarBody>>& FreeList(int entry, TrafficCar::State state);
+    void Park(TrafficCarBody& body);
+    static void UploadMeshes(TrafficCarBody& body);
 
     engine::Random random{100501};
     std::vector<TrafficCarInfo> infos;
-    std::vector<engine::Handle<TrafficCarBody>> parked;
+    /// Free bodies by entry, kinematic ones at even and physics ones at odd indexes; each keeps room for every
+    /// body of its kind, so giving one back never grows it.
+    std::vector<std::vector<engine::Handle<TrafficCarBody>>> freeBodies;
+    std::vector<int> madeByList;
+    int madeBodies = 0;
 };
 
 } // namespace Zumbra::Velk::Mission::TrafficManager

@@ -93,7 +93,7 @@ void TrafficManager::UpdatePhysicsCar(TrafficCar& car, bool near, std::size_t in
         return;
     }
     const bool moving = body != nullptr && (body->Velocity().Magnitude() > 0.1f || body->AngularVelocity().Magnitude() > 0.1f);
-    const bool driverAlive = !car.Status.CrewAlive.empty() && car.Status.CrewAlive[0];
+    const bool driverAlive = car.Status.DriverAlive();
     if (moving || !driverAlive) {
         car.BumpWaitingTime = 0.0f; // still rolling, or nobody to drive: wait again
         return;

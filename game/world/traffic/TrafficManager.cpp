@@ -223,7 +223,8 @@ void TrafficManager::TrySpawn(bool parking)
                 car->CurrentState = TrafficCar::State::Simple;
                 car->Parking = parking;
                 if (!parking) {
-                    car->Status.CrewAlive.assign(static_cast<std::size_t>(std::max(1, spawn.CrewCount)), true);
+                    car->Status.CrewCount = std::clamp(spawn.CrewCount, 1, TrafficCarStatus::MaxCrew);
+                    car->Status.CrewAlive.fill(true);
                     if (soundManager != nullptr && car->Presenter != nullptr) {
                         car->Status.EngineSoundID =
                             soundManager->Play(car->Info->TrafficEngineSound, car->Presenter->GetTransform(), 1.0f);
@@ -339,8 +340,12 @@ void TrafficManager::DamageExcessParkingCars()
     if (excess <= 0) {
         return;
     }
-    std::stable_sort(parkedCarsCache.begin(), parkedCarsCache.end(),
-                     [](const TrafficCar* a, const TrafficCar* b) { return a->Status.CurrentHealth < b->Status.CurrentHealth; });
+    // Weakest first, equals in list order (the cache points into managedCars in order); a stable sort would
+    // take a buffer from the heap each check.
+    std::sort(parkedCarsCache.begin(), parkedCarsCache.end(), [](const TrafficCar* a, const TrafficCar* b) {
+        return a->Status.CurrentHealth != b->Status.CurrentHealth ? a->Status.CurrentHealth < b->Status.CurrentHealth
+                                                                  : a < b;
+    });
     // Ids first: a release reorders the managed cars the cache points into.
     removeIdCars.clear();
     for (int i = 0; i < excess; ++i) {

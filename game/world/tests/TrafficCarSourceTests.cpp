@@ -1,0 +1,127 @@
+// The car source's body pools: every body is made when the scene loads, a car is drawn only while one of its
+// kinematic bodies is free, and a body given back waits below the city until the next car takes it.
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsRegistration.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/RenderTypes.h"
+#include "game/vehicles/VehiclesTypes.h"
+#include "game/world/traffic/TrafficCarSource.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace Zumbra::Velk::Mission::TrafficManager;
+
+namespace {
+
+class TrafficCarSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterPhysicsTypes();
+        RegisterRenderTypes();
+        Zumbra::Velk::Mission::Vehicle::RegisterVehiclesTypes();
+        PhysicsWorld::Install(engine);
+        assets = MountContent(engine, std::filesystem::path(VELK_SOURCE_DIR) / "content");
+    }
+
+    /// A source of two cars with two kinematic and one physics body each.
+    TrafficCarSource& MakeSource()
+    {
+        SceneObject* holder = engine.CreateObject("Cars");
+        holder->SetActive(false);
+        source = holder->AddComponent<TrafficCarSource>();
+        for (const char* rig : {"Sedan", "MiniCooper"}) {
+            const std::string path = std::string("Velk/Mission/Vehicles/Rigs/") + rig + ".prefab.json";
+            std::string error;
+            std::shared_ptr<Prefab> prefab = assets->LoadPrefab(path, &error);
+            EXPECT_NE(prefab, nullptr) << error;
+            TrafficCarEntry entry;
+            entry.name = rig;
+            entry.model = AssetRef<Prefab>(path, prefab);
+            source->cars.push_back(entry);
+        }
+        source->bodiesPerCar = 2;
+        source->physicsBodiesPerCar = 1;
+        holder->SetActive(true);
+        return *source;
+    }
+
+    Engine engine;
+    std::shared_ptr<AssetDatabase> assets;
+    TrafficCarSource* source = nullptr;
+};
+
+TEST_F(TrafficCarSourceTest, BodiesAreMadeAtLoadAndDrawsFallBackToACarWithAFreeBody)
+{
+    TrafficCarSource& cars = MakeSource();
+    EXPECT_EQ(cars.MadeBodies(), 6);
+    EXPECT_EQ(cars.FreeBodies(0, TrafficCar::State::Simple), 2);
+    EXPECT_EQ(cars.FreeBodies(1, TrafficCar::State::Physics), 1);
+
+    // Four draws take every kinematic body, whichever car each draw lands on first.
+    std::set<ITrafficCarBody*> taken;
+    for (int i = 0; i < 4; ++i) {
+        CarSpawnInfo spawn;
+        ASSERT_TRUE(cars.GetRandomCarForSpawn(0, spawn)) << "draw " << i;
+        ASSERT_NE(spawn.InfoCar, nullptr);
+        EXPECT_TRUE(spawn.CrewCount == 1 || spawn.CrewCount == 2);
+        ITrafficCarBody* body = cars.TakeBody(*spawn.InfoCar, TrafficCar::State::Simple);
+        ASSERT_NE(body, nullptr);
+        EXPECT_NE(body->GetFullStopForwardSensor(), nullptr);
+        EXPECT_EQ(body->GetRigidBody(), nullptr);
+        taken.insert(body);
+    }
+    EXPECT_EQ(taken.size(), 4u);
+    CarSpawnInfo none;
+    EXPECT_FALSE(cars.GetRandomCarForSpawn(0, none)) << "no free body: no car";
+    EXPECT_EQ(cars.MadeBodies(), 6) << "spawning builds nothing";
+
+    // A body of the second car given back: every draw now lands on that car.
+    ITrafficCarBody* back = nullptr;
+    for (ITrafficCarBody* body : taken) {
+        if (static_cast<TrafficCarBody*>(body)->entry == 1) {
+            back = body;
+        }
+    }
+    ASSERT_NE(back, nullptr);
+    cars.ReturnBody(back);
+    EXPECT_FLOAT_EQ(back->GetTransform()->Position().y, -1000.0f) << "it waits below the city";
+    CarSpawnInfo spawn;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(cars.GetRandomCarForSpawn(0, spawn));
+        EXPECT_EQ(spawn.InfoCar->name, "MiniCooper");
+    }
+    EXPECT_EQ(cars.TakeBody(*spawn.InfoCar, TrafficCar::State::Simple), back) << "the same body again";
+}
+
+TEST_F(TrafficCarSourceTest, PhysicsBodiesWaitKinematicAndABumpBeyondThePoolMakesOne)
+{
+    TrafficCarSource& cars = MakeSource();
+    CarSpawnInfo spawn;
+    ASSERT_TRUE(cars.GetRandomCarForSpawn(0, spawn));
+    ITrafficCarBody* first = cars.TakeBody(*spawn.InfoCar, TrafficCar::State::Physics);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->GetRigidBody(), nullptr);
+    EXPECT_FALSE(first->GetRigidBody()->IsKinematic()) << "taken: it falls and rolls";
+    EXPECT_EQ(first->GetFullStopForwardSensor(), nullptr);
+    ITrafficCarBody* second = cars.TakeBody(*spawn.InfoCar, TrafficCar::State::Physics);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(cars.MadeBodies(), 7);
+    cars.ReturnBody(first);
+    EXPECT_TRUE(first->GetRigidBody()->IsKinematic()) << "waiting: it does not fall below the city";
+    EXPECT_EQ(cars.TakeBody(*spawn.InfoCar, TrafficCar::State::Physics), first);
+}
+
+} // namespace
