@@ -37,6 +37,10 @@ public:
     virtual void ResetCriminalPoints() {}
     /// The wanted stars of the player now.
     virtual int CurrentCriminalStars() const { return 0; }
+    /// Where the police search the player.
+    virtual engine::Vector3 SearchCriminalPosition() const { return engine::Vector3::Zero(); }
+    /// The player is closer to the search position than the search radius.
+    virtual bool PlayerInSearchRadius() const { return false; }
     /// True when the id is a police officer or police vehicle of any police holder.
     virtual bool IsIDCop(int ID) const
     {

@@ -71,6 +71,12 @@ public:
     }
     /// A vehicle was destroyed.
     virtual void VehicleWasDestroy(int vehicleID) { (void)vehicleID; }
+    /// An AI car went back to the traffic because its sector went inactive or it lost its crew.
+    virtual void VehicleRemoveFromInactiveSector(int vehicleID) { (void)vehicleID; }
+    /// A balloon was attached to a vehicle.
+    virtual void VehicleWasAttachAerostat(int vehicleID) { (void)vehicleID; }
+    /// A vehicle's balloon burst.
+    virtual void VehicleWasDetachAerostat(int vehicleID) { (void)vehicleID; }
 
     /// A receiver that ignores every report.
     static IQuestAction& Ignoring()

@@ -4,7 +4,10 @@
 // subsystem implements and extends it. Each operation does nothing while no quest is current.
 
 #include "game/framework/container/Corvane.h"
+#include "engine/math/Vector.h"
 #include "game/quests/IQuestAction.h"
+
+#include <vector>
 
 namespace Zumbra::Velk::Mission::Quests {
 
@@ -20,6 +23,12 @@ public:
     virtual void FailCurrentQuest() {}
     /// The receiver of world events (never null; fetch it again for each report).
     virtual QuestManager::IQuestAction& GetActionReceiver() { return QuestManager::IQuestAction::Ignoring(); }
+    /// The route the current quest gives a vehicle; nullptr when it gives none.
+    virtual const std::vector<engine::Vector3>* GetQuestVehicleWayPoints(int vehicleID)
+    {
+        (void)vehicleID;
+        return nullptr;
+    }
 };
 
 } // namespace Zumbra::Velk::Mission::Quests

@@ -1,0 +1,16 @@
+#include "game/world/smartcars/SmartCarsTypes.h"
+
+#include "game/world/pathfinding/PathfindManager.h"
+#include "game/world/smartcars/CarBehaviourNodes.h"
+#include "game/world/smartcars/SmartCarManager.h"
+
+namespace Zumbra::Velk::Mission::World {
+
+void RegisterSmartCarTypes()
+{
+    engine::TypeOf<SmartCars::SmartCarManager>();
+    engine::TypeOf<Pathfinding::PathfindManager>();
+    SmartCars::Behaviour::RegisterCarBehaviourTypes();
+}
+
+} // namespace Zumbra::Velk::Mission::World
