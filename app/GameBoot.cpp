@@ -34,6 +34,7 @@
 #include "game/services/ui/StandInViews.h"
 #include "game/vehicles/VehiclesTypes.h"
 #include "game/world/FreeCamera.h"
+#include "game/world/smartcars/SmartCarsTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/actors/ActorsTypes.h"
 #include "game/npc/NPCTypes.h"
@@ -87,6 +88,7 @@ void RegisterGameTypes()
     Zumbra::Velk::Global::RegisterServicesTypes();
     Zumbra::Velk::Mission::Vehicle::RegisterVehiclesTypes();
     Zumbra::Velk::Mission::World::RegisterWorldTypes();
+    Zumbra::Velk::Mission::World::RegisterSmartCarTypes();
     Zumbra::Velk::Mission::Player::RegisterPlayerTypes();
     Zumbra::Velk::Mission::PlayerActors::RegisterActorsTypes();
     Zumbra::Velk::Mission::NPC::RegisterNPCTypes();

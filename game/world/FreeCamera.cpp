@@ -18,7 +18,6 @@
 #include "game/world/sectors/SectorManager.h"
 #include "game/world/signals/StreetIntersectionManager.h"
 #include "game/world/traffic/TrafficCarSource.h"
-#include "game/world/smartcars/SmartCarsTypes.h"
 #include "game/world/traffic/TrafficManager.h"
 
 
@@ -160,7 +159,6 @@ void RegisterWorldTypes()
     engine::TypeOf<TrafficManager::TrafficManager>();
     engine::TypeOf<TrafficManager::TrafficCarSource>();
     engine::TypeOf<TrafficManager::TrafficCarBody>();
-    RegisterSmartCarTypes();
     // The city's colliders: nothing else in the game refers to these types yet.
     engine::TypeOf<engine::BoxCollider>();
     engine::TypeOf<engine::CapsuleCollider>();

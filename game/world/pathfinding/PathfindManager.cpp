@@ -241,8 +241,7 @@ void PathfindManager::ProcessPass()
             engine::NavMeshHit hit;
             engine::NavMeshAgent* agent = freeAgentsQueue.front();
             const bool found = navigationWorld != nullptr &&
-                               navigationWorld->SamplePosition(request->from, StartSampleDistance, navAreaMask, hit,
-                                                               agent->AgentTypeID());
+                               navigationWorld->SamplePosition(request->from, StartSampleDistance, navAreaMask, hit);
             if (!found) {
                 request->Set(PathRequestStatus::IsBroken);
                 Recycle(request);

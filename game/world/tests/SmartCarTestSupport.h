@@ -35,6 +35,7 @@
 #include "game/vehicles/records/VehicleStatus.h"
 #include "game/vehicles/tests/BodyFixture.h"
 #include "game/world/FreeCamera.h"
+#include "game/world/smartcars/SmartCarsTypes.h"
 #include "game/world/tests/WorldTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,7 @@ protected:
     {
         NPC::RegisterNPCTypes();
         Zumbra::Velk::Mission::World::RegisterWorldTypes();
+        Zumbra::Velk::Mission::World::RegisterSmartCarTypes();
         worldAssets = std::make_unique<engine::AssetDatabase>(std::filesystem::path(VELK_SOURCE_DIR) / "game/world/tests/data",
                                                               &engine);
         std::string error;
