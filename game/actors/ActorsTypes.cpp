@@ -3,6 +3,9 @@
 #include "game/actors/onfoot/DefaultPlayerActor.h"
 #include "game/actors/processor/CurrentActorProcessor.h"
 #include "game/actors/standins/StandIns.h"
+#include "game/actors/vehicles/CarPlayerActor.h"
+#include "game/actors/vehicles/GetOutFromCarPlayerActor.h"
+#include "game/actors/vehicles/GoToCarPlayerActor.h"
 
 namespace Zumbra::Velk::Mission::PlayerActors {
 
@@ -11,6 +14,9 @@ void RegisterActorsTypes()
     engine::TypeOf<CurrentActorProcessor>();
     engine::TypeOf<DefaultPlayerActor>();
     Velk::StandIns::RegisterStandInTypes();
+    engine::TypeOf<Vehicle::GoToCarPlayerActor>();
+    engine::TypeOf<Vehicle::CarPlayerActor>();
+    engine::TypeOf<Vehicle::GetOutFromCarPlayerActor>();
 }
 
 } // namespace Zumbra::Velk::Mission::PlayerActors

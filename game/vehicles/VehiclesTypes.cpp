@@ -15,6 +15,7 @@
 #include "game/vehicles/model/VehicleSit.h"
 #include "game/vehicles/presenters/VehiclePresenters.h"
 #include "game/vehicles/records/VehicleInfo.h"
+#include "game/vehicles/owners/ParkedCarsStandIn.h"
 #include "game/vehicles/wrecks/DestroyedVehiclesManager.h"
 
 namespace Zumbra::Velk::Mission::Vehicle {
@@ -58,6 +59,7 @@ void RegisterVehiclesTypes()
     TypeOf<HelicopterInfo>();
     TypeOf<AircraftInfo>();
     TypeOf<VehicleDamageEffectParametrs>();
+    TypeOf<ParkedCarsStandIn>();
     // Seats and guns of the models.
     TypeOf<Helpers::VehicleSit>();
     TypeOf<Helpers::NonPhysicsTurret>();
