@@ -116,6 +116,8 @@ Scene& Engine::TemplateScene() { return *state_->templateScene; }
 int Engine::ObjectCount() const { return static_cast<int>(state_->objects.size()); }
 const std::vector<IEngineSubsystem*>& Engine::SubsystemList() const { return state_->subsystems; }
 
+void Engine::SetFrameProfiler(FrameProfiler* profiler) { state_->profiler = profiler; }
+
 std::size_t Engine::NextLocalSlot()
 {
     static std::size_t next = 0;
@@ -173,10 +175,12 @@ void Engine::RunFrameBody()
 
     for (std::size_t i = 0; i < s.subsystems.size(); ++i) {
         if (IEngineSubsystem* subsystem = s.subsystems[i]) {
-            Guarded("OnFrameBegin", [&] { subsystem->OnFrameBegin(*this); });
+            Guarded("OnFrameBegin", [&] {
+                ProfiledCall(s.profiler, typeid(*subsystem), [&] { subsystem->OnFrameBegin(*this); });
+            });
         }
     }
-    s.scenes->ProcessAsyncOperations();
+    ProfiledCall(s.profiler, typeid(*s.scenes), [&] { s.scenes->ProcessAsyncOperations(); });
 
     while (clock.PhysicsStepDue()) {
         clock.BeginPhysicsStep();
@@ -184,38 +188,48 @@ void Engine::RunFrameBody()
         const float step = clock.FixedDeltaTime();
         for (std::size_t i = 0; i < s.subsystems.size(); ++i) {
             if (IEngineSubsystem* subsystem = s.subsystems[i]) {
-                Guarded("OnPhysicsStepBegin", [&] { subsystem->OnPhysicsStepBegin(*this, step); });
+                Guarded("OnPhysicsStepBegin", [&] {
+                    ProfiledCall(s.profiler, typeid(*subsystem), [&] { subsystem->OnPhysicsStepBegin(*this, step); });
+                });
             }
         }
         detail::Lifecycle::RunList(s, detail::kListPhysics, &Component::OnPhysicsStep);
         for (std::size_t i = 0; i < s.subsystems.size(); ++i) {
             if (IEngineSubsystem* subsystem = s.subsystems[i]) {
-                Guarded("OnPhysicsSimulate", [&] { subsystem->OnPhysicsSimulate(*this, step); });
+                Guarded("OnPhysicsSimulate", [&] {
+                    ProfiledCall(s.profiler, typeid(*subsystem), [&] { subsystem->OnPhysicsSimulate(*this, step); });
+                });
             }
         }
-        s.routines->RunPhysicsStepPass();
+        ProfiledCall(s.profiler, typeid(*s.routines), [&] { s.routines->RunPhysicsStepPass(); });
         clock.EndPhysicsStep();
     }
     for (std::size_t i = 0; i < s.subsystems.size(); ++i) {
         if (IEngineSubsystem* subsystem = s.subsystems[i]) {
-            Guarded("OnPhysicsStepsDone", [&] { subsystem->OnPhysicsStepsDone(*this); });
+            Guarded("OnPhysicsStepsDone", [&] {
+                ProfiledCall(s.profiler, typeid(*subsystem), [&] { subsystem->OnPhysicsStepsDone(*this); });
+            });
         }
     }
 
     detail::Lifecycle::RunStarts(s);
     detail::Lifecycle::RunList(s, detail::kListUpdate, &Component::OnUpdate);
-    s.routines->RunFramePass();
+    ProfiledCall(s.profiler, typeid(*s.routines), [&] { s.routines->RunFramePass(); });
 
     const float delta = clock.DeltaTime();
     for (std::size_t i = 0; i < s.subsystems.size(); ++i) {
         if (IEngineSubsystem* subsystem = s.subsystems[i]) {
-            Guarded("OnAnimate", [&] { subsystem->OnAnimate(*this, delta); });
+            Guarded("OnAnimate", [&] {
+                ProfiledCall(s.profiler, typeid(*subsystem), [&] { subsystem->OnAnimate(*this, delta); });
+            });
         }
     }
     detail::Lifecycle::RunList(s, detail::kListLate, &Component::OnLateUpdate);
     for (std::size_t i = 0; i < s.subsystems.size(); ++i) {
         if (IEngineSubsystem* subsystem = s.subsystems[i]) {
-            Guarded("OnRender", [&] { subsystem->OnRender(*this); });
+            Guarded("OnRender", [&] {
+                ProfiledCall(s.profiler, typeid(*subsystem), [&] { subsystem->OnRender(*this); });
+            });
         }
     }
 

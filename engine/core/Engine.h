@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class FrameProfiler;
+
 namespace detail {
 class Lifecycle;
 struct EngineState;
@@ -129,6 +131,9 @@ public:
     }
     /// Subsystems in calling order.
     const std::vector<IEngineSubsystem*>& SubsystemList() const;
+
+    /// Times every callback of the following frames into `profiler` (kept alive by the caller); nullptr stops.
+    void SetFrameProfiler(FrameProfiler* profiler);
 
     // ---- per-engine state ----
     /// State a facility keeps for this engine alone (the registries of live cameras, renderers and

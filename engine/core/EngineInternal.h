@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/FrameProfiler.h"
+
 // Engine-private state and lifecycle machinery; not for use outside engine/core.
 
 #include "engine/core/Engine.h"
@@ -51,6 +53,8 @@ struct EngineState {
     std::vector<Component*> copiedComponents;
 
     SteadyRealClock wallClock;
+    /// Times each callback of a frame when set (benchmarks, tools).
+    FrameProfiler* profiler = nullptr;
     bool inFrame = false;
     bool subsystemsDirty = false;
     bool shuttingDown = false;

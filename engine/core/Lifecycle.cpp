@@ -284,7 +284,14 @@ void Lifecycle::RunList(EngineState& state, int list, void (Component::*callback
             continue;
         }
         try {
-            (component->*callback)();
+            if (state.profiler == nullptr) {
+                (component->*callback)();
+            } else {
+                const std::type_info& type = typeid(*component);
+                const std::int64_t start = FrameProfiler::Now();
+                (component->*callback)();
+                state.profiler->Add(type, FrameProfiler::Now() - start);
+            }
         } catch (const std::exception& error) {
             Log::Error(std::string("Exception in ") + component->TypeName() + "." + names[list] + ": " +
                        error.what());
