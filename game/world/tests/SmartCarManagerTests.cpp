@@ -70,7 +70,10 @@ protected:
         policeGraph = Graph(R"({"StartState": "Chase", "States": [{"name": "Chase"}]})");
         balloonGraph = Graph(R"({"StartState": "Lifted", "States": [{"name": "Lifted"}]})");
 
-        manager = engine::SceneObject::Create("SmartCars")->AddComponent<SmartCarManager>();
+        // Kept inactive: the tests step the manager's frames themselves.
+        engine::SceneObject* holder = engine::SceneObject::Create("SmartCars");
+        holder->SetActive(false);
+        manager = holder->AddComponent<SmartCarManager>();
         manager->complexCarPresenterTemplate = CarPresenterTemplate();
         manager->npcPresenterTemplate = SeatedTemplate();
         manager->carBehaviours = {{CarBehaviourType::PoliceCar, engine::AssetRef<B::CarBehaviourGraph>("police", policeGraph)},
