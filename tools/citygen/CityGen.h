@@ -144,6 +144,10 @@ std::string CitySceneText(const CityLayout& layout);
 /// A road graph as its configuration asset file.
 std::string RoadMapText(const std::vector<CityRoadPoint>& graph);
 
+/// The GPS graph of a car graph as its configuration asset file: undirected, without the parking bays, with nodes
+/// of straight stretches thinned to at most 40 m apart.
+std::string GpsMapText(const std::vector<CityRoadPoint>& graph);
+
 /// The solid parts as a triangle soup for the navigation baker ({"sources": [{"area", "vertices", "indices"}]}):
 /// every part with a collider as a closed box, all in one walkable source.
 nlohmann::ordered_json CityNavSoupJson(const CityLayout& layout);

@@ -1,5 +1,7 @@
 #include "tools/citygen/CityGen.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -306,6 +308,89 @@ std::string RoadMapText(const std::vector<CityRoadPoint>& graph)
         points.push_back(std::move(point));
     }
     const Json map = {{"$type", "Zumbra.Velk.Mission.RoadSystem.RoadMap"}, {"points", std::move(points)}};
+    return map.dump() + "\n";
+}
+
+std::string GpsMapText(const std::vector<CityRoadPoint>& graph)
+{
+    // The route finder's graph is undirected and thinner than the traffic's: every car link also runs back, the
+    // parking bays (and the kerb points that only lead out of them) are left out, and a node in the middle of a
+    // straight stretch goes while its neighbours stay within the 40 m the route looks around a position.
+    constexpr float kMaxSpan = 40.0f;
+    const std::size_t count = graph.size();
+    std::vector<std::vector<int>> links(count);
+    const auto link = [&links](int a, int b) {
+        if (a == b)
+            return;
+        auto& la = links[static_cast<std::size_t>(a)];
+        if (std::find(la.begin(), la.end(), b) == la.end())
+            la.push_back(b);
+        auto& lb = links[static_cast<std::size_t>(b)];
+        if (std::find(lb.begin(), lb.end(), a) == lb.end())
+            lb.push_back(a);
+    };
+    const auto unlink = [&links](int a, int b) {
+        auto& la = links[static_cast<std::size_t>(a)];
+        la.erase(std::remove(la.begin(), la.end(), b), la.end());
+    };
+    std::vector<bool> kept(count, true);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (graph[i].parking)
+            kept[i] = false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const int j : graph[i].links) {
+            if (j >= 0 && static_cast<std::size_t>(j) < count && kept[i] && kept[static_cast<std::size_t>(j)])
+                link(static_cast<int>(i), j);
+        }
+    }
+    // Dead ends left by the bays go, one node at a time back to the road.
+    for (bool pruned = true; pruned;) {
+        pruned = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (kept[i] && links[i].size() <= 1) {
+                for (const int j : links[i])
+                    unlink(j, static_cast<int>(i));
+                links[i].clear();
+                kept[i] = false;
+                pruned = true;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!kept[i] || links[i].size() != 2)
+            continue;
+        const int a = links[i][0], b = links[i][1];
+        const engine::Vector3 pa = graph[static_cast<std::size_t>(a)].position;
+        const engine::Vector3 pb = graph[static_cast<std::size_t>(b)].position;
+        const engine::Vector3 pi = graph[i].position;
+        const bool straight = engine::Vector3::Angle(pi - pa, pb - pi) < 1.0f;
+        const bool linked = std::find(links[static_cast<std::size_t>(a)].begin(), links[static_cast<std::size_t>(a)].end(), b) !=
+                            links[static_cast<std::size_t>(a)].end();
+        if (!straight || linked || engine::Vector3::Distance(pa, pb) > kMaxSpan)
+            continue;
+        unlink(a, static_cast<int>(i));
+        unlink(b, static_cast<int>(i));
+        links[i].clear();
+        kept[i] = false;
+        link(a, b);
+    }
+    std::vector<int> index(count, -1);
+    int next = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (kept[i])
+            index[i] = next++;
+    }
+    Json points = Json::array();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!kept[i])
+            continue;
+        std::vector<int> renamed;
+        for (const int j : links[i])
+            renamed.push_back(index[static_cast<std::size_t>(j)]);
+        points.push_back({{"Point", Vec(graph[i].position)}, {"LinkedPointIndexes", renamed}, {"MapIndex", index[i]}});
+    }
+    const Json map = {{"$type", "Zumbra.Velk.Mission.GPS.GpsMap"}, {"gpsPoints", std::move(points)}};
     return map.dump() + "\n";
 }
 
