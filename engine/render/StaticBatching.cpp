@@ -32,7 +32,26 @@ int StaticBatching::Combine(SceneObject& root)
 {
     std::vector<MeshRenderer*> renderers;
     root.GetComponentsInChildren<MeshRenderer>(renderers, true);
+    return CombineRenderers(renderers);
+}
 
+int StaticBatching::Combine(std::span<SceneObject* const> objects, SceneObject& staticBatchRoot)
+{
+    // The combined meshes are in world space, so the root only names the group; the objects stay where they are.
+    (void)staticBatchRoot;
+    std::vector<MeshRenderer*> renderers;
+    for (SceneObject* object : objects) {
+        if (object == nullptr)
+            continue;
+        if (MeshRenderer* renderer = object->GetComponent<MeshRenderer>();
+            renderer != nullptr && std::find(renderers.begin(), renderers.end(), renderer) == renderers.end())
+            renderers.push_back(renderer);
+    }
+    return CombineRenderers(renderers);
+}
+
+int StaticBatching::CombineRenderers(const std::vector<MeshRenderer*>& renderers)
+{
     struct Part {
         MeshRenderer* renderer;
         int subMesh;

@@ -280,6 +280,29 @@ TEST(StaticBatching, CombinedRenderersDrawInOneCallAndKeepCulling)
     EXPECT_EQ(b.Size(), Vector3::One());
 }
 
+TEST(StaticBatching, AListOfObjectsCombinesOnlyTheirOwnRenderersAndStaysSwitchable)
+{
+    RenderScene scene;
+    scene.AddCamera({0, 0, -30});
+    SceneObject* groupRoot = scene.engine.CreateObject("Volume");
+    const auto grey = SolidMaterial(Color::Gray());
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 4; ++i)
+        boxes.push_back(scene.AddBox({static_cast<float>(i) * 2 - 3, 0, 0}, grey));
+    // A child of a listed object is not listed itself.
+    MeshRenderer* child = scene.AddBox({0, 3, 0}, grey, 0, boxes[0]->GetSceneObject());
+    std::vector<SceneObject*> listed = {boxes[0]->GetSceneObject(), nullptr, boxes[1]->GetSceneObject(),
+                                        boxes[2]->GetSceneObject(), boxes[2]->GetSceneObject()};
+    EXPECT_EQ(StaticBatching::Combine(listed, *groupRoot), 3) << "missing and repeated entries are skipped";
+    EXPECT_FALSE(child->IsStaticBatched());
+    EXPECT_FALSE(boxes[3]->IsStaticBatched());
+    scene.engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(scene.device->FrameStats().drawCalls, 3) << "the batch, the child and the unlisted box";
+    boxes[1]->GetSceneObject()->SetActive(false);
+    scene.engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(scene.device->FrameStats().drawCalls, 4) << "a switched-off member splits its batch";
+}
+
 TEST(LinesAndSprites, LinePointsBoundsAndTrailAging)
 {
     RenderScene scene;
