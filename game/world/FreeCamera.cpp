@@ -159,6 +159,7 @@ void RegisterWorldTypes()
     engine::TypeOf<TrafficManager::TrafficManager>();
     engine::TypeOf<TrafficManager::TrafficCarSource>();
     engine::TypeOf<TrafficManager::TrafficCarBody>();
+    RegisterMapTypes();
     // The city's colliders: nothing else in the game refers to these types yet.
     engine::TypeOf<engine::BoxCollider>();
     engine::TypeOf<engine::CapsuleCollider>();

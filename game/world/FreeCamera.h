@@ -49,5 +49,7 @@ private:
 /// Makes sure the world types that content names (the free camera, the location's arrival stand-in, the static
 /// batching root, and the engine colliders the generated city uses) are linked and registered.
 void RegisterWorldTypes();
+/// The same for the map, the GPS, the batching and stash and the mesh combiner (RegisterWorldTypes calls it).
+void RegisterMapTypes();
 
 } // namespace Zumbra::Velk::Mission::World
