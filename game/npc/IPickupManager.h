@@ -11,6 +11,9 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+class Collider;
+}
 namespace Zumbra::Velk::Common::Database {
 class PickupInfo;
 }
@@ -42,6 +45,32 @@ public:
         (void)destroyIfOutVisibleRange;
         (void)callback;
         return -1;
+    }
+    /// A thrown pickup that becomes a lying one where it lands; returns its id (-1 when none was made).
+    virtual int CreatePickupFlyOut(const std::string& pickupName, int amount, const engine::Vector3& pos,
+                                   bool destroyIfOutVisibleRange, const engine::Vector3& velocity,
+                                   engine::Collider* ignoredCollider, PickupCallback callback)
+    {
+        (void)pickupName;
+        (void)amount;
+        (void)pos;
+        (void)destroyIfOutVisibleRange;
+        (void)velocity;
+        (void)ignoredCollider;
+        (void)callback;
+        return -1;
+    }
+    /// Removes the pickup; false when no pickup has the id.
+    virtual bool RemovePickup(int id)
+    {
+        (void)id;
+        return false;
+    }
+    /// Told by a thrown body when it touches ground.
+    virtual void FlyOutLanded(int id, const engine::Vector3& pos)
+    {
+        (void)id;
+        (void)pos;
     }
 };
 

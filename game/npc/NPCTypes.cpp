@@ -5,9 +5,13 @@
 #include "game/npc/core/NPCInfo.h"
 #include "game/npc/core/NPCPresenters.h"
 #include "game/npc/core/NPCRecords.h"
+#include "game/npc/explosions/ExplosionManager.h"
 #include "game/npc/fractions/FractionManager.h"
 #include "game/npc/manager/NPCManager.h"
 #include "game/npc/pickups/LootInfo.h"
+#include "game/npc/pickups/PickupManager.h"
+#include "game/npc/pickups/PickupObjects.h"
+#include "game/npc/police/PoliceManager.h"
 #include "game/npc/shooting/NPCShootManager.h"
 #include "game/npc/spawning/NPCGroupSpawner.h"
 
@@ -30,6 +34,18 @@ void RegisterNPCTypes()
     TypeOf<NPCShootManager>();
     TypeOf<NPCManager>();
     TypeOf<NPCGroupSpawner>();
+    TypeOf<Police::PoliceManager>();
+    TypeOf<Explosions::ExplosionManager>();
+    TypeOf<Pickups::AmmoPickup>();
+    TypeOf<Pickups::CurrencyPickup>();
+    TypeOf<Pickups::WeaponPickup>();
+    TypeOf<Pickups::QuestPickup>();
+    TypeOf<Pickups::CollectionPickup>();
+    TypeOf<Pickups::PickupObject>();
+    TypeOf<Pickups::PickupFlyOut>();
+    TypeOf<Pickups::PickupSpawner>();
+    TypeOf<Pickups::PickupSpawnerHelper>();
+    TypeOf<Pickups::PickupManager>();
     RegisterNPCGraphNodes();
 }
 

@@ -7,6 +7,12 @@
 #include "engine/core/TypeRegistry.h"
 #include "game/framework/views/Views.h"
 
+#include <string>
+
+namespace engine {
+class Sprite;
+}
+
 namespace Zumbra::Velk::Mission::UI {
 
 using Velk::Common::PanelManager::UI::IUIController;
@@ -21,12 +27,24 @@ enum class AerostatButtonType : int { None = 0, Bind = 10, Unbind = 20 };
 ENGINE_ENUM(AerostatButtonType, "Zumbra.Velk.Mission.UI.AerostatButtonType", {"None", AerostatButtonType::None},
             {"Bind", AerostatButtonType::Bind}, {"Unbind", AerostatButtonType::Unbind})
 
+/// The kind of an in-game message, which picks its look.
+enum class MessageType : int { Money = 1, Ammo = 4, QuestItem = 5, Weapon = 13 };
+ENGINE_ENUM(MessageType, "Zumbra.Velk.Mission.UI.MessageType", {"Money", MessageType::Money}, {"Ammo", MessageType::Ammo},
+            {"QuestItem", MessageType::QuestItem}, {"Weapon", MessageType::Weapon})
+
 /// The controller of the in-mission toolbar.
 class ICommonGameUIController : public virtual IUIController {
 public:
     ENGINE_INTERFACE(ICommonGameUIController, "Zumbra.Velk.Mission.UI.ICommonGameUIController", IUIController)
     /// Flashes blood on the HUD.
     virtual void EmitUIBlood() {}
+    /// Shows a short message with an icon (nullptr for none) over the play.
+    virtual void CreateInGameMessage(const std::string& text, MessageType messageType, const engine::Sprite* icon)
+    {
+        (void)text;
+        (void)messageType;
+        (void)icon;
+    }
 };
 
 /// The controller of the on-foot control view.

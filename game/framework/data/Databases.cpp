@@ -15,6 +15,8 @@ ENGINE_REFLECT(Db::PickupInfo, "Zumbra.Velk.Common.Database.PickupInfo")
 {
     t.Implements<Db::IInfo>();
     ENGINE_FIELD(pickupName);
+    ENGINE_FIELD(modelTemplate);
+    ENGINE_FIELD(soundType);
 }
 ENGINE_REFLECT(Db::HitAnimationInfo, "Zumbra.Velk.Common.Database.HitAnimationInfo")
 {
@@ -38,15 +40,37 @@ ENGINE_REFLECT(Db::PedestrianSpawnSet, "Zumbra.Velk.Common.Database.PedestrianSp
     ENGINE_FIELD(PedestrianSpawnSetName);
     ENGINE_FIELD(SpawnNPC);
 }
+ENGINE_REFLECT(Db::CarForSpawn, "Zumbra.Velk.Common.Database.CarForSpawn")
+{
+    ENGINE_FIELD(VehicleName);
+    ENGINE_FIELD(NPCName);
+}
 ENGINE_REFLECT(Db::TrafficSpawnSet, "Zumbra.Velk.Common.Database.TrafficSpawnSet")
 {
     t.Implements<Db::IInfo>();
     ENGINE_FIELD(TrafficSpawnSetName);
+    ENGINE_FIELD(SpawnCars);
+}
+ENGINE_REFLECT(Db::NPCWithChance, "Zumbra.Velk.Common.Database.NPCWithChance")
+{
+    ENGINE_FIELD(NpcId);
+    ENGINE_FIELD(Chance);
+}
+ENGINE_REFLECT(Db::CarWithChance, "Zumbra.Velk.Common.Database.CarWithChance")
+{
+    ENGINE_FIELD(CarForSpawn);
+    ENGINE_FIELD(Chance);
+}
+ENGINE_REFLECT(Db::SectorSpawn, "Zumbra.Velk.Common.Database.SectorSpawn")
+{
+    ENGINE_FIELD(NPCDistribution);
+    ENGINE_FIELD(CarDistribution);
 }
 ENGINE_REFLECT(Db::LocationDistricts, "Zumbra.Velk.Common.Database.LocationDistricts")
 {
     t.Implements<Db::IInfo>();
     ENGINE_FIELD(LocationName);
+    ENGINE_FIELD(SpawnDistributionBySector);
 }
 ENGINE_REFLECT(Db::TargetMarkInfo, "Zumbra.Velk.Common.Database.TargetMarkInfo")
 {

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetRef.h"
+#include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/framework/container/Corvane.h"
@@ -77,12 +78,17 @@ public:
 // Entries of the subsystems that are not built yet: each carries only its id, so that its database
 // can ship (empty) today and the subsystem that owns the record adds its fields and entries later.
 
-/// A kind of pickup lying in the world.
+/// A kind of pickup lying in the world; the kinds (ammunition, currency, weapon, quest item, collection) derive
+/// from it with the pickups.
 class PickupInfo : public engine::Asset, public IInfo {
     ENGINE_TYPE(PickupInfo, engine::Asset)
 
 public:
     std::string pickupName;
+    /// The pooled model lying in the world.
+    engine::AssetRef<engine::Prefab> modelTemplate;
+    /// Played where it is collected.
+    std::string soundType = "None";
     std::string GetName() const override { return pickupName; }
 };
 
@@ -125,13 +131,43 @@ public:
     std::string GetName() const override { return PedestrianSpawnSetName; }
 };
 
+/// A car to spawn with its crew.
+struct CarForSpawn {
+    ENGINE_TYPE(CarForSpawn, void)
+    std::string VehicleName;
+    /// The crew's NPC ids by seat.
+    std::vector<std::string> NPCName;
+};
+
 /// The cars a spawn of traffic draws from.
 class TrafficSpawnSet : public engine::Asset, public IInfo {
     ENGINE_TYPE(TrafficSpawnSet, engine::Asset)
 
 public:
     std::string TrafficSpawnSetName;
+    std::vector<CarForSpawn> SpawnCars;
     std::string GetName() const override { return TrafficSpawnSetName; }
+};
+
+/// An NPC kind and its share of a sector's walkers.
+struct NPCWithChance {
+    ENGINE_TYPE(NPCWithChance, void)
+    std::string NpcId;
+    float Chance = 0.0f;
+};
+
+/// A car and its share of a sector's traffic.
+struct CarWithChance {
+    ENGINE_TYPE(CarWithChance, void)
+    ::Zumbra::Velk::Common::Database::CarForSpawn CarForSpawn;
+    float Chance = 0.0f;
+};
+
+/// Who walks and what drives in one sector.
+struct SectorSpawn {
+    ENGINE_TYPE(SectorSpawn, void)
+    std::vector<NPCWithChance> NPCDistribution;
+    std::vector<CarWithChance> CarDistribution;
 };
 
 /// The districts of one location; its id is "District" followed by the location's name.
@@ -141,6 +177,8 @@ class LocationDistricts : public engine::Asset, public IInfo {
 public:
     static constexpr const char* DistrictNamePrefix = "District";
     std::string LocationName;
+    /// Indexed by sector number.
+    std::vector<SectorSpawn> SpawnDistributionBySector;
     std::string GetName() const override { return DistrictNamePrefix + LocationName; }
 };
 
