@@ -34,42 +34,6 @@ ENGINE_ENUM(Criminal, "Zumbra.Velk.Mission.Police.Criminal", {"MeleeHitNPC", Cri
             {"KillNPC", Criminal::KillNPC}, {"KillCar", Criminal::KillCar},
             {"EjectNPCFromVehicle", Criminal::EjectNPCFromVehicle})
 
-/// An id and where it stands.
-struct IDPosition {
-    int ID = -1;
-    engine::Vector3 pos;
-};
-
-/// A manager that owns police units (the NPCs, the pedestrians, traffic, the AI cars and helicopters).
-class IPolicemanHolder : public virtual Corvane::Core::IBean {
-public:
-    ENGINE_INTERFACE(IPolicemanHolder, "Zumbra.Velk.Mission.Police.IPolicemanHolder", Corvane::Core::IBean)
-
-    /// Clears the list and appends the id and position of each living police unit.
-    virtual void GetAlivePolicemansPositions(std::vector<IDPosition>& positions) { positions.clear(); }
-    /// Turns that unit into an active chaser; true on success.
-    virtual bool MakePolicemanActive(int ID)
-    {
-        (void)ID;
-        return false;
-    }
-    virtual bool IsIDPoliceman(int ID) const
-    {
-        (void)ID;
-        return false;
-    }
-};
-
-/// What the police ask of the AI car manager: a real police car where a ghost car reaches the player.
-class IPoliceCarSpawner : public virtual Corvane::Core::IBean {
-public:
-    ENGINE_INTERFACE(IPoliceCarSpawner, "Zumbra.Velk.Mission.Police.IPoliceCarSpawner", Corvane::Core::IBean)
-
-    /// Spawns a chasing car with its crew; its id, or -1 when none could be made.
-    virtual int SpawnSmartCar(const std::string& carName, const std::vector<std::string>& npcNames,
-                              const engine::Vector3& position, const engine::Quaternion& rotation) = 0;
-};
-
 /// What the police ask of the AI helicopter manager.
 class IPoliceHelicopterSpawner : public virtual Corvane::Core::IBean {
 public:
@@ -89,10 +53,6 @@ public:
 
     /// Clears the points and freezes them (true), or unfreezes them (false); crimes change nothing while frozen.
     virtual void ToggleFreezeCriminalPoints(bool status) { (void)status; }
-    /// Where the police search for the player.
-    virtual engine::Vector3 SearchCriminalPosition() const { return {}; }
-    /// True while the player is within the search radius of the search position.
-    virtual bool PlayerInSearchRadius() const { return false; }
     /// True when the next traffic spawn should be a police car, which it then names.
     virtual bool NeedSpawnPoliceCar(Velk::Common::Database::CarForSpawn& carForSpawn)
     {

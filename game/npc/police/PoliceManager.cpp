@@ -314,7 +314,7 @@ bool PoliceManager::IsPolicemanNear(const engine::Vector3& position, float radiu
             continue;
         }
         holder->GetAlivePolicemansPositions(idPositions);
-        for (const IDPosition& cop : idPositions) {
+        for (const RuntimeID::IDPosition& cop : idPositions) {
             if (engine::Vector3::Distance(cop.pos, position) < radius) {
                 return true;
             }
@@ -479,7 +479,7 @@ void PoliceManager::SearchPlayer(float now, const engine::Vector3& playerPositio
             continue;
         }
         holder->GetAlivePolicemansPositions(idPositions);
-        for (const IDPosition& cop : idPositions) {
+        for (const RuntimeID::IDPosition& cop : idPositions) {
             if (engine::Vector3::Distance(cop.pos, playerPosition) < nearCopsRadius) {
                 searchCriminalPosition = playerPosition;
                 resetCriminalTime = now + resetCriminalPointsDelay;
@@ -497,7 +497,7 @@ void PoliceManager::ActivateCop()
     const int index = nextActivateManager % static_cast<int>(policemansHolders.size());
     if (IPolicemanHolder* holder = policemansHolders[static_cast<std::size_t>(index)]) {
         holder->GetAlivePolicemansPositions(idPositions);
-        for (const IDPosition& cop : idPositions) {
+        for (const RuntimeID::IDPosition& cop : idPositions) {
             if (engine::Vector3::Distance(cop.pos, searchCriminalPosition) < searchPlayerRadius &&
                 holder->MakePolicemanActive(cop.ID)) {
                 break;

@@ -11,6 +11,8 @@
 #include "game/framework/events/EventController.h"
 #include "game/framework/events/EventFamilies.h"
 #include "game/npc/IPoliceManager.h"
+#include "game/npc/IPolicemanHolder.h"
+#include "game/world/smartcars/ISmartCarManager.h"
 
 #include <limits>
 #include <map>
@@ -180,7 +182,7 @@ private:
 
     std::vector<IPolicemanHolder*> policemansHolders;
     Player::IPlayerManager* playerManager = nullptr;
-    IPoliceCarSpawner* smartCarManager = nullptr;
+    SmartCars::ISmartCarManager* smartCarManager = nullptr;
     IPoliceHelicopterSpawner* smartHelicopterManager = nullptr;
     NPC::INPCManager* npcManager = nullptr;
     Map::IMapManager* mapManager = nullptr;
@@ -215,7 +217,7 @@ private:
     std::map<int, std::vector<int>> sectorsToSpawnGhostPoints;
     std::vector<std::vector<Velk::Common::Database::CarForSpawn>> carListByStarsArray;
     std::vector<std::vector<std::string>> pedestrianListByStarsArray;
-    std::vector<IDPosition> idPositions;
+    std::vector<RuntimeID::IDPosition> idPositions;
     std::vector<int> activeSectors;
     std::vector<int> candidateSectors;
     // The holders that count as active units: the AI cars, the NPCs and the AI helicopters (any may be absent).

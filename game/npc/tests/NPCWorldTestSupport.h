@@ -4,6 +4,7 @@
 
 #include "game/framework/data/Databases.h"
 #include "game/npc/IPoliceManager.h"
+#include "game/npc/IPolicemanHolder.h"
 #include "game/player/IPlayerManager.h"
 
 #include <memory>
@@ -47,22 +48,22 @@ public:
 class FakeCopHolder final : public Police::IPolicemanHolder {
 public:
     ENGINE_TYPE_INLINE(FakeCopHolder, void, "Test.NpcWorld.FakeCopHolder") { t.Implements<Police::IPolicemanHolder>(); }
-    void GetAlivePolicemansPositions(std::vector<Police::IDPosition>& positions) override { positions = cops; }
+    void GetAlivePolicemansPositions(std::vector<Zumbra::Velk::Mission::RuntimeID::IDPosition>& positions) override { positions = cops; }
     bool MakePolicemanActive(int ID) override
     {
         activated.push_back(ID);
         return true;
     }
-    bool IsIDPoliceman(int ID) const override
+    bool IsIDPoliceman(int ID) override
     {
-        for (const Police::IDPosition& cop : cops) {
+        for (const Zumbra::Velk::Mission::RuntimeID::IDPosition& cop : cops) {
             if (cop.ID == ID) {
                 return true;
             }
         }
         return false;
     }
-    std::vector<Police::IDPosition> cops;
+    std::vector<Zumbra::Velk::Mission::RuntimeID::IDPosition> cops;
     std::vector<int> activated;
 };
 

@@ -36,7 +36,9 @@ public:
         return 500 + spawned;
     }
     int GetHelicoptersCount() const override { return held; }
-    void GetAlivePolicemansPositions(std::vector<Police::IDPosition>& positions) override
+    bool MakePolicemanActive(int) override { return false; }
+    bool IsIDPoliceman(int) override { return false; }
+    void GetAlivePolicemansPositions(std::vector<Zumbra::Velk::Mission::RuntimeID::IDPosition>& positions) override
     {
         positions.clear();
         if (held > 0) {
@@ -55,8 +57,10 @@ public:
     {
         t.Implements<Zumbra::Velk::Mission::NPC::INPCManager, Police::IPolicemanHolder>();
     }
-    void GetAlivePolicemansPositions(std::vector<Police::IDPosition>& positions) override { positions = cops; }
-    std::vector<Police::IDPosition> cops;
+    void GetAlivePolicemansPositions(std::vector<Zumbra::Velk::Mission::RuntimeID::IDPosition>& positions) override { positions = cops; }
+    bool MakePolicemanActive(int) override { return false; }
+    bool IsIDPoliceman(int) override { return false; }
+    std::vector<Zumbra::Velk::Mission::RuntimeID::IDPosition> cops;
 };
 
 /// A sector grid of one sector, always active.
