@@ -280,9 +280,9 @@ public:
     bool IsContainsID(int id) const override { return id >= 100 && id < 100 + static_cast<int>(bodies.size()); }
     void GetPresentersForFight(std::unordered_map<int, Mission::NPC::INPCPresenter*>& presenters) override
     {
-        presenters.clear();
+        // As the NPC manager does: the fighters that stay keep their entries.
         for (std::size_t i = 0; i < bodies.size(); ++i) {
-            presenters.emplace(100 + static_cast<int>(i), &bodies[i]);
+            presenters.insert_or_assign(100 + static_cast<int>(i), &bodies[i]);
         }
     }
     engine::Transform* GetTargetTransform(int id) override

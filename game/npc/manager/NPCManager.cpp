@@ -789,11 +789,19 @@ void NPCManager::RagdollControllerFailedWakeupAttempt(NPCRagdollController* cont
 
 void NPCManager::GetPresentersForFight(std::unordered_map<int, INPCPresenter*>& presenters)
 {
-    presenters.clear();
+    // The same result as emptying and refilling, but the entries that stay keep their nodes, so a fight
+    // that asks every swing allocates nothing while its fighters stay the same.
+    const auto fights = [](const NPCContainer& container) {
+        return !container.Status->IsDead && container.CurrentState != NPCState::Aerostat &&
+               container.Presenter.Get() != nullptr;
+    };
+    std::erase_if(presenters, [&](const auto& entry) {
+        const NPCContainer* container = FindContainer(entry.first);
+        return container == nullptr || !fights(*container) || container->Presenter.Get() != entry.second;
+    });
     for (const auto& container : containers) {
-        if (!container->Status->IsDead && container->CurrentState != NPCState::Aerostat &&
-            container->Presenter.Get() != nullptr) {
-            presenters[container->Status->NPCID] = container->Presenter.Get();
+        if (fights(*container)) {
+            presenters.try_emplace(container->Status->NPCID, container->Presenter.Get());
         }
     }
 }
@@ -983,6 +991,11 @@ void NPCManager::RefreshNPCTargetsList()
 
 NPCTarget NPCManager::GetBestTargetForNPC(int idNPC)
 {
+    // The cache answers first, even for an NPC that has gone since it was filled.
+    NPCTarget cached;
+    if (targetSelection.TryGetCached(idNPC, engine::Time::GameTime(), cached)) {
+        return cached;
+    }
     NPCContainer* container = FindContainer(idNPC);
     if (container == nullptr) {
         throw std::invalid_argument("Not found NPC container with id '" + std::to_string(idNPC) + "'.");

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Layers.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/actors/ragdoll/BaseRagdollController.h"
 #include "game/framework/data/Dialing.h"
@@ -161,8 +162,12 @@ public:
     engine::AssetRef<engine::AnimatorControllerAsset> defaultSmartAnimatorController;
     std::vector<NPCBehaviour> behaviours;
     std::vector<NPCWaitingAnimators> waitingAnimators;
-    std::uint32_t groundLayerMask = 1u;
-    std::uint32_t ragdollWakeUpGroundLayerMask = 1u;
+    // Default Ground Buildings Vehicle Prop, as the layer table numbers them: what a body stands on.
+    static constexpr std::uint32_t DefaultGroundLayers =
+        engine::LayerMask::Bit(0) | engine::LayerMask::Bit(1) | engine::LayerMask::Bit(2) |
+        engine::LayerMask::Bit(9) | engine::LayerMask::Bit(12);
+    std::uint32_t groundLayerMask = DefaultGroundLayers;
+    std::uint32_t ragdollWakeUpGroundLayerMask = DefaultGroundLayers;
     std::vector<engine::Handle<engine::NavMeshAgent>> navMeshAgents;
 
     // ---- INPCManager

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Layers.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <cstdint>
@@ -29,7 +30,9 @@ public:
     int count = 1;
     /// The members stand on a circle of this radius around the spawner, facing outwards.
     float radius = 3.0f;
-    std::uint32_t groundLayerMask = 1u;
+    // Default Ground Buildings Vehicle Prop, as the layer table numbers them: the spots stand on these.
+    std::uint32_t groundLayerMask = engine::LayerMask::Bit(0) | engine::LayerMask::Bit(1) | engine::LayerMask::Bit(2) |
+                                    engine::LayerMask::Bit(9) | engine::LayerMask::Bit(12);
 
     void OnUpdate() override;
     /// Spawns the group now when the ground under the spawner is found; true once spawned.

@@ -62,16 +62,27 @@ float NPCTargetSelection::GetTargetPriority(const TargetChooser& chooser, const 
     return p;
 }
 
+bool NPCTargetSelection::TryGetCached(int npcID, float now, NPCTarget& target)
+{
+    const auto cached = lastFoundTargets.find(npcID);
+    if (cached == lastFoundTargets.end() || cached->second.IsNone()) {
+        return false;
+    }
+    if (now - cached->second.FoundTime <= FoundTargetLifeTime) {
+        target = cached->second;
+        return true;
+    }
+    // Dropped in place: the entry's node is reused by the next answer, so a steady frame does not allocate.
+    cached->second = NPCTarget();
+    return false;
+}
+
 NPCTarget NPCTargetSelection::GetBestTarget(const TargetChooser& chooser, const Fractions::IFractionManager& fractions,
                                             int playerID, int criminalStars, float now)
 {
-    const auto cached = lastFoundTargets.find(chooser.ID);
-    if (cached != lastFoundTargets.end() && !cached->second.IsNone()) {
-        if (now - cached->second.FoundTime <= FoundTargetLifeTime) {
-            return cached->second;
-        }
-        // Dropped in place: the entry's node is reused by the next answer, so a steady frame does not allocate.
-        cached->second = NPCTarget();
+    NPCTarget cachedTarget;
+    if (TryGetCached(chooser.ID, now, cachedTarget)) {
+        return cachedTarget;
     }
     const NPCTarget* best = nullptr;
     float bestScore = -1.0f;

@@ -46,6 +46,8 @@ public:
     /// The score of a target for a chooser.
     static float GetTargetPriority(const TargetChooser& chooser, const NPCTarget& target,
                                    const Fractions::IFractionManager& fractions, int playerID, int criminalStars);
+    /// The target cached for the NPC while it is at most a second old; an older entry is dropped.
+    bool TryGetCached(int npcID, float now, NPCTarget& target);
     /// The best target (the cached one while it is at most a second old); the empty target when none.
     NPCTarget GetBestTarget(const TargetChooser& chooser, const Fractions::IFractionManager& fractions, int playerID,
                             int criminalStars, float now);

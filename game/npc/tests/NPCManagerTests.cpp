@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/pool/PoolManager.h"
+#include "game/npc/IFractionManager.h"
 #include "game/npc/IPickupManager.h"
 #include "game/npc/NPCTypes.h"
 #include "game/npc/core/NPCInfo.h"
@@ -21,6 +22,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace npc_test {
@@ -278,6 +280,57 @@ TEST(NPCManager, FightersAreTheLivingAndBattlefieldNoiseIsRemembered)
 
     f.manager->RemoveAllNotQuestActorNPC();
     EXPECT_TRUE(f.manager->Containers().empty());
+}
+
+TEST(NPCManager, TheFightersMapKeepsTheEntriesThatStayAndDropsTheOnesThatWent)
+{
+    ManagerFixture f;
+    const int first = f.Spawn("NPC/Gangster", 0.0f);
+    const int second = f.Spawn("NPC/Gangster", 3.0f);
+    std::unordered_map<int, Mission::NPC::INPCPresenter*> fighters{{999, nullptr}, {first, nullptr}};
+    f.manager->GetPresentersForFight(fighters);
+    ASSERT_EQ(fighters.size(), 2u);
+    EXPECT_EQ(fighters.at(first), f.manager->FindContainer(first)->Presenter.Get()) << "a stale presenter is replaced";
+    const auto* kept = &*fighters.find(first);
+
+    f.manager->Hit(second, 1, 500.0f, Dialing::DamageType::Bullet, {}, {0, 0, 1});
+    f.manager->GetPresentersForFight(fighters);
+    ASSERT_EQ(fighters.size(), 1u);
+    EXPECT_EQ(&*fighters.find(first), kept) << "the fighter that stayed kept its entry";
+}
+
+/// Everyone is everyone's enemy.
+class AllHostile final : public Mission::Fractions::IFractionManager {
+public:
+    Mission::Fractions::Relation GetRelation(FractionType, FractionType) const override
+    {
+        return Mission::Fractions::Relation::Hostile;
+    }
+};
+
+TEST(NPCManager, TheBestTargetIsKeptForASecondAndAnUnknownNPCIsAFault)
+{
+    ManagerFixture f;
+    AllHostile fractions;
+    f.context.Add<Mission::Fractions::IFractionManager>(&fractions);
+    f.manager->SetServices(&f.context);
+    const int chooser = f.Spawn("NPC/Gangster", 0.0f);
+    const int far = f.Spawn("NPC/Gangster", 30.0f);
+    f.RunFor(0.1f);
+    EXPECT_EQ(f.manager->GetBestTargetForNPC(chooser).ID, far);
+
+    const int near = f.Spawn("NPC/Gangster", 2.0f);
+    f.RunFor(0.5f);
+    EXPECT_EQ(f.manager->GetBestTargetForNPC(chooser).ID, far) << "the answer is cached for a second";
+    f.RunFor(1.1f); // past the cache and the 1.5 s list refresh
+    EXPECT_EQ(f.manager->GetBestTargetForNPC(chooser).ID, near);
+
+    try {
+        f.manager->GetBestTargetForNPC(4242);
+        ADD_FAILURE() << "an unknown NPC has no target";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "Not found NPC container with id '4242'.");
+    }
 }
 
 TEST(NPCManager, AJumpPadWakesAWaitingNPCAndLaunchesASmartOne)

@@ -45,12 +45,12 @@ void MeleeTargetManager::GetTargetsInRange(const engine::Vector3& position, floa
 {
     result.clear();
     if (npcManager != nullptr) {
-        npcManager->GetPresentersForFight(targets);
-        AddInRange(npcManager, targets, position, distance, result);
+        npcManager->GetPresentersForFight(npcTargets);
+        AddInRange(npcManager, npcTargets, position, distance, result);
     }
     if (pedestrianManager != nullptr) {
-        pedestrianManager->GetPresenters(targets);
-        AddInRange(pedestrianManager, targets, position, distance, result);
+        pedestrianManager->GetPresenters(pedestrianTargets);
+        AddInRange(pedestrianManager, pedestrianTargets, position, distance, result);
     }
 }
 

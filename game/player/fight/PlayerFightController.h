@@ -51,7 +51,9 @@ public:
 private:
     NPC::INPCManager* npcManager = nullptr;
     Pedestrians::IPedestrianManager* pedestrianManager = nullptr;
-    std::unordered_map<int, NPC::INPCPresenter*> targets;
+    // One map per manager: each keeps its entries between calls, so a steady fight allocates nothing.
+    std::unordered_map<int, NPC::INPCPresenter*> npcTargets;
+    std::unordered_map<int, NPC::INPCPresenter*> pedestrianTargets;
 };
 
 class PlayerFightController final : public NPC::HumanoidFightController {
