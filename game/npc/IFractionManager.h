@@ -9,10 +9,12 @@
 namespace Zumbra::Velk::Mission::Fractions {
 
 /// The side an NPC type (or the player) belongs to; content stores the numbers.
-enum class FractionType : int { Player = 0, Civilian = 1, Police = 10, Gangster = 20, Army = 30 };
+/// RivalGang is the second gang, so two gangs can be at war while each is friendly to itself.
+enum class FractionType : int { Player = 0, Civilian = 1, Police = 10, Gangster = 20, RivalGang = 21, Army = 30 };
 ENGINE_ENUM(FractionType, "Zumbra.Velk.Mission.Fractions.FractionType", {"Player", FractionType::Player},
             {"Civilian", FractionType::Civilian}, {"Police", FractionType::Police},
-            {"Gangster", FractionType::Gangster}, {"Army", FractionType::Army})
+            {"Gangster", FractionType::Gangster}, {"RivalGang", FractionType::RivalGang},
+            {"Army", FractionType::Army})
 
 enum class Relation : int { Hostile = 0, Neutral = 1, Friendly = 2 };
 ENGINE_ENUM(Relation, "Zumbra.Velk.Mission.Fractions.Relation", {"Hostile", Relation::Hostile},

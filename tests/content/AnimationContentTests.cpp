@@ -4,6 +4,7 @@
 #include "engine/animation/AnimatorController.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <string>
@@ -39,6 +40,51 @@ TEST(AnimationContent, EveryControllerLoadsWithNoEmptySlot)
             EXPECT_NE(clips[i], nullptr) << relative << ": clip slot " << i << " is empty";
     }
     EXPECT_GT(controllers, 0);
+}
+
+// The fists of the player and of the NPCs fight with moves whose clips come from the engine's library, and
+// the hit reactions do too: a move whose clip does not load never lands its hit (its hit time is 0).
+TEST(AnimationContent, TheFistsMovesAndTheHitReactionsPlayClipsThatLoad)
+{
+    engine::AnimationAssetLibrary library(content_test::ContentRoot());
+    const auto loads = [&](const std::string& clip) {
+        try {
+            return library.Clip(clip) != nullptr && library.Clip(clip)->Length() > 0.0f;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    const struct {
+        const char* database;
+        const char* weapon;
+    } fists[] = {{"Velk/Databases/WeaponDatabase.asset.json", "Weapon/Melee/K25"},
+                 {"Velk/Databases/NPCWeaponDatabase.asset.json", "NPCWeapon/Fist"}};
+    for (const auto& fist : fists) {
+        SCOPED_TRACE(fist.weapon);
+        int moves = 0;
+        for (const auto& entry : content_test::ReadJsonMember(fist.database, "entities")) {
+            if (entry.value("weaponName", "") != fist.weapon) {
+                continue;
+            }
+            for (const auto& path : entry.value("meleeFightMoveInfos", nlohmann::json::array())) {
+                const nlohmann::json move = content_test::ReadJson(path.get<std::string>());
+                SCOPED_TRACE(path.get<std::string>());
+                EXPECT_TRUE(loads(move.value("hitAnimation", ""))) << move.value("hitAnimation", "");
+                EXPECT_TRUE(loads(move.value("idleAnimation", ""))) << move.value("idleAnimation", "");
+                EXPECT_LT(move.value("hitTimePercent", 1.0), move.value("animationTimePercent", 0.0))
+                    << "the hit lands before the move ends";
+                EXPECT_GT(move.value("moveShift", 0.0), 0.5) << "a reach the body can step into";
+                ++moves;
+            }
+        }
+        EXPECT_GE(moves, 2) << "a combo needs at least two moves";
+    }
+    int reactions = 0;
+    for (const auto& entry : content_test::ReadJsonMember("Velk/Databases/HitAnimationDataBase.asset.json", "entities")) {
+        EXPECT_TRUE(loads(entry.value("HitAnim", ""))) << entry.value("AnimName", "");
+        ++reactions;
+    }
+    EXPECT_GE(reactions, 1);
 }
 
 } // namespace

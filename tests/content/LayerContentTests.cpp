@@ -177,4 +177,68 @@ TEST_F(GameLayers, TheMissionsPlayerStandsOnTheCityOnItsOwnLayers)
     }
 }
 
+// The missions' shot and NPC ground masks: shots stop at the city, vehicles, props and NPCs and pass the
+// sensors and triggers; the player's shots pass the player, the NPCs' find him (his models sit on layer 8,
+// the camera dummy's); NPC bodies stand on what the player stands on.
+void CollectMasks(const nlohmann::json& object, std::vector<std::pair<std::string, std::uint32_t>>& masks)
+{
+    for (const auto& component : object.value("components", nlohmann::json::array())) {
+        const std::string type = component.value("$type", "");
+        for (const char* field : {"shootLayerMask", "groundLayerMask", "ragdollWakeUpGroundLayerMask"}) {
+            if (component.contains(field) && component[field].is_number()) {
+                masks.emplace_back(type + "." + field, component[field].get<std::uint32_t>());
+            }
+        }
+    }
+    for (const auto& child : object.value("children", nlohmann::json::array())) {
+        CollectMasks(child, masks);
+    }
+}
+
+TEST_F(GameLayers, TheMissionsShotAndNPCGroundMasksNameTheRightLayers)
+{
+    const std::vector<std::string> alwaysOut = {"IgnoreRaycast", "PlayerSensor", "Trigger", "NPCSensor", "Pickup"};
+    const struct {
+        const char* field;
+        std::vector<std::string> in;
+        std::vector<std::string> out;
+    } cases[] = {
+        {"PlayerShootManager.shootLayerMask", {"Default", "Ground", "Buildings", "Water", "Vehicle", "Prop", "NPC"},
+         {"Player", "CameraDummy"}},
+        {"Zumbra.Velk.Mission.NPC.NPCShootManager.shootLayerMask",
+         {"Default", "Ground", "Buildings", "Water", "Vehicle", "Prop", "NPC", "Player", "CameraDummy"}, {}},
+        {"Zumbra.Velk.Mission.NPC.NPCManager.groundLayerMask", {"Default", "Ground", "Buildings", "Vehicle", "Prop"},
+         {"NPC", "Player", "CameraDummy"}},
+        {"Zumbra.Velk.Mission.NPC.NPCManager.ragdollWakeUpGroundLayerMask",
+         {"Default", "Ground", "Buildings", "Vehicle", "Prop"}, {"NPC", "Player", "CameraDummy"}},
+        {"Zumbra.Velk.Mission.NPC.NPCGroupSpawner.groundLayerMask", {"Default", "Ground", "Buildings", "Vehicle", "Prop"},
+         {"NPC", "Player", "CameraDummy"}},
+    };
+    for (const char* scene : {"Velk/Scenes/Mission0.scene.json", "Velk/Scenes/TutorialMission.scene.json"}) {
+        SCOPED_TRACE(scene);
+        std::vector<std::pair<std::string, std::uint32_t>> masks;
+        for (const auto& object : content_test::ReadJsonMember(scene, "objects")) {
+            CollectMasks(object, masks);
+        }
+        for (const auto& c : cases) {
+            int found = 0;
+            for (const auto& [field, mask] : masks) {
+                if (field != c.field) {
+                    continue;
+                }
+                ++found;
+                for (const std::string& layer : c.in) {
+                    EXPECT_TRUE(LayerMask::Contains(mask, LayerMask::NameToLayer(layer))) << field << " " << layer;
+                }
+                for (const auto* list : {&c.out, &alwaysOut}) {
+                    for (const std::string& layer : *list) {
+                        EXPECT_FALSE(LayerMask::Contains(mask, LayerMask::NameToLayer(layer))) << field << " " << layer;
+                    }
+                }
+            }
+            EXPECT_GE(found, 1) << c.field;
+        }
+    }
+}
+
 } // namespace

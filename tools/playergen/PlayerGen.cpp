@@ -74,7 +74,8 @@ const char* Name(HumanoidBone bone) { return engine::HumanoidBoneName(bone).data
 /// 400 the weapon placeholder, 500 + n the hit zones and ragdoll parts.
 class ModelWriter {
 public:
-    ModelWriter(std::string name, bool ragdoll, int layer) : ragdoll_(ragdoll), layer_(layer)
+    ModelWriter(std::string name, bool ragdoll, int layer, bool bodyHitZone)
+        : ragdoll_(ragdoll), bodyHitZone_(bodyHitZone), layer_(layer)
     {
         root_ = {{"name", std::move(name)}, {"id", 1}, {"layer", layer}};
     }
@@ -146,6 +147,10 @@ public:
             // The main collider: the body's capsule, standing on the feet.
             components.push_back({{"$type", "engine.CapsuleCollider"}, {"id", 2}, {"radius", 0.3}, {"height", 1.8},
                                   {"direction", 1}, {"center", Vec(0.0f, 0.9f, 0.0f)}});
+            if (bodyHitZone_) {
+                // The capsule is what a shot meets first, so it is the body's hit zone.
+                components.push_back({{"$type", "Zumbra.Velk.Mission.PlayerShoot.Hittable"}, {"id", 3}, {"bodyPartType", "Body"}});
+            }
         }
         components.push_back(std::move(helper));
         root_["components"] = std::move(components);
@@ -161,6 +166,9 @@ private:
     {
         if (!ragdoll_) {
             colliders_.push_back(Ref(2));
+            if (bodyHitZone_) {
+                hittables_.push_back(Ref(3));
+            }
         }
         // Accessories and the weapon.
         int n = 0;
@@ -210,10 +218,10 @@ private:
             components.push_back({{"$type", "engine.Rigidbody"}, {"id", base + 2}, {"mass", Round(kPlayerMass * p.massShare)},
                                   {"isKinematic", true}});
             components.push_back({{"$type", "Zumbra.Velk.Mission.UniversalDialing.CollisionEnterRouter"}, {"id", base + 3}});
-            if (p.bone == HumanoidBone::Head) {
-                components.push_back({{"$type", "Zumbra.Velk.Mission.PlayerShoot.Hittable"}, {"id", base + 4}, {"bodyPartType", "Head"}});
-                hittables_.push_back(Ref(base + 4));
-            }
+            // Every part can be shot; the head counts as the head.
+            components.push_back({{"$type", "Zumbra.Velk.Mission.PlayerShoot.Hittable"}, {"id", base + 4},
+                                  {"bodyPartType", p.bone == HumanoidBone::Head ? "Head" : "Body"}});
+            hittables_.push_back(Ref(base + 4));
             // The joint to the nearest jointed part above.
             for (HumanoidBone up = engine::HumanoidBoneParent(p.bone); up != HumanoidBone::None;
                  up = engine::HumanoidBoneParent(up)) {
@@ -235,6 +243,7 @@ private:
     }
 
     bool ragdoll_ = false;
+    bool bodyHitZone_ = false;
     int layer_ = 0;
     Json root_;
     std::map<int, Json> objects_;
@@ -249,9 +258,9 @@ private:
 
 } // namespace
 
-nlohmann::ordered_json PlayerModelJson(bool ragdoll, int layer)
+nlohmann::ordered_json PlayerModelJson(bool ragdoll, int layer, const std::string& name, bool bodyHitZone)
 {
-    return ModelWriter(ragdoll ? "PlayerRagdollModel" : "PlayerModel", ragdoll, layer).Build();
+    return ModelWriter(name + (ragdoll ? "RagdollModel" : "Model"), ragdoll, layer, bodyHitZone).Build();
 }
 
 bool WriteText(const std::filesystem::path& file, const std::string& text, std::string& error)
@@ -277,10 +286,13 @@ bool WriteText(const std::filesystem::path& file, const std::string& text, std::
     return true;
 }
 
-bool WritePlayerModels(const std::filesystem::path& folder, int layer, std::string& error)
+bool WritePlayerModels(const std::filesystem::path& folder, int layer, std::string& error, const std::string& name,
+                       bool bodyHitZone)
 {
-    return WriteText(folder / "PlayerModel.prefab.json", PlayerModelJson(false, layer).dump(1) + "\n", error) &&
-           WriteText(folder / "PlayerRagdollModel.prefab.json", PlayerModelJson(true, layer).dump(1) + "\n", error);
+    return WriteText(folder / (name + "Model.prefab.json"),
+                     PlayerModelJson(false, layer, name, bodyHitZone).dump(1) + "\n", error) &&
+           WriteText(folder / (name + "RagdollModel.prefab.json"),
+                     PlayerModelJson(true, layer, name, bodyHitZone).dump(1) + "\n", error);
 }
 
 } // namespace playergen

@@ -29,9 +29,9 @@ namespace Zumbra::Velk::Mission::Fractions {
 
 namespace {
 
-constexpr std::array<FractionType, 5> DeclaredFractions = {FractionType::Player, FractionType::Civilian,
-                                                            FractionType::Police, FractionType::Gangster,
-                                                            FractionType::Army};
+constexpr std::array<FractionType, 6> DeclaredFractions = {FractionType::Player,   FractionType::Civilian,
+                                                            FractionType::Police,   FractionType::Gangster,
+                                                            FractionType::RivalGang, FractionType::Army};
 
 } // namespace
 

@@ -90,7 +90,8 @@ TEST(Fractions, StartUpStoresAZeroForEverySideAndAChangeIsSavedUnderItsKey)
     FractionFixture f;
     f.Start(0.0f);
     for (const char* key : {"PlayerChangedPlayerRelation", "CivilianChangedPlayerRelation", "PoliceChangedPlayerRelation",
-                            "GangsterChangedPlayerRelation", "ArmyChangedPlayerRelation"}) {
+                            "GangsterChangedPlayerRelation", "RivalGangChangedPlayerRelation",
+                            "ArmyChangedPlayerRelation"}) {
         EXPECT_TRUE(f.preferences.Has(key)) << key;
     }
     f.manager->ChangePlayerRelation(FractionType::Police, -0.6f);

@@ -14,6 +14,7 @@
 #include "game/framework/FrameworkTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/player/bodies/PlayerModelHelper.h"
+#include "game/player/shooting/Hittable.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,8 @@ TEST(PlayerGen, TheSimpleModelCarriesTheRigItsSlotsAndItsColliders)
     ASSERT_EQ(model.helper->Colliders.size(), 2u);
     EXPECT_NE(dynamic_cast<engine::CapsuleCollider*>(model.helper->Colliders[0].Get()), nullptr) << "the main collider";
     EXPECT_TRUE(model.helper->Colliders[1]->IsTrigger()) << "the head's hit zone";
-    EXPECT_EQ(model.helper->Hittables.size(), 1u);
+    ASSERT_EQ(model.helper->Hittables.size(), 1u);
+    EXPECT_EQ(model.helper->Hittables[0]->GetBodyPartType(), Zumbra::Velk::Mission::PlayerShoot::BodyPartType::Head);
     EXPECT_TRUE(model.helper->Rigidbodies.empty());
     ASSERT_NE(model.helper->WeaponPlaceholder.Get(), nullptr);
     EXPECT_EQ(model.helper->WeaponPlaceholder->Parent(), model.helper->GetBoneTransform(engine::HumanoidBone::RightHand));
@@ -65,7 +67,6 @@ TEST(PlayerGen, TheSimpleModelCarriesTheRigItsSlotsAndItsColliders)
     EXPECT_NE(model.helper->GetRenderer(ClothesSlot::Body)->SharedMesh(), nullptr) << "drawn by the body model";
     EXPECT_NE(model.helper->GetPlaceholder(ClothesSlot::Hat), nullptr);
     EXPECT_NE(model.helper->GetPlaceholder(ClothesSlot::BackPack), nullptr);
-    EXPECT_EQ(model.prefab->Root()->Layer(), 8);
 }
 
 TEST(PlayerGen, TheRagdollModelSharesTheBonesAndJointsABodyPerPart)
@@ -81,6 +82,45 @@ TEST(PlayerGen, TheRagdollModelSharesTheBonesAndJointsABodyPerPart)
     EXPECT_EQ(ragdoll.helper->Colliders.size(), 11u);
     EXPECT_EQ(ragdoll.helper->CollisionEnterRouters.size(), 11u);
     EXPECT_EQ(ragdoll.helper->Rigidbodies.front()->GetSceneObject()->Name(), "Hips") << "the first body is the pelvis";
+    ASSERT_EQ(ragdoll.helper->Hittables.size(), 11u) << "every part can be shot";
+    int heads = 0;
+    for (const auto& hittable : ragdoll.helper->Hittables) {
+        heads += hittable->GetBodyPartType() == Zumbra::Velk::Mission::PlayerShoot::BodyPartType::Head ? 1 : 0;
+    }
+    EXPECT_EQ(heads, 1);
+}
+
+void ExpectLayer(const engine::Transform& transform, int layer)
+{
+    EXPECT_EQ(transform.GetSceneObject()->Layer(), layer) << transform.GetSceneObject()->Name();
+    for (int i = 0; i < transform.ChildCount(); ++i) {
+        ExpectLayer(*transform.GetChild(i), layer);
+    }
+}
+
+TEST(PlayerGen, ThePlayersAndTheNPCsModelsStandOnTheirOwnLayers)
+{
+    const struct {
+        const char* file;
+        int layer;
+        std::size_t hittables; // the NPCs' capsule is a body hit zone besides the head
+    } cases[] = {
+        {"Generated/Player/PlayerModel.prefab.json", 8, 1},
+        {"Generated/Player/PlayerRagdollModel.prefab.json", 8, 11},
+        {"Generated/NPC/NPCModel.prefab.json", 15, 2},
+        {"Generated/NPC/NPCRagdollModel.prefab.json", 15, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Loaded model(c.file);
+        ASSERT_NE(model.helper, nullptr);
+        ExpectLayer(*model.prefab->Root()->GetTransform(), c.layer);
+        EXPECT_EQ(model.helper->Hittables.size(), c.hittables);
+    }
+    Loaded npc("Generated/NPC/NPCModel.prefab.json");
+    ASSERT_EQ(npc.helper->Hittables.size(), 2u);
+    EXPECT_EQ(npc.helper->Hittables[0]->GetSceneObject(), npc.prefab->Root()) << "the capsule is the body";
+    EXPECT_EQ(npc.helper->Hittables[0]->GetBodyPartType(), Zumbra::Velk::Mission::PlayerShoot::BodyPartType::Body);
 }
 
 } // namespace
