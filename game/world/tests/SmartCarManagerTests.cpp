@@ -697,5 +697,94 @@ TEST_F(SmartCars, ADeadCrewMemberStaysSeatedWhenTheOthersLeave)
     EXPECT_EQ(npcs.taken, (std::vector<int>{Car(id).Status->NpcStatus[1]->NPCID - 1}));
 }
 
+// ---------------------------------------------------------------- the shipped graphs
+
+class ShippedCarGraphs : public SmartCars {
+protected:
+    std::shared_ptr<B::CarBehaviourGraph> Shipped(const std::string& name)
+    {
+        engine::AssetDatabase content(std::filesystem::path(VELK_SOURCE_DIR) / "content", &engine);
+        std::string error;
+        auto graph = content.Load<B::CarBehaviourGraph>("Velk/Mission/SmartCars/Graphs/" + name + ".cargraph.json", &error);
+        EXPECT_NE(graph, nullptr) << name << ": " << error;
+        return graph;
+    }
+    std::string State(int id) { return Controller(id).CurrentState()->name; }
+};
+
+TEST_F(ShippedCarGraphs, EveryGraphLoadsWithItsStartState)
+{
+    struct Case {
+        const char* file;
+        const char* start;
+    };
+    for (const Case& c : {Case{"PoliceCar", "Alert"}, Case{"GangCar", "AskPathToPlayer"}, Case{"FleeingCar", "AskWayOut"},
+                          Case{"BalloonCar", "Lifted"}}) {
+        auto graph = Shipped(c.file);
+        ASSERT_NE(graph, nullptr);
+        ASSERT_NE(graph->StartState(), nullptr) << c.file;
+        EXPECT_EQ(graph->StartState()->name, c.start) << c.file;
+    }
+}
+
+TEST_F(ShippedCarGraphs, APoliceCarChasesAWantedPlayerBlocksHimAndLetsItsCrewOut)
+{
+    policeGraph = Shipped("PoliceCar");
+    ASSERT_NE(policeGraph, nullptr);
+    manager->carBehaviours[0].Graph = engine::AssetRef<B::CarBehaviourGraph>("police", policeGraph);
+    police.stars = 3;
+    player.position = Vector3(50, 0, 120);
+    const int id = Spawn();
+    const auto step = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Controller(id).UpdateProcess();
+        }
+    };
+    step(1);
+    EXPECT_EQ(State(id), "AskPathToPlayer");
+    step(1);
+    EXPECT_EQ(State(id), "WaitPathToPlayer");
+    EXPECT_EQ(paths.requests.count(id), 1u);
+    paths.complete = true;
+    step(1);
+    EXPECT_EQ(State(id), "Chase");
+    EXPECT_EQ(Car(id).Autopilot->PointsCount(), 2);
+    // Close to a player standing still: block and get out.
+    player.position = Vector3(50, 0, 58);
+    step(1);
+    EXPECT_EQ(State(id), "Block");
+    step(1);
+    EXPECT_EQ(State(id), "CrewOut");
+    EXPECT_TRUE(paths.requests.empty());
+    for (int i = 0; i < 40; ++i) {
+        step(1);
+        engine.Step(0.1f);
+    }
+    EXPECT_EQ(npcs.taken.size(), 2u) << "both cops are out to fight on foot";
+}
+
+TEST_F(ShippedCarGraphs, APoliceCarGivesUpWhenTheStarsAreGoneAndHeadsForAnInactiveSector)
+{
+    policeGraph = Shipped("PoliceCar");
+    ASSERT_NE(policeGraph, nullptr);
+    manager->carBehaviours[0].Graph = engine::AssetRef<B::CarBehaviourGraph>("police", policeGraph);
+    police.stars = 2;
+    player.position = Vector3(50, 0, 150);
+    const int id = Spawn();
+    paths.complete = true;
+    for (int i = 0; i < 3; ++i) {
+        Controller(id).UpdateProcess();
+    }
+    EXPECT_EQ(State(id), "Chase");
+    police.stars = 0;
+    Controller(id).UpdateProcess();
+    EXPECT_EQ(State(id), "GiveUp");
+    Controller(id).UpdateProcess();
+    EXPECT_EQ(State(id), "AskPathAway");
+    EXPECT_FALSE(Car(id).Presenter->GetVehicleBeaconLights()->GetSceneObject()->ActiveSelf()) << "lights off";
+    Controller(id).UpdateProcess();
+    EXPECT_EQ(State(id), "AskPathAway") << "no traffic to name an inactive sector: it waits";
+}
+
 } // namespace
 } // namespace smartcar_test
