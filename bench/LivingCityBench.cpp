@@ -5,6 +5,7 @@
 // profiler over a second run of frames).
 //   LivingCityBench [--frames N] [--settle SECONDS] [--content-dir DIR] [--data-dir DIR]
 // Targets: median <= 2 ms, 99th percentile <= 4 ms, no allocations, peak <= 300 MB, boot <= 2 s.
+// VELK_ALLOC_TRACE=1 prints the call stacks the counted allocations came from (resolve with addr2line).
 
 #include "app/GameBoot.h"
 #include "engine/core/Application.h"
@@ -15,6 +16,9 @@
 #include "game/framework/container/Contexts.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/player/IInputManager.h"
+
+#include <execinfo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -46,10 +50,50 @@ const auto gProgramStart = std::chrono::steady_clock::now();
 thread_local bool tCounting = false;
 std::atomic<long long> gAllocations{0};
 
+thread_local bool tInside = false;
+bool gTrace = false;
+
+// With VELK_ALLOC_TRACE: the call stacks of the counted allocations, kept without allocating.
+constexpr int kTraceDepth = 24;
+constexpr int kMaxTraces = 1024;
+struct Trace {
+    void* frames[kTraceDepth];
+    int depth = 0;
+};
+Trace gTraces[kMaxTraces];
+int gTraceCount = 0;
+
 void Counted()
 {
-    if (tCounting) {
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (!tCounting || tInside) {
+        return;
+    }
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (gTrace && gTraceCount < kMaxTraces) {
+        tInside = true;
+        Trace& trace = gTraces[gTraceCount++];
+        trace.depth = backtrace(trace.frames, kTraceDepth);
+        tInside = false;
+    }
+}
+
+// Each distinct stack once, with how many allocations it made.
+void PrintTraces()
+{
+    for (int i = 0; i < gTraceCount; ++i) {
+        const Trace& a = gTraces[i];
+        bool seen = false;
+        int count = 0;
+        for (int j = 0; j < gTraceCount && !seen; ++j) {
+            const Trace& b = gTraces[j];
+            const bool same = a.depth == b.depth && std::equal(a.frames, a.frames + a.depth, b.frames);
+            seen = same && j < i;
+            count += same ? 1 : 0;
+        }
+        if (!seen) {
+            std::fprintf(stderr, "%d allocations from:\n", count);
+            backtrace_symbols_fd(a.frames, a.depth, STDERR_FILENO);
+        }
     }
 }
 
@@ -167,6 +211,7 @@ int main(int argc, char** argv)
         }
     }
     frames = std::max(frames, 10);
+    gTrace = std::getenv("VELK_ALLOC_TRACE") != nullptr;
     if (!engine::Application::ApplyCommandLine(args)) {
         return 2;
     }
@@ -221,6 +266,9 @@ int main(int argc, char** argv)
         times[static_cast<std::size_t>(i)] = SecondsSince(start) * 1000.0;
     }
     const long long allocations = gAllocations.load();
+    if (gTrace) {
+        PrintTraces();
+    }
     const Figures figures = Percentiles(times);
     std::printf("frame over %d steady frames after %.0f s of play: median %.3f ms (target <= 2), 99th percentile "
                 "%.3f ms (target <= 4), worst %.3f ms\n",

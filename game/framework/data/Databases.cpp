@@ -120,7 +120,7 @@ void DatabaseManager::PostResolved()
 
 IInfo* DatabaseManager::FindInfo(std::string_view infoName) const
 {
-    const auto found = indexedDatabase.find(std::string(infoName));
+    const auto found = indexedDatabase.find(infoName);
     return found == indexedDatabase.end() ? nullptr : found->second;
 }
 

@@ -307,7 +307,12 @@ public:
     const std::vector<IInfo*>& IndexedInfos() const override { return ordered_; }
 
 private:
-    std::unordered_map<std::string, IInfo*> indexedDatabase;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    // Looked up by a string view without making a string: lookups run in every frame.
+    std::unordered_map<std::string, IInfo*, NameHash, std::equal_to<>> indexedDatabase;
     std::vector<IInfo*> ordered_;
 };
 

@@ -109,6 +109,9 @@ public:
     }
     engine::AudioSource* Source() const { return source_.Get(); }
 
+    /// The pool's book-keeping: the free list the source goes back to while it is handed out.
+    std::vector<EngineSoundSource*>* home = nullptr;
+
 private:
     engine::Handle<engine::AudioSource> source_;
     engine::AudioSystem* system_ = nullptr;
@@ -154,34 +157,47 @@ public:
         audio->SetSpatialBlend(t.SpatialBlend);
         audio->SetDistances(t.MinDistance, t.MaxDistance);
         audio->GetSceneObject()->SetActive(true);
-        out_[source] = t.Name;
+        // The free list stays where it is in the map, so the source can go back without a lookup by name
+        // (handing out and taking back allocate nothing once the pool is warm).
+        source->home = &free;
+        ++outCount_;
         return *source;
     }
 
     bool Return(ISoundSource& source) override
     {
-        auto* engineSource = static_cast<EngineSoundSource*>(&source);
-        const auto found = out_.find(engineSource);
-        if (found == out_.end()) {
+        auto* engineSource = dynamic_cast<EngineSoundSource*>(&source);
+        if (engineSource == nullptr || engineSource->home == nullptr || !Owns(*engineSource)) {
             return false;
         }
         if (engine::AudioSource* audio = engineSource->Source()) {
             audio->GetSceneObject()->SetActive(false);
         }
-        free_[found->second].push_back(engineSource);
-        out_.erase(found);
+        engineSource->home->push_back(engineSource);
+        engineSource->home = nullptr;
+        --outCount_;
         return true;
     }
 
     /// Sources handed out now.
-    std::size_t OutCount() const { return out_.size(); }
+    std::size_t OutCount() const { return outCount_; }
 
 private:
     engine::Engine& engine_;
     engine::Handle<engine::SceneObject> owner_;
     std::vector<std::unique_ptr<EngineSoundSource>> all_;
+    bool Owns(const EngineSoundSource& source) const
+    {
+        for (const auto& own : all_) {
+            if (own.get() == &source) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::unordered_map<std::string, std::vector<EngineSoundSource*>> free_;
-    std::unordered_map<EngineSoundSource*, std::string> out_;
+    std::size_t outCount_ = 0;
 };
 
 /// The engine's audio system, added when the engine has none: the sound device when the game shows a

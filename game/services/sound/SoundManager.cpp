@@ -268,37 +268,48 @@ int SoundManager::PlayInternal(std::string_view type, float volumeScale, const e
     // Looked up before an id is taken, so an unknown type registers nothing.
     const SoundInfo& info = databaseManager->GetInfo<SoundInfo>(type);
     const int id = ++playbackIdCounter;
-    Playback* playback = CreatePlayback(info, volumeScale);
-    playback->Id = id;
+    decltype(activePlaybackMap)::node_type node;
+    if (!spareNodes.empty()) {
+        node = std::move(spareNodes.back());
+        spareNodes.pop_back();
+        node.key() = id;
+    } else {
+        // A node of its own, made in a scratch map, so both paths insert the same way.
+        decltype(activePlaybackMap) scratch;
+        scratch.emplace(id, std::make_unique<Playback>());
+        node = scratch.extract(scratch.begin());
+    }
+    Playback& playback = *node.mapped();
+    StartPlayback(playback, info, volumeScale);
+    playback.Id = id;
     if (position != nullptr) {
-        playback->sourceInstance->SetPosition(*position);
+        playback.sourceInstance->SetPosition(*position);
     }
     if (target != nullptr) {
-        playback->targetTransform = target;
-        playback->hasTarget = true;
-        playback->sourceInstance->SetPosition(target->Position());
+        playback.targetTransform = target;
+        playback.hasTarget = true;
+        playback.sourceInstance->SetPosition(target->Position());
     }
-    activePlaybackMap[id].reset(playback);
+    activePlaybackMap.insert(std::move(node));
     playbackQueue.push_back(id);
     return id;
 }
 
-SoundManager::Playback* SoundManager::CreatePlayback(const SoundInfo& info, float volumeScale)
+void SoundManager::StartPlayback(Playback& playback, const SoundInfo& info, float volumeScale)
 {
     const RuntimeSoundInfo runtime = info.GetRuntimeSoundInfo();
-    auto playback = std::make_unique<Playback>();
-    playback->pool = poolManager;
+    playback = Playback{};
+    playback.pool = poolManager;
     ISoundSource& source = poolManager->Take(*runtime.SourceTemplate);
-    playback->sourceInstance = &source;
-    playback->defaultPitch = source.Pitch();
-    playback->defaultVolume = source.Volume();
+    playback.sourceInstance = &source;
+    playback.defaultPitch = source.Pitch();
+    playback.defaultVolume = source.Volume();
     source.SetPosition(engine::Vector3::Zero());
     source.SetClip(runtime.Clip);
     // The length the source reports: the clip it actually plays may be longer than its record says.
-    playback->expireTime = engine::Time::UnscaledTime() + source.ClipLength();
+    playback.expireTime = engine::Time::UnscaledTime() + source.ClipLength();
     source.SetVolume(source.Volume() * std::clamp(volumeScale, 0.0f, 1.0f));
     source.Play();
-    return playback.release();
 }
 
 int SoundManager::CrossfadeTo(int playbackId, std::string_view type, float time)
@@ -357,8 +368,8 @@ void SoundManager::DeletePlayback(int id)
     if (found == activePlaybackMap.end()) {
         return;
     }
-    std::unique_ptr<Playback> playback = std::move(found->second);
-    activePlaybackMap.erase(found);
+    auto node = activePlaybackMap.extract(found);
+    Playback* playback = node.mapped().get();
     ISoundSource* source = playback->sourceInstance;
     if (source != nullptr && source->Exists()) {
         if (source->IsPlaying()) {
@@ -370,6 +381,10 @@ void SoundManager::DeletePlayback(int id)
         if (playback->pool != nullptr) {
             playback->pool->Return(*source);
         }
+    }
+    *playback = Playback{};
+    if (spareNodes.size() < MaxSpareNodes) {
+        spareNodes.push_back(std::move(node));
     }
 }
 

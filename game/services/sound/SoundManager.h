@@ -195,7 +195,7 @@ public:
 
 private:
     int PlayInternal(std::string_view type, float volumeScale, const engine::Vector3* position, engine::Transform* target);
-    Playback* CreatePlayback(const SoundInfo& info, float volumeScale);
+    void StartPlayback(Playback& playback, const SoundInfo& info, float volumeScale);
     bool IsExpired(const Playback& playback) const;
     void DeletePlayback(int id);
     void UseEngineAudio();
@@ -208,6 +208,9 @@ private:
     int pausedSnapshot = -1;
     std::unordered_set<int> deletePlaybackIdSet;
     std::unordered_map<int, std::unique_ptr<Playback>> activePlaybackMap;
+    // Entries of ended playbacks, reused by the next ones: playing a sound allocates nothing once warm.
+    std::vector<std::unordered_map<int, std::unique_ptr<Playback>>::node_type> spareNodes;
+    static constexpr std::size_t MaxSpareNodes = 256;
     // Both rotate every frame: ring buffers, so that a steady frame allocates nothing.
     Velk::Common::RingQueue<int> playbackQueue;
     Velk::Common::RingQueue<Crossfade> crossfadeQueue;

@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "game/services/sound/EngineAudioAdapters.h"
 #include "game/services/tests/ServiceDoubles.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +68,46 @@ TEST(SoundManager, RefusedTypesAndSuccessiveIds)
     EXPECT_EQ(b, a + 1);
     EXPECT_EQ(w.Source(b)->position, engine::Vector3(1, 2, 3));
     EXPECT_EQ(w.manager.ActivePlaybackCount(), 2u);
+}
+
+TEST(SoundManager, AReusedPlaybackForgetsTheTargetOfTheSoundBefore)
+{
+    SoundWorld w;
+    engine::SceneObject* walker = w.engine.CreateObject("Walker");
+    walker->GetTransform()->SetPosition(engine::Vector3(1, 0, 0));
+    const int first = w.manager.Play("Click", walker->GetTransform(), 1.0f);
+    w.Frames(1);
+    EXPECT_EQ(w.Source(first)->position, engine::Vector3(1, 0, 0));
+    w.Frames(10); // the click has ended and its entry waits for the next sound
+    EXPECT_FALSE(w.manager.IsActive(first));
+
+    const int second = w.manager.Play("Click", engine::Vector3(5, 5, 5), 1.0f);
+    walker->GetTransform()->SetPosition(engine::Vector3(2, 0, 0));
+    w.Frames(1);
+    EXPECT_EQ(w.Source(second)->position, engine::Vector3(5, 5, 5));
+    EXPECT_FALSE(w.manager.IsActive(first));
+    EXPECT_EQ(w.manager.ActivePlaybackCount(), 1u);
+}
+
+TEST(EngineSoundSourcePool, TakesBackOnlyItsOwnSourcesOnce)
+{
+    engine::Engine engine;
+    Zumbra::Velk::Global::Sound::EngineSoundSourcePool pool(engine);
+    Zumbra::Velk::Global::Sound::EngineSoundSourcePool other(engine);
+    Zumbra::Velk::Global::Sound::SoundSourceTemplate click;
+    click.Name = "A click template with a long name";
+    Zumbra::Velk::Global::Sound::ISoundSource& a = pool.Take(click);
+    Zumbra::Velk::Global::Sound::ISoundSource& b = pool.Take(click);
+    EXPECT_NE(&a, &b);
+    EXPECT_EQ(pool.OutCount(), 2u);
+    EXPECT_FALSE(other.Return(a));
+    EXPECT_TRUE(pool.Return(a));
+    EXPECT_FALSE(pool.Return(a));
+    EXPECT_EQ(pool.OutCount(), 1u);
+    EXPECT_EQ(&pool.Take(click), &a); // the free source goes out again
+    FakeSource foreign;
+    EXPECT_FALSE(pool.Return(foreign));
+    EXPECT_EQ(pool.OutCount(), 2u);
 }
 
 TEST(SoundManager, UnknownTypeThrowsAndRegistersNothing)
