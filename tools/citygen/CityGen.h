@@ -148,6 +148,11 @@ std::string RoadMapText(const std::vector<CityRoadPoint>& graph);
 /// of straight stretches thinned to at most 40 m apart.
 std::string GpsMapText(const std::vector<CityRoadPoint>& graph);
 
+/// The map picture of a layout as a prefab ("CityMap", put on the map layer by the map service): thin slabs of the water, the land, the
+/// blocks, parks, ponds, piers and building footprints, seen from above.
+nlohmann::ordered_json CityMapPrefabJson(const CityLayout& layout);
+std::string CityMapPrefabText(const CityLayout& layout);
+
 /// The solid parts as a triangle soup for the navigation baker ({"sources": [{"area", "vertices", "indices"}]}):
 /// every part with a collider as a closed box, all in one walkable source.
 nlohmann::ordered_json CityNavSoupJson(const CityLayout& layout);

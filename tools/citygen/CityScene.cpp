@@ -34,6 +34,20 @@ Json Object(const std::string& name, const engine::Vector3& position, const engi
     return {{"name", name}, {"transform", std::move(transform)}};
 }
 
+// The map mark of a named place (the tutorial's start has none).
+const char* PlaceIcon(const std::string& place)
+{
+    if (place == "Home")
+        return "PlayerHome";
+    if (place == "Hospital")
+        return "HospitalPlace";
+    if (place == "Police")
+        return "PolicePlace";
+    if (place == "Port")
+        return "PortPlace";
+    return "None";
+}
+
 // What one stands and drives on is ground; what stands in the way (and shields from blasts) is a building.
 const char* PartLayer(const CityPart& part)
 {
@@ -278,7 +292,7 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
         Json point = Object(place.name, place.position, {0.0f, place.yaw, 0.0f});
         point["id"] = placeId;
         placeObjects.push_back(std::move(point));
-        placeList.push_back({{"PlaceType", place.name}, {"IconType", "None"}, {"PlacePoint", {{"$ref", placeId}}}});
+        placeList.push_back({{"PlaceType", place.name}, {"IconType", PlaceIcon(place.name)}, {"PlacePoint", {{"$ref", placeId}}}});
         ++placeId;
     }
     places["children"] = std::move(placeObjects);
@@ -392,6 +406,51 @@ std::string GpsMapText(const std::vector<CityRoadPoint>& graph)
     }
     const Json map = {{"$type", "Zumbra.Velk.Mission.GPS.GpsMap"}, {"gpsPoints", std::move(points)}};
     return map.dump() + "\n";
+}
+
+nlohmann::ordered_json CityMapPrefabJson(const CityLayout& layout)
+{
+    // The city seen from above, flat: the land in asphalt grey, then blocks, parks, ponds, piers and building
+    // footprints, each a thin slab a little above the one it lies on; the water is a slab of its own.
+    const auto slab = [](const std::string& name, const engine::Vector3& center, float sx, float sz, float yaw,
+                         float height, const engine::Color& color) {
+        Json o = Object(name, {center.x, height, center.z}, {0.0f, yaw, 0.0f});
+        o["components"] = Json::array({{{"$type", "engine.MeshFilter"}, {"size", Vec({sx, 0.1f, sz})}, {"primitive", "Box"}},
+                                       {{"$type", "engine.MeshRenderer"}, {"color", Rgba(color)}}});
+        return o;
+    };
+    Json children = Json::array();
+    const engine::Vector3 waterCenter = (layout.waterMin + layout.waterMax) * 0.5f;
+    const engine::Vector3 waterSize = layout.waterMax - layout.waterMin;
+    children.push_back(slab("Water", waterCenter, waterSize.x, waterSize.z, 0.0f, 0.0f, {0.16f, 0.38f, 0.62f, 1.0f}));
+    for (const CityPart& part : layout.parts) {
+        float height = 0.0f;
+        engine::Color color = part.color;
+        switch (part.kind) {
+        case PartKind::Ground: height = 0.1f; color = {0.30f, 0.31f, 0.33f, 1.0f}; break;
+        case PartKind::Sidewalk: height = 0.2f; color = {0.62f, 0.62f, 0.60f, 1.0f}; break;
+        case PartKind::Grass: height = 0.3f; color = {0.35f, 0.58f, 0.30f, 1.0f}; break;
+        case PartKind::Path: height = 0.4f; color = {0.72f, 0.66f, 0.52f, 1.0f}; break;
+        case PartKind::Pond: height = 0.4f; color = {0.20f, 0.45f, 0.70f, 1.0f}; break;
+        case PartKind::Port:
+            if (part.name != "Pier")
+                continue;
+            height = 0.2f;
+            color = {0.45f, 0.40f, 0.35f, 1.0f};
+            break;
+        case PartKind::Building: height = 0.5f; color = {0.42f, 0.40f, 0.46f, 1.0f}; break;
+        default: continue;
+        }
+        children.push_back(slab(part.name, part.center, part.size.x, part.size.z, part.yaw, height, color));
+    }
+    // No layer of its own: the map service puts the whole model on the map layer.
+    Json root = {{"name", "CityMap"}, {"children", std::move(children)}};
+    return {{"root", std::move(root)}};
+}
+
+std::string CityMapPrefabText(const CityLayout& layout)
+{
+    return CityMapPrefabJson(layout).dump() + "\n";
 }
 
 nlohmann::ordered_json CityNavSoupJson(const CityLayout& layout)

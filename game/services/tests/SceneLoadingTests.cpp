@@ -362,6 +362,7 @@ TEST(ScenesDatabase, ReadsItsJsonForm)
 
 TEST(ScenesDatabase, TheShippedAssetListsTheGameScenesAndModes)
 {
+    engine::Engine engine; // the city's record names its map model, a prefab
     engine::AssetDatabase assets{std::filesystem::path(VELK_SOURCE_DIR) / "content"};
     std::string error;
     const auto db = assets.Load<ScenesDatabase>("Velk/Global/Scenes/ScenesDatabase.asset.json", &error);

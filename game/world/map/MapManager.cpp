@@ -11,6 +11,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/PrimitiveMeshes.h"
 #include "engine/render/StaticBatching.h"
+#include "game/framework/container/Contexts.h"
+#include "game/framework/container/OptionalBeans.h"
 #include "game/framework/data/Dialing.h"
 #include "game/framework/events/SceneEvents.h"
 #include "game/framework/pool/PoolManager.h"
@@ -85,7 +87,6 @@ ENGINE_REFLECT(Map::MapManager, "Zumbra.Velk.Common.Map.MapManager")
     ENGINE_FIELD(circleSprite);
     ENGINE_INJECT(loadSceneManager);
     ENGINE_INJECT(poolManager);
-    ENGINE_INJECT(inputManager);
     ENGINE_INJECT(runtimeGeneratorID);
 }
 
@@ -256,15 +257,7 @@ void MapManager::PostResolved()
     if (poolManager != nullptr && mapIconTemplate.Get() != nullptr) {
         poolManager->InitPoolingTemplate(*mapIconTemplate.Get(), 12);
     }
-    if (inputManager != nullptr) {
-        using Input::InputAction;
-        using Input::InputType;
-        inputManager->SubscribeToInputEvent(InputType::HorizontalScrollMap,
-                                            InputAction::Bind(this, &MapManager::OnHorizontalScroll), false);
-        inputManager->SubscribeToInputEvent(InputType::VerticalScrollMap,
-                                            InputAction::Bind(this, &MapManager::OnVerticalScroll), false);
-        inputManager->SubscribeToInputEvent(InputType::MapZoom, InputAction::Bind(this, &MapManager::OnZoom), false);
-    }
+    SubscribeToMapInput();
     if (loadSceneManager != nullptr) {
         loadSceneManager->AddListener<Scenes::LoadSceneEvent>(
             Listener<Scenes::SceneEventParametrs>::Bind(this, &MapManager::OnLocationLoaded), EventContextType::Global);
@@ -274,6 +267,20 @@ void MapManager::PostResolved()
     if (runtimeGeneratorID != nullptr) {
         userMarkID = runtimeGeneratorID->GetUniqueID();
     }
+}
+
+void MapManager::SubscribeToMapInput()
+{
+    using Input::InputAction;
+    using Input::InputType;
+    if (inputManager == nullptr) {
+        return;
+    }
+    inputManager->SubscribeToInputEvent(InputType::HorizontalScrollMap,
+                                        InputAction::Bind(this, &MapManager::OnHorizontalScroll), false);
+    inputManager->SubscribeToInputEvent(InputType::VerticalScrollMap,
+                                        InputAction::Bind(this, &MapManager::OnVerticalScroll), false);
+    inputManager->SubscribeToInputEvent(InputType::MapZoom, InputAction::Bind(this, &MapManager::OnZoom), false);
 }
 
 void MapManager::MapCanvasInFocus(MapCanvas& canvas)
@@ -875,6 +882,12 @@ void MapManager::OnLocationLoaded(const Scenes::SceneEventParametrs& e)
 {
     if (e.SceneContainer.SceneType != Scenes::SceneType::Location) {
         return;
+    }
+    // The input channels belong to the mission scene, which comes with each location: listen to the new ones.
+    if (Input::IInputManager* input =
+            Corvane::Core::FindOptionalBean<Input::IInputManager>(Corvane::Core::SceneContext::InstanceOrNull())) {
+        inputManager = input;
+        SubscribeToMapInput();
     }
     DestroyMapPicture();
     if (e.SceneContainer.MapTexture.Texture.Get() != nullptr) {

@@ -268,6 +268,7 @@ public:
     // ---- injected
     Global::Scenes::ILoadSceneManager* loadSceneManager = nullptr;
     Pool::IPoolManager* poolManager = nullptr;
+    /// The mission scene's input (looked up at each location load when not set).
     Input::IInputManager* inputManager = nullptr;
     Mission::RuntimeID::IRuntimeGeneratorID* runtimeGeneratorID = nullptr;
 
@@ -340,6 +341,7 @@ private:
     float ScaleOf(const MapMark& mark, const MapSprite& sprite, const engine::Vector3& iconPosition) const;
     bool IsHidden(MapIconType type) const;
 
+    void SubscribeToMapInput();
     void OnHorizontalScroll(float value) { horizontalScrollInput = value; }
     void OnVerticalScroll(float value) { verticalScrollInput = value; }
     void OnZoom(float value) { zoomInput = value; }

@@ -1,5 +1,6 @@
 // Writes the generated city location:  citygen --out <MainLocation.scene.json> [--soup <geometry.json>]
-//   [--car-graph <roadmap.asset.json>] [--walk-graph <roadmap.asset.json>] [--gps-graph <gpsmap.asset.json>] [--seed N]
+//   [--car-graph <roadmap.asset.json>] [--walk-graph <roadmap.asset.json>] [--gps-graph <gpsmap.asset.json>]
+//   [--map-mesh <map.prefab.json>] [--seed N]
 // The soup is the solid geometry for tools/navbake; the graphs are the location's car and pedestrian road maps.
 #include "tools/citygen/CityGen.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     std::string carGraph;
     std::string walkGraph;
     std::string gpsGraph;
+    std::string mapMesh;
     citygen::CitySettings settings;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -33,6 +35,8 @@ int main(int argc, char** argv)
             walkGraph = std::string(value);
         } else if (arg == "--gps-graph") {
             gpsGraph = std::string(value);
+        } else if (arg == "--map-mesh") {
+            mapMesh = std::string(value);
         } else if (arg == "--seed") {
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), settings.seed);
             if (ec != std::errc() || end != value.data() + value.size()) {
@@ -40,12 +44,12 @@ int main(int argc, char** argv)
                 return 2;
             }
         } else {
-            std::fprintf(stderr, "usage: citygen --out <scene.json> [--soup <geometry.json>] [--car-graph <file>] [--walk-graph <file>] [--gps-graph <file>] [--seed N]\n");
+            std::fprintf(stderr, "usage: citygen --out <scene.json> [--soup <geometry.json>] [--car-graph <file>] [--walk-graph <file>] [--gps-graph <file>] [--map-mesh <prefab>] [--seed N]\n");
             return 2;
         }
     }
     if (out.empty()) {
-        std::fprintf(stderr, "usage: citygen --out <scene.json> [--soup <geometry.json>] [--car-graph <file>] [--walk-graph <file>] [--gps-graph <file>] [--seed N]\n");
+        std::fprintf(stderr, "usage: citygen --out <scene.json> [--soup <geometry.json>] [--car-graph <file>] [--walk-graph <file>] [--gps-graph <file>] [--map-mesh <prefab>] [--seed N]\n");
         return 2;
     }
     const citygen::CityLayout layout = citygen::GenerateCity(settings);
@@ -67,6 +71,10 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!gpsGraph.empty() && !citygen::WriteFileAtomically(gpsGraph, citygen::GpsMapText(layout.carGraph), error)) {
+        std::fprintf(stderr, "citygen: %s\n", error.c_str());
+        return 1;
+    }
+    if (!mapMesh.empty() && !citygen::WriteFileAtomically(mapMesh, citygen::CityMapPrefabText(layout), error)) {
         std::fprintf(stderr, "citygen: %s\n", error.c_str());
         return 1;
     }
