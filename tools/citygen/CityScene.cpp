@@ -213,14 +213,24 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
     objects.push_back(std::move(camera));
 
     // Everything that never moves sits under one root that combines its meshes at start.
+    // The trees are semi-static as well: listed per sector, they show only while their sector is active.
+    constexpr int kFirstSectorObjectId = 60000;
     std::map<std::string, Json> groups;
     std::vector<std::string> order;
+    Json sectorObjects = Json::array();
+    int sectorObjectId = kFirstSectorObjectId;
     for (const CityPart& part : layout.parts) {
         const std::string group = GroupName(part.kind);
         auto [it, added] = groups.try_emplace(group, Json::array());
         if (added)
             order.push_back(group);
-        it->second.push_back(PartObject(part));
+        Json object = PartObject(part);
+        if (part.kind == PartKind::Tree) {
+            object["id"] = sectorObjectId;
+            sectorObjects.push_back({{"$ref", sectorObjectId}});
+            ++sectorObjectId;
+        }
+        it->second.push_back(std::move(object));
     }
     Json city = Object("City", {});
     city["components"] = Json::array({{{"$type", "Zumbra.Velk.Mission.World.StaticBatchRoot"}}});
@@ -232,6 +242,10 @@ nlohmann::ordered_json CitySceneJson(const CityLayout& layout)
     }
     city["children"] = std::move(cityChildren);
     objects.push_back(std::move(city));
+    Json semiStatic = Object("SemiStatic", {});
+    semiStatic["components"] = Json::array({{{"$type", "Zumbra.Velk.Mission.SemiStaticBatching.SemiStaticBatchingHelper"},
+                                             {"SectorStaticObjects", std::move(sectorObjects)}}});
+    objects.push_back(std::move(semiStatic));
 
     // The water: a visible surface and its underside (seen from below while diving), and the volume helpers whose
     // renderer bounds are the water boxes (drawn by nothing: their renderers are off, and the water service hides

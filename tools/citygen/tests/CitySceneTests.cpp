@@ -18,6 +18,7 @@
 #include "game/world/FreeCamera.h"
 #include "game/world/LocationArrival.h"
 #include "game/world/MapPlacesHelper.h"
+#include "game/world/batching/SemiStaticBatching.h"
 #include "game/world/StaticBatchRoot.h"
 #include "game/world/WaterManager.h"
 
@@ -253,3 +254,31 @@ TEST_F(CityScene, TheWaterServiceFindsTheHarbourAndThePonds)
 }
 
 } // namespace
+
+TEST_F(CityScene, TheTreesAreListedAsSectorSceneryAndThePlacesCarryTheirMarks)
+{
+    SceneObject* semiStatic = Root("SemiStatic");
+    ASSERT_NE(semiStatic, nullptr);
+    const auto* helper = semiStatic->GetComponent<Zumbra::Velk::Mission::SemiStaticBatching::SemiStaticBatchingHelper>();
+    ASSERT_NE(helper, nullptr);
+    int trees = 0;
+    for (const CityPart& part : GenerateCity(CitySettings{}).parts)
+        trees += part.kind == PartKind::Tree ? 1 : 0;
+    ASSERT_EQ(static_cast<int>(helper->SectorStaticObjects.size()), trees);
+    for (const auto& tree : helper->SectorStaticObjects) {
+        ASSERT_NE(tree.Get(), nullptr);
+        EXPECT_TRUE(tree.Get()->Name() == "Trunk" || tree.Get()->Name() == "Crown") << tree.Get()->Name();
+    }
+
+    const auto* places = Root("MapPlaces")->GetComponent<Zumbra::Velk::Common::Map::MapPlacesHelper>();
+    using Zumbra::Velk::Common::Map::MapIconType;
+    using Zumbra::Velk::Common::Map::PlaceType;
+    for (const auto& place : places->places) {
+        const MapIconType expected = place.PlaceType == PlaceType::Home       ? MapIconType::PlayerHome
+                                     : place.PlaceType == PlaceType::Hospital ? MapIconType::HospitalPlace
+                                     : place.PlaceType == PlaceType::Police   ? MapIconType::PolicePlace
+                                     : place.PlaceType == PlaceType::Port     ? MapIconType::PortPlace
+                                                                              : MapIconType::None;
+        EXPECT_EQ(place.IconType, expected) << engine::EnumText(place.PlaceType);
+    }
+}
