@@ -28,6 +28,16 @@ std::uint64_t BatchBits(const void* batchKey)
     return ((address >> 4) ^ (address >> 20)) & 0xffffu;
 }
 
+/// Sizes a buffer to n, growing it with room to spare: a frame with a few more draws than any before then does
+/// not allocate again.
+template <class V>
+void FitWithHeadroom(V& buffer, std::size_t n)
+{
+    if (buffer.capacity() < n)
+        buffer.reserve(n * 2);
+    buffer.resize(n);
+}
+
 } // namespace
 
 std::uint64_t DrawSortKey(const DrawCommand& command)
@@ -44,7 +54,7 @@ std::uint64_t DrawSortKey(const DrawCommand& command)
 void DrawSorter::Sort(const std::vector<DrawCommand>& commands, std::vector<std::uint32_t>& order)
 {
     const std::size_t n = commands.size();
-    items_.resize(n);
+    FitWithHeadroom(items_, n);
     for (std::size_t i = 0; i < n; ++i)
         items_[i] = {DrawSortKey(commands[i]), static_cast<std::uint32_t>(i)};
 
@@ -63,7 +73,7 @@ void DrawSorter::Sort(const std::vector<DrawCommand>& commands, std::vector<std:
         for (const Item& item : items_)
             for (int b = 0; b < 8; ++b)
                 ++counts[static_cast<std::size_t>(b)][(item.key >> (8 * b)) & 0xffu];
-        swap_.resize(n);
+        FitWithHeadroom(swap_, n);
         for (int b = 0; b < 8; ++b) {
             std::array<std::uint32_t, 256>& count = counts[static_cast<std::size_t>(b)];
             if (count[(items_[0].key >> (8 * b)) & 0xffu] == n)
@@ -79,7 +89,7 @@ void DrawSorter::Sort(const std::vector<DrawCommand>& commands, std::vector<std:
             items_.swap(swap_);
         }
     }
-    order.resize(n);
+    FitWithHeadroom(order, n);
     for (std::size_t i = 0; i < n; ++i)
         order[i] = items_[i].index;
 }
