@@ -11,6 +11,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/framework/container/Corvane.h"
 
+#include <vector>
+
 /// The lift heights above the attach point, in metres.
 struct AerostatHeights {
     static constexpr float CarHeight = 10.0f;
@@ -64,6 +66,15 @@ public:
         localAttachPoint_ = localPoint;
     }
     virtual void SetHeight(float height) { height_ = height; }
+    /// The other bodies of the lifted object, pulled along with the held one.
+    virtual void SetAdditionalFollowObjects(const std::vector<engine::Rigidbody*>& bodies)
+    {
+        followers_.clear();
+        for (engine::Rigidbody* body : bodies) {
+            followers_.push_back(engine::Handle<engine::Rigidbody>(body));
+        }
+    }
+    const std::vector<engine::Handle<engine::Rigidbody>>& AdditionalFollowObjects() const { return followers_; }
     virtual void MoveToPoint(const engine::Vector3& point)
     {
         followPoint_ = point;
@@ -93,6 +104,7 @@ private:
     float followAccelerationMultiplier_ = 1.0f;
     Ballon* ballon_ = nullptr;
     engine::Handle<engine::Rigidbody> target_;
+    std::vector<engine::Handle<engine::Rigidbody>> followers_;
     engine::Vector3 localAttachPoint_;
     engine::Vector3 followPoint_;
     float height_ = 0.0f;

@@ -9,6 +9,7 @@
 #include "engine/math/Random.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/framework/data/Databases.h"
@@ -44,7 +45,8 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::NPC::NPCManager, "Zumbra.Velk.Mission.NPC.
                  UniversalDialing::IExplodableManager, UniversalDialing::IKickableManager,
                  UniversalDialing::IRopeDraggableManager, UniversalDialing::ICollisionEnterManager,
                  UniversalDialing::IBattlefieldReact, UniversalDialing::IDynamicObjectHolder,
-                 UniversalDialing::IJumperReactableManager, Corvane::Core::IPostResolved>();
+                 UniversalDialing::IJumperReactableManager, UniversalDialing::IAerostatAttacherManager,
+                 Police::IPolicemanHolder, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     ENGINE_FIELD(dummyPresenterTemplate);
     ENGINE_FIELD(smartPresenterTemplate);
@@ -127,6 +129,7 @@ void NPCManager::PostResolved()
     // Target choice runs every frame: its beans are looked up once.
     fractionManager = Optional<Fractions::IFractionManager>(context);
     playerManager = Optional<Player::IPlayerManager>(context);
+    aerostatManager = Optional<IAerostatManager>(context);
     policeManager = Optional<Police::IPoliceManager>(context);
     actorProcessor = Optional<PlayerActors::ICurrentActorProcessor>(context);
     soundManager = Optional<Global::Sound::ISoundManager>(context);
@@ -303,6 +306,9 @@ void NPCManager::ChangeNPCState(NPCContainer& container, NPCState newState)
     if (container.CurrentState == NPCState::Ragdoll) {
         container.RagdollController.reset();
     }
+    if (container.CurrentState == NPCState::Aerostat) {
+        ReleaseAerostat(container);
+    }
     switch (newState) {
     case NPCState::Waiting: {
         SetNPCNewPresenter(container, dummyPresenterTemplate.Get(), newState);
@@ -335,10 +341,132 @@ void NPCManager::ChangeNPCState(NPCContainer& container, NPCState newState)
             ragdollWakeUpGroundLayerMask);
         break;
     }
+    case NPCState::Aerostat: {
+        // The lifted body stays the ragdoll; only the balloon's controller comes.
+        Ballon* ballon =
+            aerostatManager != nullptr ? aerostatManager->RegisterAerostat(container.Status->NPCID, this) : nullptr;
+        container.AerostatController =
+            std::make_unique<::AerostatController>(AerostatAccelerationMultiplier, AerostatFollowAccelerationMultiplier);
+        container.AerostatController->Init(ballon);
+        break;
+    }
     default:
         break;
     }
     container.CurrentState = newState;
+}
+
+void NPCManager::ReleaseAerostat(NPCContainer& container)
+{
+    if (container.AerostatController == nullptr) {
+        return;
+    }
+    if (aerostatManager != nullptr) {
+        aerostatManager->RemoveBallon(container.AerostatController->GetBallon());
+    }
+    container.AerostatController.reset();
+}
+
+void NPCManager::AttachAerostat(int targetID, const engine::Vector3& worldAttachPoint)
+{
+    NPCContainer* container = FindContainer(targetID);
+    if (container == nullptr || container->CurrentState == NPCState::Aerostat) {
+        return;
+    }
+    if (container->CurrentState == NPCState::Ragdoll) {
+        if (container->RagdollController != nullptr) {
+            container->RagdollController->SetStandUpState(false);
+        }
+    } else {
+        ChangeNPCState(*container, NPCState::Ragdoll);
+    }
+    Common::ModelHelper* helper = container->ModelHelper.Get();
+    if (helper == nullptr) {
+        return;
+    }
+    // The balloon holds the body nearest the point (the first of equals); the others follow it.
+    engine::Rigidbody* closest = nullptr;
+    float best = 0.0f;
+    for (const auto& handle : helper->Rigidbodies) {
+        engine::Rigidbody* body = handle.Get();
+        if (body == nullptr) {
+            continue;
+        }
+        const float distance = engine::Vector3::Distance(body->GetTransform()->Position(), worldAttachPoint);
+        if (closest == nullptr || distance < best) {
+            closest = body;
+            best = distance;
+        }
+    }
+    if (closest == nullptr) {
+        return;
+    }
+    std::vector<engine::Rigidbody*> followers;
+    for (const auto& handle : helper->Rigidbodies) {
+        if (handle.Get() != nullptr && handle.Get() != closest) {
+            followers.push_back(handle.Get());
+        }
+    }
+    const engine::Collider* collider = closest->GetSceneObject()->GetComponent<engine::Collider>();
+    const engine::Vector3 attachPoint = collider != nullptr ? collider->ClosestPoint(worldAttachPoint) : worldAttachPoint;
+    ChangeNPCState(*container, NPCState::Aerostat);
+    container->AerostatController->Attach(closest, closest->GetTransform()->InverseTransformPoint(attachPoint));
+    container->AerostatController->SetHeight(attachPoint.y + AerostatHeights::NPCHeight);
+    container->AerostatController->SetAdditionalFollowObjects(followers);
+}
+
+void NPCManager::MoveAerostatToPoint(int attachedObjectId, const engine::Vector3& point)
+{
+    NPCContainer* container = FindContainer(attachedObjectId);
+    if (container != nullptr && container->CurrentState == NPCState::Aerostat && container->AerostatController) {
+        container->AerostatController->MoveToPoint(point);
+    }
+}
+
+void NPCManager::StopFollow(int attachedObjectId)
+{
+    NPCContainer* container = FindContainer(attachedObjectId);
+    if (container != nullptr && container->CurrentState == NPCState::Aerostat && container->AerostatController) {
+        container->AerostatController->StopFollow();
+    }
+}
+
+void NPCManager::GetAttachPoint(int attachedObjectId, engine::Transform*& attachedTransform,
+                                engine::Vector3& localPoint)
+{
+    attachedTransform = nullptr;
+    localPoint = engine::Vector3::Zero();
+    NPCContainer* container = FindContainer(attachedObjectId);
+    if (container != nullptr && container->CurrentState == NPCState::Aerostat && container->AerostatController) {
+        container->AerostatController->GetAttachPoint(attachedTransform, localPoint);
+    }
+}
+
+void NPCManager::BlowBallon(int attachedObjectId)
+{
+    NPCContainer* container = FindContainer(attachedObjectId);
+    if (container != nullptr && container->CurrentState == NPCState::Aerostat) {
+        ChangeNPCState(*container, NPCState::Ragdoll);
+    }
+}
+
+void NPCManager::GetAlivePolicemansPositions(std::vector<RuntimeID::IDPosition>& positions)
+{
+    positions.clear();
+    for (const auto& container : containers) {
+        if (!container->Status->IsDead && container->Status->NPCInfo->Fraction() == Fractions::FractionType::Police &&
+            container->Presenter.Get() != nullptr) {
+            positions.push_back({container->Status->NPCID, container->Presenter->GetTransform()->Position()});
+        }
+    }
+}
+
+bool NPCManager::MakePolicemanActive(int) { return false; }
+
+bool NPCManager::IsIDPoliceman(int ID)
+{
+    const NPCContainer* container = FindContainer(ID);
+    return container != nullptr && container->Status->NPCInfo->Fraction() == Fractions::FractionType::Police;
 }
 
 void NPCManager::SetNPCNewPresenter(NPCContainer& container, BaseNPCPresenter* presenterTemplate, NPCState newState)
@@ -726,6 +854,7 @@ void NPCManager::RemoveNPC(NPCContainer& container)
     if (found == containers.end()) {
         return;
     }
+    ReleaseAerostat(container);
     if (poolManager != nullptr) {
         poolManager->ReturnToPool(container.NPCModelInstance.Get());
     }
@@ -953,6 +1082,8 @@ void NPCManager::ProcessFixedUpdate(float dt)
     for (const auto& container : containers) {
         if (container->CurrentState == NPCState::Smart) {
             container->Controller->ProcessFixedUpdate();
+        } else if (container->CurrentState == NPCState::Aerostat && container->AerostatController != nullptr) {
+            container->AerostatController->ProceedFixedUpdate();
         }
     }
     if (npcStatesSlowUpdate != nullptr) {

@@ -9,11 +9,13 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Layers.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/actors/IAerostatManager.h"
 #include "game/actors/ragdoll/BaseRagdollController.h"
 #include "game/framework/data/Dialing.h"
 #include "game/framework/threads/SlowUpdateProc.h"
 #include "game/npc/IBattlefieldManager.h"
 #include "game/npc/INPCManager.h"
+#include "game/npc/IPolicemanHolder.h"
 #include "game/npc/behaviour/NPCBehaviourGraph.h"
 #include "game/npc/brain/NPCController.h"
 #include "game/npc/core/NPCPresenters.h"
@@ -100,6 +102,8 @@ struct NPCContainer {
     /// A record handed over by a holder that lets go of it.
     std::shared_ptr<NPCStatus> SharedStatus;
     std::unique_ptr<NPCRagdollController> RagdollController;
+    /// Present only while a balloon holds the NPC.
+    std::unique_ptr<::AerostatController> AerostatController;
     engine::Handle<engine::SceneObject> NPCModelInstance;
     engine::Handle<Common::ModelHelper> ModelHelper;
     engine::Handle<BaseNPCPresenter> Presenter;
@@ -132,6 +136,9 @@ class NPCManager final : public engine::Component,
                          public UniversalDialing::IBattlefieldReact,
                          public UniversalDialing::IDynamicObjectHolder,
                          public UniversalDialing::IJumperReactableManager,
+                         public UniversalDialing::IAerostatAttacherManager,
+                         public Police::IPolicemanHolder,
+                         public IAerostatMover,
                          public Corvane::Core::IPostResolved {
     ENGINE_COMPONENT(NPCManager, engine::Component)
 
@@ -142,6 +149,8 @@ public:
     static constexpr float LastHitLiveTime = 1.0f;
     static constexpr float RagdollKickForce = 250.0f;
     static constexpr float JumperRagdollTorque = 10.0f;
+    static constexpr float AerostatAccelerationMultiplier = 15.0f;
+    static constexpr float AerostatFollowAccelerationMultiplier = 1.0f;
     static constexpr float hitVocalizeChance = 0.1f;
     static constexpr float tauntDeltaTime = 5.0f;
     static constexpr float tauntChance = 1.0f;
@@ -195,6 +204,21 @@ public:
     void SetMapIconForNPC(int id, Velk::Common::Map::MapIconType iconType) override;
     Velk::Common::Map::MapIconType GetMapIconTypeForNPC(int id) override;
 
+    // ---- balloons
+    void AttachAerostat(int targetID, const engine::Vector3& worldAttachPoint) override;
+    void MoveAerostatToPoint(int attachedObjectId, const engine::Vector3& point) override;
+    void GetAttachPoint(int attachedObjectId, engine::Transform*& attachedTransform,
+                        engine::Vector3& localPoint) override;
+    void BlowBallon(int attachedObjectId) override;
+    void StopFollow(int attachedObjectId) override;
+    float GetBallonHeight() const override { return AerostatHeights::NPCHeight; }
+
+    // ---- IPolicemanHolder
+    void GetAlivePolicemansPositions(std::vector<RuntimeID::IDPosition>& positions) override;
+    /// Always false: these policemen act through their behaviour graphs, the police never wake them.
+    bool MakePolicemanActive(int ID) override;
+    bool IsIDPoliceman(int ID) override;
+
     // ---- dialled receivers
     void Hit(int ownerID, int otherID, float damage, UniversalDialing::DamageType damageType,
              const engine::Vector3& hitPos, const engine::Vector3& hitDir) override;
@@ -230,6 +254,8 @@ public:
     // ---- read by tests and neighbours
     const std::vector<std::unique_ptr<NPCContainer>>& Containers() const { return containers; }
     NPCContainer* FindContainer(int id) const;
+    /// Lets the balloon of an NPC go and drops its controller.
+    void ReleaseAerostat(NPCContainer& container);
     NPCPathRequests& PathRequests() { return pathRequests; }
     /// Sets the beans a scene would inject (tests).
     void SetServices(Corvane::Core::CorvaneContext* context);
@@ -275,6 +301,7 @@ private:
     INPCShootManager* shootManager = nullptr;
     Fractions::IFractionManager* fractionManager = nullptr;
     Player::IPlayerManager* playerManager = nullptr;
+    IAerostatManager* aerostatManager = nullptr;
     Police::IPoliceManager* policeManager = nullptr;
     PlayerActors::ICurrentActorProcessor* actorProcessor = nullptr;
     Global::Sound::ISoundManager* soundManager = nullptr;

@@ -333,6 +333,95 @@ TEST(NPCManager, TheBestTargetIsKeptForASecondAndAnUnknownNPCIsAFault)
     }
 }
 
+/// The balloon registry as the manager sees it.
+class RecordingAerostats final : public IAerostatManager {
+public:
+    Ballon* RegisterAerostat(int attachedToId, IAerostatMover* mover) override
+    {
+        registered.push_back(attachedToId);
+        lastMover = mover;
+        return reinterpret_cast<Ballon*>(&token);
+    }
+    void RemoveBallon(Ballon* ballon) override { removed += ballon == reinterpret_cast<Ballon*>(&token) ? 1 : 0; }
+    std::vector<int> registered;
+    int removed = 0;
+    IAerostatMover* lastMover = nullptr;
+    int token = 0;
+};
+
+TEST(NPCManager, ABalloonLiftsTheNearestBodyOnceAndBurstingItDropsTheNPC)
+{
+    ManagerFixture f;
+    RecordingAerostats aerostats;
+    f.context.Add<IAerostatManager>(&aerostats);
+    f.manager->SetServices(&f.context);
+    f.Kind("NPC/Lifted", 0).ragdollTemplate = engine::AssetRef<engine::Prefab>(
+        "NPC/BalloonRagdoll.prefab.json", f.assets.LoadPrefab("NPC/BalloonRagdoll.prefab.json"));
+    const int id = f.Spawn("NPC/Lifted");
+    f.RunFor(0.1f);
+
+    f.manager->AttachAerostat(id, {0.0f, 1.7f, 0.0f});
+    ASSERT_EQ(f.StateOf(id), NPCState::Aerostat);
+    EXPECT_EQ(aerostats.registered, std::vector<int>{id});
+    EXPECT_EQ(aerostats.lastMover, static_cast<IAerostatMover*>(f.manager));
+    const AerostatController& lift = *f.manager->FindContainer(id)->AerostatController;
+    ASSERT_NE(lift.Target(), nullptr);
+    EXPECT_EQ(lift.Target()->GetSceneObject()->Name(), "Head") << "the body nearest the point";
+    EXPECT_EQ(lift.AdditionalFollowObjects().size(), 1u);
+    EXPECT_NEAR(lift.Height(), 1.7f + AerostatHeights::NPCHeight, 0.02f) << "the attach point sits on the head";
+    engine::Transform* held = nullptr;
+    engine::Vector3 local;
+    f.manager->GetAttachPoint(id, held, local);
+    EXPECT_EQ(held, lift.Target()->GetTransform());
+
+    std::unordered_map<int, Mission::NPC::INPCPresenter*> fighters;
+    f.manager->GetPresentersForFight(fighters);
+    EXPECT_EQ(fighters.count(id), 0u) << "a lifted NPC is no melee target";
+    f.manager->AttachAerostat(id, {0.0f, 1.0f, 0.0f});
+    f.manager->ApplyJumperForce(id, {0.0f, 12.0f, 0.0f});
+    EXPECT_EQ(aerostats.registered.size(), 1u) << "a second balloon does nothing";
+    EXPECT_EQ(f.StateOf(id), NPCState::Aerostat);
+
+    f.manager->BlowBallon(id);
+    EXPECT_EQ(f.StateOf(id), NPCState::Ragdoll);
+    EXPECT_EQ(aerostats.removed, 1);
+    EXPECT_EQ(f.manager->FindContainer(id)->AerostatController, nullptr);
+    f.manager->BlowBallon(id);
+    EXPECT_EQ(aerostats.removed, 1) << "only a lifted NPC has a balloon to burst";
+    f.manager->GetAttachPoint(id, held, local);
+    EXPECT_EQ(held, nullptr);
+
+    // Removing a lifted NPC lets its balloon go too.
+    f.manager->AttachAerostat(id, {0.0f, 1.0f, 0.0f});
+    ASSERT_EQ(f.StateOf(id), NPCState::Aerostat);
+    f.manager->RemoveAllNotQuestActorNPC();
+    EXPECT_EQ(aerostats.removed, 2);
+}
+
+TEST(NPCManager, PolicemenAreCountedAliveAndKnownDeadButNeverWokenByThePolice)
+{
+    ManagerFixture f;
+    f.Kind("NPC/Cop", 0).fraction = FractionType::Police;
+    const int gangster = f.Spawn("NPC/Gangster", 0.0f);
+    const int cop = f.Spawn("NPC/Cop", 3.0f);
+    const int deadCop = f.Spawn("NPC/Cop", 6.0f);
+    f.manager->Hit(deadCop, 1, 500.0f, Dialing::DamageType::Bullet, {}, {0, 0, 1});
+
+    std::vector<Mission::RuntimeID::IDPosition> positions{{77, {}}};
+    f.manager->GetAlivePolicemansPositions(positions);
+    ASSERT_EQ(positions.size(), 1u);
+    EXPECT_EQ(positions[0].ID, cop);
+    EXPECT_NEAR(positions[0].pos.x, 3.0f, 0.5f);
+    const struct {
+        int id;
+        bool policeman;
+    } cases[] = {{cop, true}, {deadCop, true}, {gangster, false}, {4242, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(f.manager->IsIDPoliceman(c.id), c.policeman) << c.id;
+        EXPECT_FALSE(f.manager->MakePolicemanActive(c.id)) << c.id;
+    }
+}
+
 TEST(NPCManager, AJumpPadWakesAWaitingNPCAndLaunchesASmartOne)
 {
     ManagerFixture f;
