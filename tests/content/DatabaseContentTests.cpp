@@ -185,6 +185,25 @@ TEST_F(ShippedDatabaseTest, StartingEntriesAreThere)
     EXPECT_FALSE(Databases().GetAllInfoByType<Global::Achievements::AchievementInfo>().empty());
 }
 
+// The firearms shoot where the crosshair is: the settled spread stays within about 3 degrees and the spread
+// right after a shot (start + 1 / stability + start, as the shot maths adds it to the unit direction) within
+// about 15, so that aimed shots at a body a few metres away hit it.
+TEST_F(ShippedDatabaseTest, EveryFirearmShootsCloseToWhereItAims)
+{
+    int firearms = 0;
+    for (const auto* weapon : Databases().GetAllInfoByType<Common::Weapon::RangeWeaponInfo>()) {
+        if (weapon->weaponType != Common::Weapon::WeaponType::Range) {
+            continue;
+        }
+        SCOPED_TRACE(weapon->weaponName);
+        ASSERT_GT(weapon->stability, 0.0f);
+        EXPECT_LE(weapon->startScatter, 0.05f);
+        EXPECT_LE(weapon->startScatter + 1.0f / weapon->stability + weapon->startScatter, 0.27f);
+        ++firearms;
+    }
+    EXPECT_GE(firearms, 3);
+}
+
 TEST_F(ShippedDatabaseTest, EveryStatTypeHasARisingOrFallingCurve)
 {
     for (const std::string& id : SelectiveStringTagsContainer::StatType()) {
