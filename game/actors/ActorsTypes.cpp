@@ -1,7 +1,10 @@
 #include "game/actors/ActorsTypes.h"
 
+#include "game/actors/freefall/FreeFallPlayerActor.h"
 #include "game/actors/onfoot/DefaultPlayerActor.h"
+#include "game/actors/parachute/ParachutePlayerActor.h"
 #include "game/actors/processor/CurrentActorProcessor.h"
+#include "game/actors/ragdoll/RagdollPlayerActor.h"
 #include "game/actors/standins/StandIns.h"
 #include "game/actors/vehicles/CarPlayerActor.h"
 #include "game/actors/vehicles/GetOutFromCarPlayerActor.h"
@@ -13,6 +16,9 @@ void RegisterActorsTypes()
 {
     engine::TypeOf<CurrentActorProcessor>();
     engine::TypeOf<DefaultPlayerActor>();
+    engine::TypeOf<RagdollPlayerActor>();
+    engine::TypeOf<FreeFallPlayerActor>();
+    engine::TypeOf<ParachutePlayerActor>();
     Velk::StandIns::RegisterStandInTypes();
     engine::TypeOf<Vehicle::GoToCarPlayerActor>();
     engine::TypeOf<Vehicle::CarPlayerActor>();

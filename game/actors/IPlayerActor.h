@@ -109,6 +109,12 @@ public:
     virtual void RagdollFailWakeupAttempt() = 0;
 };
 
+/// The ground-slam actor: a falling player lands with an impact.
+class IImpactPlayerActor : public virtual IPlayerActor {
+public:
+    ENGINE_INTERFACE(IImpactPlayerActor, "Zumbra.Velk.Mission.PlayerActors.IImpactPlayerActor", IPlayerActor)
+};
+
 /// The swimming actor.
 class ISwimmingPlayerActor : public virtual IPlayerActor {
 public:

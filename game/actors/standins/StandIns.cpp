@@ -46,24 +46,6 @@ ENGINE_REFLECT(SI::StandInActor, "Zumbra.Velk.StandIns.StandInActor")
     ENGINE_INJECT(playerManager);
 }
 
-ENGINE_REFLECT(SI::FreeFallPlayerActorStandIn, "Zumbra.Velk.StandIns.FreeFallPlayerActorStandIn")
-{
-    t.Implements<Zumbra::Velk::Mission::PlayerActors::IFreeFallPlayerActor>();
-    t.Mark(engine::TypeMark::Singleton);
-}
-
-ENGINE_REFLECT(SI::ParachutePlayerActorStandIn, "Zumbra.Velk.StandIns.ParachutePlayerActorStandIn")
-{
-    t.Implements<Zumbra::Velk::Mission::PlayerActors::IParachutePlayerActor>();
-    t.Mark(engine::TypeMark::Singleton);
-}
-
-ENGINE_REFLECT(SI::RagdollPlayerActorStandIn, "Zumbra.Velk.StandIns.RagdollPlayerActorStandIn")
-{
-    t.Implements<Zumbra::Velk::Mission::PlayerActors::IRagdollPlayerActor>();
-    t.Mark(engine::TypeMark::Singleton);
-}
-
 ENGINE_REFLECT(SI::SwimmingPlayerActorStandIn, "Zumbra.Velk.StandIns.SwimmingPlayerActorStandIn")
 {
     t.Implements<Zumbra::Velk::Mission::PlayerActors::ISwimmingPlayerActor>();
@@ -131,30 +113,6 @@ bool StandInActor::TeleportPlayer(const engine::Vector3& pos, const engine::Quat
     return Mission::PlayerActors::PlayerActorUtils::TeleportPlayer(body, pos, rot);
 }
 
-bool FreeFallPlayerActorStandIn::Done() const
-{
-    // Lands once something solid is close below the feet.
-    engine::Rigidbody* rigidbody = body != nullptr ? body->GetRigidbody() : nullptr;
-    engine::PhysicsWorld* world = engine::PhysicsWorld::For(GetEngine());
-    if (rigidbody == nullptr || world == nullptr) {
-        return true;
-    }
-    rigidbody->SetUseGravity(true);
-    engine::QueryFilter filter;
-    filter.layerMask = playerManager->GetGroundedLayerMask();
-    engine::RaycastHit hit;
-    return world->Raycast({GetPlayerPosition() + engine::Vector3::Up() * 0.1f, engine::Vector3(0.0f, -1.0f, 0.0f)}, 0.6f,
-                          &hit, filter);
-}
-
-void RagdollPlayerActorStandIn::Play(Mission::PlayerActors::IPlayerActor*, const engine::Vector3& velocity)
-{
-    Play();
-    if (engine::Rigidbody* rigidbody = body != nullptr ? body->GetRigidbody() : nullptr) {
-        rigidbody->SetVelocity(velocity);
-    }
-}
-
 bool SwimmingPlayerActorStandIn::Done() const
 {
     if (waterManager == nullptr) {
@@ -182,9 +140,6 @@ void RegisterStandInTypes()
     TypeOf<PoliceManagerStandIn>();
     TypeOf<DontDieManagerStandIn>();
     TypeOf<PlayerShootManagerStandIn>();
-    TypeOf<FreeFallPlayerActorStandIn>();
-    TypeOf<ParachutePlayerActorStandIn>();
-    TypeOf<RagdollPlayerActorStandIn>();
     TypeOf<SwimmingPlayerActorStandIn>();
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 
 // Do-nothing stand-ins for the services and actors the player's parts call but that other subsystems build
-// (the interface, quests, NPCs, world, shooting) or that come later (the falling, parachute, ragdoll and
-// swimming actors). The mission scenes register them so that the player runs now; each goes away from the
-// scenes when its owner's real bean arrives.
+// (the interface, quests, NPCs, world, shooting) or that come later (the swimming actor). The mission scenes
+// register them so that the player runs now; each goes away from the scenes when its owner's real bean arrives.
 
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
@@ -128,37 +127,6 @@ protected:
     bool isStopped = true;
     bool dead = false;
     float startTime = 0.0f;
-};
-
-/// Falls under gravity and lands on foot.
-class FreeFallPlayerActorStandIn final : public StandInActor, public Mission::PlayerActors::IFreeFallPlayerActor {
-    ENGINE_COMPONENT(FreeFallPlayerActorStandIn, StandInActor)
-
-public:
-    void StartImpactLanding() override {}
-
-protected:
-    bool Done() const override;
-};
-
-/// Gives the player straight back to the on-foot actor.
-class ParachutePlayerActorStandIn final : public StandInActor, public Mission::PlayerActors::IParachutePlayerActor {
-    ENGINE_COMPONENT(ParachutePlayerActorStandIn, StandInActor)
-
-protected:
-    bool Done() const override { return true; }
-};
-
-/// Lies still for a while (and while dead), then stands up into the given actor or on foot.
-class RagdollPlayerActorStandIn final : public StandInActor, public Mission::PlayerActors::IRagdollPlayerActor {
-    ENGINE_COMPONENT(RagdollPlayerActorStandIn, StandInActor)
-
-public:
-    using StandInActor::Play;
-    void Play(Mission::PlayerActors::IPlayerActor* actorAfterStandUp, const engine::Vector3& velocity) override;
-    bool IsRagdollCanWakeUp() override { return !dead; }
-    void RagdollEndStandUp() override {}
-    void RagdollFailWakeupAttempt() override {}
 };
 
 /// Floats until the water under the player is shallow again.
