@@ -6,6 +6,7 @@
 #include "game/actors/processor/CurrentActorProcessor.h"
 #include "game/actors/ragdoll/RagdollPlayerActor.h"
 #include "game/actors/standins/StandIns.h"
+#include "game/actors/swimming/SwimmingPlayerActor.h"
 #include "game/actors/vehicles/CarPlayerActor.h"
 #include "game/actors/vehicles/GetOutFromCarPlayerActor.h"
 #include "game/actors/vehicles/GoToCarPlayerActor.h"
@@ -19,6 +20,7 @@ void RegisterActorsTypes()
     engine::TypeOf<RagdollPlayerActor>();
     engine::TypeOf<FreeFallPlayerActor>();
     engine::TypeOf<ParachutePlayerActor>();
+    engine::TypeOf<SwimmingPlayerActor>();
     Velk::StandIns::RegisterStandInTypes();
     engine::TypeOf<Vehicle::GoToCarPlayerActor>();
     engine::TypeOf<Vehicle::CarPlayerActor>();

@@ -1,11 +1,5 @@
 #include "game/actors/standins/StandIns.h"
 
-#include "engine/core/Time.h"
-#include "engine/core/Transform.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/Rigidbody.h"
-#include "game/player/bodies/PlayerPresenters.h"
-
 namespace SI = Zumbra::Velk::StandIns;
 
 ENGINE_REFLECT(SI::StandInView, "Zumbra.Velk.StandIns.StandInView") {}
@@ -37,90 +31,7 @@ VELK_REFLECT_STAND_IN(PlayerShootManagerStandIn, Zumbra::Velk::Mission::PlayerSh
 
 #undef VELK_REFLECT_STAND_IN
 
-ENGINE_REFLECT(SI::StandInActor, "Zumbra.Velk.StandIns.StandInActor")
-{
-    t.Implements<Zumbra::Velk::Mission::PlayerActors::IPlayerActor>();
-    ENGINE_FIELD(handBackAfter);
-    ENGINE_INJECT(processor);
-    ENGINE_INJECT(defaultActor);
-    ENGINE_INJECT(playerManager);
-}
-
-ENGINE_REFLECT(SI::SwimmingPlayerActorStandIn, "Zumbra.Velk.StandIns.SwimmingPlayerActorStandIn")
-{
-    t.Implements<Zumbra::Velk::Mission::PlayerActors::ISwimmingPlayerActor>();
-    t.Mark(engine::TypeMark::Singleton);
-    ENGINE_INJECT(waterManager);
-}
-
 namespace Zumbra::Velk::StandIns {
-
-using Mission::Player::ComplexPlayerPresenter;
-
-void StandInActor::Play()
-{
-    processor->ProcessNewActor(this);
-    isStopped = false;
-    body = playerManager->ChangePlayerPresenter<ComplexPlayerPresenter>();
-    startTime = engine::Time::GameTime();
-}
-
-void StandInActor::HandBack()
-{
-    isStopped = true;
-    defaultActor->Play();
-}
-
-bool StandInActor::Done() const { return !dead && engine::Time::GameTime() - startTime >= handBackAfter; }
-
-void StandInActor::ProcessFixedUpdate()
-{
-    if (Done()) {
-        HandBack();
-    }
-}
-
-void StandInActor::PlayerResurrect()
-{
-    dead = false;
-    HandBack();
-}
-
-engine::Vector3 StandInActor::GetPlayerPosition() const
-{
-    return body != nullptr ? body->GetTransform()->Position() : engine::Vector3::Zero();
-}
-
-engine::Quaternion StandInActor::GetPlayerRotation() const
-{
-    return body != nullptr ? body->GetTransform()->Rotation() : engine::Quaternion::Identity();
-}
-
-engine::Vector3 StandInActor::GetPlayerVelocity() const
-{
-    engine::Rigidbody* rigidbody = body != nullptr ? body->GetRigidbody() : nullptr;
-    return rigidbody != nullptr ? rigidbody->Velocity() : engine::Vector3::Zero();
-}
-
-bool StandInActor::IsOnGround() const
-{
-    engine::Rigidbody* rigidbody = body != nullptr ? body->GetRigidbody() : nullptr;
-    return rigidbody == nullptr || std::abs(rigidbody->Velocity().y) < 0.1f;
-}
-
-bool StandInActor::TeleportPlayer(const engine::Vector3& pos, const engine::Quaternion& rot, bool)
-{
-    return Mission::PlayerActors::PlayerActorUtils::TeleportPlayer(body, pos, rot);
-}
-
-bool SwimmingPlayerActorStandIn::Done() const
-{
-    if (waterManager == nullptr) {
-        return true;
-    }
-    const Mission::Water::WaterInteractionType water = waterManager->GetWaterInteractionType(GetPlayerPosition());
-    return water != Mission::Water::WaterInteractionType::Swiming && water != Mission::Water::WaterInteractionType::Underwater;
-}
 
 void RegisterStandInTypes()
 {
@@ -140,7 +51,6 @@ void RegisterStandInTypes()
     TypeOf<PoliceManagerStandIn>();
     TypeOf<DontDieManagerStandIn>();
     TypeOf<PlayerShootManagerStandIn>();
-    TypeOf<SwimmingPlayerActorStandIn>();
 }
 
 } // namespace Zumbra::Velk::StandIns

@@ -1,8 +1,8 @@
 #pragma once
 
-// Do-nothing stand-ins for the services and actors the player's parts call but that other subsystems build
-// (the interface, quests, NPCs, world, shooting) or that come later (the swimming actor). The mission scenes
-// register them so that the player runs now; each goes away from the scenes when its owner's real bean arrives.
+// Do-nothing stand-ins for the services the player's parts call but that other subsystems build (the
+// interface, quests, NPCs, world, shooting). The mission scenes register them so that the player runs now;
+// each goes away from the scenes when its owner's real bean arrives.
 
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
@@ -80,65 +80,6 @@ VELK_STAND_IN(DontDieManagerStandIn, engine::Component, Mission::Player::IDontDi
 VELK_STAND_IN(PlayerShootManagerStandIn, engine::Component, Mission::PlayerShoot::IPlayerShootManager)
 
 #undef VELK_STAND_IN
-
-/// What the stand-in actors share: the protocol, the on-foot body, and a hand-back to the on-foot actor.
-class StandInActor : public engine::Component, public virtual Mission::PlayerActors::IPlayerActor {
-    ENGINE_TYPE(StandInActor, engine::Component)
-
-public:
-    void Play() override;
-    bool IsStopped() const override { return isStopped; }
-    void ProcessUpdate() override {}
-    void ProcessFixedUpdate() override;
-    void ProcessLateUpdate() override {}
-    void OnPlayerCollisionEnter(int, int, const engine::Collision&) override {}
-    void OnPlayerTriggerEnter(engine::Collider*) override {}
-    void OnPlayerTriggerExit(engine::Collider*) override {}
-    engine::Vector3 GetPlayerPosition() const override;
-    engine::Quaternion GetPlayerRotation() const override;
-    engine::Vector3 GetNPCTargetOffset() const override { return {0.0f, 1.0f, 0.0f}; }
-    bool IsCarIDPlayer(int) const override { return false; }
-    bool IsPlayerCarDrive() const override { return false; }
-    bool IsCanShoot() const override { return false; }
-    bool IsCanRegenStamina() const override { return false; }
-    bool TeleportPlayer(const engine::Vector3& pos, const engine::Quaternion& rot, bool) override;
-    void PlayerStepOnJumper(const engine::Vector3&) override {}
-    void OnRedressFinished() override {}
-    engine::Vector3 GetPlayerVelocity() const override;
-    bool IsOnGround() const override;
-    void PlayerHit(float, Mission::UniversalDialing::DamageType, const engine::Vector3&, const engine::Vector3&) override {}
-    void PlayerExplode(const engine::Vector3&, Mission::UniversalDialing::DamageType, float, engine::ForceMode) override {}
-    void PlayerDie() override { dead = true; }
-    void PlayerResurrect() override;
-    void ProcessPlayerAnimatorIK(int) override {}
-
-    /// Seconds until the stand-in gives the player back to the on-foot actor (the ragdoll's lying time).
-    float handBackAfter = 2.0f;
-
-protected:
-    /// True when this step should end the stand-in.
-    virtual bool Done() const;
-    void HandBack();
-
-    Mission::PlayerActors::ICurrentActorProcessor* processor = nullptr;
-    Mission::PlayerActors::IDefaultPlayerActor* defaultActor = nullptr;
-    Mission::Player::IPlayerManager* playerManager = nullptr;
-    Mission::Player::IPlayerPresenter* body = nullptr;
-    bool isStopped = true;
-    bool dead = false;
-    float startTime = 0.0f;
-};
-
-/// Floats until the water under the player is shallow again.
-class SwimmingPlayerActorStandIn final : public StandInActor, public Mission::PlayerActors::ISwimmingPlayerActor {
-    ENGINE_COMPONENT(SwimmingPlayerActorStandIn, StandInActor)
-
-protected:
-    bool Done() const override;
-
-private:
-    Mission::Water::IWaterManager* waterManager = nullptr;
-};
 
 /// Registers the stand-ins (content names them).
 void RegisterStandInTypes();

@@ -47,6 +47,30 @@ public:
     int toggles = 0;
 };
 
+/// A player controller of the game's content ("PlayerSwimming"), with the built-in clips.
+inline std::shared_ptr<engine::RuntimeAnimatorController> PlayerController(const std::string& name)
+{
+    const std::filesystem::path file =
+        std::filesystem::path(VELK_SOURCE_DIR) / "content/Velk/Player" / (name + ".controller.json");
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return engine::LoadAnimatorControllerJson(
+        text.str(), name + ".controller.json", [](std::string_view reference) -> std::shared_ptr<const engine::AnimationClip> {
+            constexpr std::string_view prefix = "procedural:";
+            return reference.substr(0, prefix.size()) == prefix ? engine::ProceduralHumanoidClip(reference.substr(prefix.size()))
+                                                                 : nullptr;
+        });
+}
+
+/// The same as the asset an actor's editor field names.
+inline engine::AssetRef<engine::AnimatorControllerAsset> PlayerControllerAsset(const std::string& name)
+{
+    auto asset = std::make_shared<engine::AnimatorControllerAsset>();
+    asset->controller = PlayerController(name);
+    return engine::AssetRef<engine::AnimatorControllerAsset>(name, asset);
+}
+
 struct PlayerActorFixture {
     PlayerManagerFixture pm{true};
     engine::Engine& engine = pm.engine;
