@@ -20,6 +20,7 @@
 #include "game/player/ICameraManager.h"
 #include "game/player/IPlayerManager.h"
 #include "game/player/IPlayerShootManager.h"
+#include "game/services/meta/SlotsManager.h"
 #include "game/vehicles/records/VehicleStatus.h"
 #include "game/vehicles/wrecks/DestroyedVehiclesManager.h"
 #include "game/world/traffic/TrafficManager.h"
@@ -236,6 +237,12 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
             }
             step.name = w[1];
             step.verb = w[2];
+        } else if (command == "equip") {
+            step.kind = GameScriptStep::Kind::Equip;
+            if (w.size() != 2) {
+                return bad("equip takes a shop entry");
+            }
+            step.verb = w[1];
         } else {
             return bad("unknown step '" + std::string(command) + "'");
         }
@@ -471,6 +478,22 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
             }
             out << "arrived at " << step.verb << " " << Text(at) << " after " << std::fixed << std::setprecision(1)
                 << (elapsed - start) << " s\n";
+            break;
+        }
+        case GameScriptStep::Kind::Equip: {
+            auto* slots = SceneBean<Global::Slots::ISlotsManager>();
+            if (slots == nullptr) {
+                result.error = Fail(step, "the game has no equipment slots");
+                return result;
+            }
+            try {
+                slots->EquipItem(step.verb);
+            } catch (const std::exception& error) {
+                result.error = Fail(step, "'" + step.verb + "' cannot be equipped: " + error.what());
+                return result;
+            }
+            frame();
+            out << "equipped " << step.verb << "\n";
             break;
         }
         case GameScriptStep::Kind::Teleport: {

@@ -23,6 +23,8 @@
 //   wreck <vehicle> <object> [height]   a new vehicle of that entry ("Vehicle/Car/Sedan") standing at the object,
 //                                 raised by height metres, is destroyed at once; prints "wreck <id> of <vehicle>
 //                                 at (x, y, z)", and "wreck <id> gone after <s> s" when its wreck goes
+//   equip <item>                  puts on a shop entry ("Clothes/Parachutes/Infantry") as the shop would; prints
+//                                 "equipped <item>"
 //
 // While the script plays, every change of the player's actor prints "actor <name> at (x, y, z) after <s> s".
 // A step that cannot be done (an unknown object, a walk that does not arrive) fails the run with the line's number.
@@ -41,11 +43,11 @@ namespace Zumbra::Velk::App {
 
 /// One step of a script.
 struct GameScriptStep {
-    enum class Kind { Wait, Key, Pointer, Channel, Probe, WalkTo, Teleport, Wreck };
+    enum class Kind { Wait, Key, Pointer, Channel, Probe, WalkTo, Teleport, Wreck, Equip };
     Kind kind = Kind::Wait;
     int line = 0;
     /// Key and pointer: the action ("down", "up", "press", "move", "tap"); probe: the fact; walkto, teleport and
-    /// wreck: the object.
+    /// wreck: the object; equip: the entry.
     std::string verb;
     /// Key name or input channel name; wreck: the vehicle entry.
     std::string name;

@@ -588,7 +588,7 @@ std::shared_ptr<AnimationClip> MakeMore(std::string_view name) {
         });
     }
     if (name == "SwimFast") {
-        return Build(n, 0.8f, true, 16, [](float p) {
+        auto clip = Build(n, 0.8f, true, 16, [](float p) {
             ModelPose pose;
             const Quaternion body = Forward(-85.0f);
             SetTorso(pose, body * Yaw(10.0f * Wave(p)), body, body * Yaw(14.0f * Wave(p)), body * Forward(35.0f) * Yaw(25.0f * Wave(p)));
@@ -598,6 +598,8 @@ std::shared_ptr<AnimationClip> MakeMore(std::string_view name) {
             SetArm(pose, false, body, {180.0f * p + 180.0f, 15.0f, 8.0f});
             return pose;
         });
+        AddForwardRoot(*clip, 3.0f);
+        return clip;
     }
     if (name == "Dive") {
         return Build(n, 1.4f, true, 16, [](float p) {
@@ -886,7 +888,8 @@ std::shared_ptr<AnimationClip> Make(std::string_view name) {
         });
     }
     if (name == "Swim") {
-        return Build(n, 1.2f, true, 16, [](float p) {
+        // The stroke carries the swimmer forward, as the gaits carry walkers.
+        auto clip = Build(n, 1.2f, true, 16, [](float p) {
             ModelPose pose;
             // Belly down: the torso tips forward until the head leads.
             const Quaternion body = Forward(-75.0f);
@@ -899,6 +902,8 @@ std::shared_ptr<AnimationClip> Make(std::string_view name) {
             pose.hips = Vector3(0.0f, 1.0f + 0.02f * Wave(p * 2.0f), 0.0f);
             return pose;
         });
+        AddForwardRoot(*clip, 2.0f);
+        return clip;
     }
     if (name == "Sit") {
         return Build(n, 2.0f, true, 4, [](float) { return Seated(20.0f, 60.0f); });

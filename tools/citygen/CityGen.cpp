@@ -139,6 +139,10 @@ private:
         // The quay along the water, level with the sidewalks.
         AddOn(PartKind::Sidewalk, "Quay", {-half_, landMinZ_, half_, QuayRoadZ() - s_.roadWidth * 0.5f}, 0.0f, Top(),
               kConcrete);
+        // Steps out of the harbour in the middle of the quay: low enough over the water to climb out onto.
+        const float stepTop = -s_.waterDrop + 0.6f;
+        AddOn(PartKind::Sidewalk, "QuaySteps", {-3.0f, landMinZ_ - 1.5f, 3.0f, landMinZ_}, seaBed - 1.0f,
+              stepTop - (seaBed - 1.0f), kConcrete);
         out_.waterMin = {-half_, seaBed, -half_};
         out_.waterMax = {half_, -s_.waterDrop, landMinZ_};
     }

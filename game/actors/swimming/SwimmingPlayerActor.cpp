@@ -1,6 +1,7 @@
 #include "game/actors/swimming/SwimmingPlayerActor.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
@@ -88,6 +89,11 @@ SwimmingPlayerActor::~SwimmingPlayerActor() = default;
 void SwimmingPlayerActor::PostResolved()
 {
     highFrictionMaterial = Friction("HighFriction", highFriction);
+    if (wakePoint.Get() == nullptr) {
+        engine::SceneObject* point = GetEngine()->CreateObject("SwimWake", GetSceneObject()->GetScene());
+        wakePoint = engine::Handle<engine::SceneObject>(point);
+        swimVFXParams.Parent = point->GetTransform();
+    }
     zeroFrictionMaterial = Friction("ZeroFriction", zeroFriction);
 }
 
@@ -141,7 +147,9 @@ void SwimmingPlayerActor::Play()
 
 void SwimmingPlayerActor::Stop()
 {
-    vfxManager->StopEffect(swimVFXParams);
+    if (wakePoint.Get() != nullptr) {
+        vfxManager->StopEffect(swimVFXParams);
+    }
     waterManager->ToggleUnderwaterEffect(false);
     swimingController.DeInit();
     Subscribe(false);
@@ -248,11 +256,11 @@ void SwimmingPlayerActor::WaterStep()
     const engine::Vector3 position = playerPresenter->GetTransform()->Position();
     WaterInteractionType type = waterManager->GetWaterInteractionType(position, waterHeight);
     waterManager->ToggleUnderwaterEffect(type == WaterInteractionType::Underwater);
-    if (type == WaterInteractionType::Swiming) {
-        swimVFXParams.Set(engine::Vector3(position.x, waterHeight + SwimmingEffectHeightOffset, position.z),
-                          engine::Vector3::Forward());
+    if (type == WaterInteractionType::Swiming && wakePoint.Get() != nullptr) {
+        wakePoint->GetTransform()->SetPositionAndRotation(
+            engine::Vector3(position.x, waterHeight + SwimmingEffectHeightOffset, position.z), engine::Quaternion::Identity());
         vfxManager->PlayEffect(swimVFXParams);
-    } else {
+    } else if (wakePoint.Get() != nullptr) {
         vfxManager->StopEffect(swimVFXParams);
     }
     if (type == WaterInteractionType::Walking && position.y > waterHeight - waterManager->GetOutOffset()) {

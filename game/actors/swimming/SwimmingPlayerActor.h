@@ -3,6 +3,8 @@
 #include "engine/animation/AnimationAssets.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/PhysicMaterial.h"
@@ -150,7 +152,9 @@ private:
     SwimingController swimingController;
     WaterExitPointFinder waterExitPointFinder;
     SwimMovementInput movementInput;
-    Global::VFX::SimpleDirectedVFXParameters swimVFXParams{"Other/Swim"};
+    /// The wake follows this point on the surface above the swimmer.
+    engine::Handle<engine::SceneObject> wakePoint;
+    Global::VFX::ParentedVFXParameters swimVFXParams{"Other/Swim", 0};
     Global::VFX::SimpleDirectedVFXParameters hitVFXParams{"Hit/Blood"};
     std::shared_ptr<engine::PhysicMaterial> highFrictionMaterial;
     std::shared_ptr<engine::PhysicMaterial> zeroFrictionMaterial;
