@@ -63,6 +63,8 @@ BaseRagdollController::BaseRagdollController(engine::Animator* animator, engine:
     knockdownTime = engine::Time::GameTime();
     currentState = RagdollState::Ragdoll;
     layerMask = groundedLayerMask;
+    // Down, physics drives the bones (ragdoll models are authored with animated bodies).
+    SetBodiesKinematic(false);
 }
 
 engine::PhysicsWorld* BaseRagdollController::World() const

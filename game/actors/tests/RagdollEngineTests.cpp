@@ -39,8 +39,8 @@ struct RagdollEngineTest : ::testing::Test {
     void Lay(const engine::Quaternion& rotation, float height = 0.15f, bool pinned = true)
     {
         body = std::make_unique<RagdollBody>(engine, engine::Vector3(0.0f, height, 0.0f), rotation);
-        body->ragdoll->SetKinematic(pinned);
         controller = std::make_unique<CountingController>(nullptr, body->model->GetTransform(), body->helper, ~0u);
+        body->ragdoll->SetKinematic(pinned);
     }
     void Frames(float seconds)
     {
@@ -109,7 +109,6 @@ TEST_F(RagdollEngineTest, TheRestCheckWantsStillBonesAndSomethingThatIsNotTheBod
         engine::Engine local;
         engine::PhysicsWorld::Install(local);
         RagdollBody lying(local, engine::Vector3(0.0f, 3.0f, 0.0f), kFaceUp);
-        lying.ragdoll->SetKinematic(true);
         const engine::Vector3 hips = lying.Bone(HumanoidBone::Hips)->Position();
         const float hipsY = hips.y;
         if (c.below == 1) {
@@ -124,6 +123,7 @@ TEST_F(RagdollEngineTest, TheRestCheckWantsStillBonesAndSomethingThatIsNotTheBod
             lying.Bone(HumanoidBone::LeftLowerArm)->SetPosition(lying.Bone(HumanoidBone::Hips)->Position() - engine::Vector3(0.0f, 0.5f, 0.0f));
         }
         CountingController check(nullptr, lying.model->GetTransform(), lying.helper, ~0u);
+        lying.ragdoll->SetKinematic(true);
         EXPECT_FALSE(check.CheckStandUpAbility()) << c.name << ": not before a second";
         for (int i = 0; i < 55; ++i) {
             local.Step(0.02f);
@@ -165,10 +165,10 @@ TEST_F(RagdollEngineTest, ALowCeilingFailsTheRoomCheckAndTheNextTryWaitsAnotherS
         engine::PhysicsWorld::Install(local);
         engine::PhysicsFixtures::Ground(0.0f);
         RagdollBody lying(local, engine::Vector3(0.0f, 0.15f, 0.0f), kFaceUp);
-        lying.ragdoll->SetKinematic(true);
         const float hipsY = lying.Bone(HumanoidBone::Hips)->Position().y;
         engine::PhysicsFixtures::Wall({engine::Vector3(0.0f, hipsY + c.ceilingAboveHips + 0.25f, 0.0f), engine::Vector3(4.0f, 0.5f, 4.0f)});
         CountingController check(nullptr, lying.model->GetTransform(), lying.helper, ~0u);
+        lying.ragdoll->SetKinematic(true);
         auto frames = [&](float seconds) {
             for (int i = 0; i < static_cast<int>(seconds / 0.02f + 0.5f); ++i) {
                 local.Step(0.02f);
@@ -244,6 +244,17 @@ TEST_F(RagdollEngineTest, AHitWhileStandingReturnsToTheRagdollAndRestartsTheWait
     controller->SetStandUpState(false);
     Frames(0.6f);
     EXPECT_EQ(controller->CurrentState(), State::BlendToAnim) << "in the ragdoll state the call does not restart the wait";
+}
+
+TEST_F(RagdollEngineTest, AModelAuthoredWithAnimatedBodiesFallsAsARagdollOnceTaken)
+{
+    RagdollBody body(engine, engine::Vector3(0.0f, 2.0f, 0.0f), kFaceUp);
+    body.ragdoll->SetKinematic(true);
+    ASSERT_TRUE(body.Body("Hips")->IsKinematic());
+    CountingController taken(nullptr, body.model->GetTransform(), body.helper, ~0u);
+    for (engine::Rigidbody* bone : body.ragdoll->Bodies()) {
+        EXPECT_FALSE(bone->IsKinematic()) << bone->GetSceneObject()->Name();
+    }
 }
 
 TEST_F(RagdollEngineTest, BonesTheChecksNeedAreRequiredByName)
