@@ -52,7 +52,7 @@ using engine::Quaternion;
 using engine::Vector3;
 
 /// The ambient traffic as far as the actors see it: holds records by id and logs the hand-overs.
-class FakeCarOwner final : public V::IVehicleManager, public Zumbra::Velk::Mission::TrafficManager::ITrafficManager {
+class FakeCarOwner final : public Zumbra::Velk::Mission::TrafficManager::ITrafficManager {
 public:
     bool IsContainsID(int id) const override { return records.count(id) != 0; }
     std::shared_ptr<V::VehicleStatus> RemoveVehicleControl(int id) override

@@ -5,8 +5,18 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/player/IPlayerManager.h"
 #include "game/services/sound/SoundManager.h"
+#include "game/world/IDistrictManager.h"
 #include "game/world/roads/RoadManager.h"
 #include "game/world/tests/WorldTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collision.h"
+#include "game/npc/IPoliceManager.h"
+#include "game/player/IExpManager.h"
+#include "game/quests/IQuestManager.h"
+#include "game/services/presentation/VFXManager.h"
+#include "game/vehicles/IDestroyedVehiclesManager.h"
+#include "game/vehicles/records/VehicleInfo.h"
+#include "game/vehicles/records/VehicleStatus.h"
 #include "game/world/traffic/TrafficManager.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +43,9 @@ public:
     void AddListenerOf(std::type_index, const EC::Listener<EC::PlayerEventParametrs>&, EC::EventContextType) override {}
     void RemoveListenerOf(std::type_index, const EC::Listener<EC::PlayerEventParametrs>&, EC::EventContextType) override {}
     Vector3 GetPlayerPosition() const override { return position; }
+    int GetPlayerID() const override { return id; }
     Vector3 position;
+    int id = -1;
 };
 
 class FakeSound final : public Zumbra::Velk::Global::Sound::ISoundManager {
@@ -109,6 +121,11 @@ public:
         return bodies.back().get();
     }
     void ReturnBody(ITrafficCarBody*) override { ++returned; }
+    const TrafficCarInfo* FindFreeCar(std::string_view name) const override { return name == info.name ? &info : nullptr; }
+    const TrafficCarInfo* FindCar(const Zumbra::Velk::Mission::Vehicle::CarInfo* entry) const override
+    {
+        return entry != nullptr && entry == info.VehicleInfo ? &info : nullptr;
+    }
     Engine& engine;
     TrafficCarInfo info;
     bool onlyParking = false;
@@ -215,7 +232,7 @@ TEST_F(TrafficTest, SpawnPointsOutsideThePlayersRangeOrNearACarAreRefused)
         Frames(30);
         EXPECT_EQ(traffic->GetCountParkingCar(), c.spawns ? 1 : 0) << c.name;
         while (!traffic->ManagedCars().empty()) {
-            traffic->RemoveVehicleControl(traffic->ManagedCars().front().Status.VehicleID);
+            traffic->ReleaseCar(traffic->ManagedCars().front().Status.VehicleID);
         }
     }
     map->Clear();
@@ -252,7 +269,7 @@ TEST_F(TrafficTest, CarsLeavingTheActiveSectorsAreReleasedOnePerCycleUnlessKept)
     Frames(100);
     EXPECT_EQ(traffic->ManagedCars().size(), 1u);
     EXPECT_EQ(traffic->ManagedCars()[0].Status.VehicleID, kept) << "a car marked not removable stays";
-    EXPECT_FALSE(traffic->RemoveVehicleControl(12345).has_value());
+    EXPECT_FALSE(traffic->ReleaseCar(12345).has_value());
 }
 
 TEST_F(TrafficTest, CarOffTheGridCountsAsOutsideEveryActiveSector)
@@ -417,6 +434,406 @@ TEST_F(TrafficTest, InactiveSectorRoadPointsAndActiveParkingPoints)
     traffic->maxParkingCarCount = 0;
     Frames(30);
     EXPECT_EQ(traffic->GetRandomRoadPointInactiveSector(), nullptr);
+}
+
+
+// ---------------------------------------------------------------- blows, wrecks and owners
+
+namespace V = Zumbra::Velk::Mission::Vehicle;
+namespace Police = Zumbra::Velk::Mission::Police;
+using Zumbra::Velk::Mission::UniversalDialing::DamageType;
+
+class FakeWrecks final : public V::IDestroyedVehiclesManager {
+public:
+    Transform* DestroyVehicle(std::shared_ptr<V::VehicleStatus> status) override
+    {
+        wrecks.push_back(status);
+        return nullptr;
+    }
+    std::vector<std::shared_ptr<V::VehicleStatus>> wrecks;
+};
+
+class FakePolice final : public Police::IPoliceManager {
+public:
+    void PlayerCreateCriminal(Police::Criminal type, int injuredID, const Vector3&) override
+    {
+        crimes.push_back({type, injuredID});
+    }
+    bool NeedSpawnPoliceCar(Zumbra::Velk::Common::Database::CarForSpawn& car) override
+    {
+        if (due != nullptr) {
+            car = *due;
+        }
+        return due != nullptr;
+    }
+    std::vector<std::pair<Police::Criminal, int>> crimes;
+    const Zumbra::Velk::Common::Database::CarForSpawn* due = nullptr;
+};
+
+class FakeDistricts final : public Zumbra::Velk::Mission::District::IDistrictManager {
+public:
+    const Zumbra::Velk::Common::Database::CarForSpawn* GetCarForSector(int sector) override
+    {
+        asked.push_back(sector);
+        return car;
+    }
+    const Zumbra::Velk::Common::Database::CarForSpawn* car = nullptr;
+    std::vector<int> asked;
+};
+
+class FakeExp final : public Zumbra::Velk::Mission::Player::ExpManager::IExpManager {
+public:
+    void AddListenerOf(std::type_index, const EC::Listener<EC::PlayerEventParametrs>&, EC::EventContextType) override {}
+    void RemoveListenerOf(std::type_index, const EC::Listener<EC::PlayerEventParametrs>&, EC::EventContextType) override {}
+    void AddExperience(float) override {}
+    void AddExperience(Zumbra::Velk::Mission::Player::ExpManager::ExperienceGainEventType type) override
+    {
+        gained.push_back(static_cast<int>(type));
+    }
+    float GetLevelProgress() const override { return 0; }
+    std::vector<int> gained;
+};
+
+class FakeEffects final : public Zumbra::Velk::Global::VFX::IVFXManager {
+public:
+    void EmitEffect(const Zumbra::Velk::Global::VFX::VFXParameters&) override {}
+    void PlayEffect(const Zumbra::Velk::Global::VFX::VFXParameters& p) override { played.push_back(p.Type()); }
+    void StopEffect(const Zumbra::Velk::Global::VFX::VFXParameters&) override {}
+    std::vector<std::string> played;
+};
+
+class QuestLog final : public Zumbra::Velk::Mission::QuestManager::IQuestAction {
+public:
+    void VehicleWasDestroy(int id) override { destroyed.push_back(id); }
+    std::vector<int> destroyed;
+};
+
+class FakeQuests final : public Zumbra::Velk::Mission::Quests::IQuestManager {
+public:
+    Zumbra::Velk::Mission::QuestManager::IQuestAction& GetActionReceiver() override { return log; }
+    QuestLog log;
+};
+
+/// Another owner: keeps what it is handed and what was passed on.
+class FakeOwner final : public V::IVehicleManager {
+public:
+    bool IsContainsID(int id) const override
+    {
+        return std::any_of(held.begin(), held.end(), [id](const auto& r) { return r->VehicleID == id; });
+    }
+    void AddVehicleControl(std::shared_ptr<V::VehicleStatus> status) override { held.push_back(status); }
+    void Hit(int ownerID, int, float damage, DamageType, const Vector3&, const Vector3&) override
+    {
+        passedOn.push_back({ownerID, damage});
+    }
+    void Explode(int id, int, const Vector3&, const Vector3&, float damage, DamageType, float, engine::ForceMode) override
+    {
+        passedOn.push_back({id, damage});
+    }
+    std::vector<std::shared_ptr<V::VehicleStatus>> held;
+    std::vector<std::pair<int, float>> passedOn;
+};
+
+constexpr int kPlayerID = 7;
+
+class TrafficBlowTest : public TrafficTest {
+protected:
+    void SetUp() override
+    {
+        TrafficTest::SetUp();
+        traffic->destroyedVehiclesManager = &wrecks;
+        traffic->policeManager = &police;
+        traffic->expManager = &exp;
+        traffic->vfxManager = &effects;
+        traffic->questManager = &quests;
+        source.info.defaultHealth = 100;
+        source.info.mass = 1000.0f;
+        source.info.VehicleInfo = &entry;
+        player.id = kPlayerID;
+    }
+    /// One parked car at 50 m, or one moving car on a two-point lane.
+    int SpawnCar(bool parked)
+    {
+        map->Clear();
+        if (parked) {
+            map->Add(Point({50, 0, 0}, true, true, {}));
+        } else {
+            map->Add(Point({50, 0, 0}, true, false, {1}));
+            map->Add(Point({50, 0, 80}, false, false, {0}));
+            traffic->maxParkingCarCount = 0;
+        }
+        Start();
+        // A draw of one sector in ten per attempt: run until the car stands there.
+        for (int frame = 0; frame < 1000 && traffic->ManagedCars().empty(); ++frame) {
+            Frames(1);
+        }
+        EXPECT_EQ(traffic->ManagedCars().size(), 1u);
+        return traffic->ManagedCars().empty() ? -1 : traffic->ManagedCars().front().Status.VehicleID;
+    }
+    const TrafficCar* Car(int id) const
+    {
+        for (const TrafficCar& car : traffic->ManagedCars()) {
+            if (car.Status.VehicleID == id) {
+                return &car;
+            }
+        }
+        return nullptr;
+    }
+    V::CarInfo entry;
+    FakeWrecks wrecks;
+    FakePolice police;
+    FakeExp exp;
+    FakeEffects effects;
+    FakeQuests quests;
+    FakeOwner owner;
+};
+
+TEST_F(TrafficBlowTest, HitsOnAParkedCarDamageItShowSparksForBulletsAndReportThePlayersCrime)
+{
+    struct Case {
+        const char* name;
+        float damage;
+        DamageType type;
+        bool melee;
+        int from;
+        bool invulnerable;
+        float health;
+        int sparks;
+        bool crime;
+    };
+    const Case cases[] = {
+        {"a bullet of the player", 10, DamageType::Bullet, false, kPlayerID, false, 90, 1, true},
+        {"a blunt melee blow", 10, DamageType::Blunt, true, kPlayerID, false, 90, 0, true},
+        {"a bullet of no damage", 0, DamageType::Bullet, false, kPlayerID, false, 100, 1, false},
+        {"an invulnerable car", 10, DamageType::Bullet, false, kPlayerID, true, 100, 1, true},
+        {"a bullet of somebody else", 10, DamageType::Bullet, false, 99, false, 90, 1, false},
+    };
+    for (const Case& c : cases) {
+        source.info.invulnerable = c.invulnerable;
+        const int id = SpawnCar(true);
+        effects.played.clear();
+        police.crimes.clear();
+        if (c.melee) {
+            traffic->HitMelee(id, c.from, c.damage, {50, 1, 0}, {1, 0, 0}, c.type);
+        } else {
+            traffic->Hit(id, c.from, c.damage, c.type, {50, 1, 0}, {1, 0, 0});
+        }
+        ASSERT_NE(Car(id), nullptr) << c.name;
+        EXPECT_FLOAT_EQ(Car(id)->Status.CurrentHealth, c.health) << c.name;
+        EXPECT_EQ(effects.played.size(), static_cast<std::size_t>(c.sparks)) << c.name;
+        if (c.sparks > 0) {
+            EXPECT_EQ(effects.played[0], "Hit/Sparks") << c.name;
+        }
+        ASSERT_EQ(police.crimes.size(), c.crime ? 1u : 0u) << c.name;
+        if (c.crime) {
+            EXPECT_EQ(police.crimes[0].first, Police::Criminal::RangeHitCar) << c.name;
+            EXPECT_EQ(police.crimes[0].second, id) << c.name;
+        }
+        traffic->ReleaseCar(id);
+    }
+    EXPECT_TRUE(wrecks.wrecks.empty());
+}
+
+TEST_F(TrafficBlowTest, ADestroyedCarBecomesAWreckUnderItsIdAndRewardsOnlyThePlayer)
+{
+    for (const int from : {kPlayerID, 99}) {
+        wrecks.wrecks.clear();
+        quests.log.destroyed.clear();
+        exp.gained.clear();
+        police.crimes.clear();
+        const int id = SpawnCar(true);
+        traffic->Hit(id, from, 150, DamageType::Bullet, {50, 1, 0}, {1, 0, 0});
+        EXPECT_EQ(Car(id), nullptr) << "released";
+        ASSERT_EQ(wrecks.wrecks.size(), 1u);
+        EXPECT_EQ(wrecks.wrecks[0]->VehicleID, id);
+        EXPECT_EQ(wrecks.wrecks[0]->Info, &entry);
+        EXPECT_TRUE(wrecks.wrecks[0]->IsDead);
+        EXPECT_NE(dynamic_cast<V::CarStatus*>(wrecks.wrecks[0].get()), nullptr);
+        EXPECT_EQ(quests.log.destroyed, std::vector<int>{id});
+        if (from == kPlayerID) {
+            EXPECT_EQ(exp.gained, std::vector<int>{40});
+            ASSERT_EQ(police.crimes.size(), 1u);
+            EXPECT_EQ(police.crimes[0].first, Police::Criminal::KillCar);
+        } else {
+            EXPECT_TRUE(exp.gained.empty());
+            EXPECT_TRUE(police.crimes.empty());
+        }
+    }
+    EXPECT_EQ(traffic->DestroyedCount(), 2);
+}
+
+TEST_F(TrafficBlowTest, AHitOnACarTrafficDoesNotHoldIsLoggedAndIgnored)
+{
+    std::vector<std::string> errors;
+    Log::SetSink([&](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Error) {
+            errors.emplace_back(message);
+        }
+    });
+    traffic->Hit(777, kPlayerID, 10, DamageType::Bullet, {}, {0, 0, 1});
+    traffic->Kick(777, 10, 10, {}, {0, 0, 1});
+    traffic->Explode(777, kPlayerID, {}, {0, 1, 0}, 10, DamageType::Fire, 10, engine::ForceMode::Impulse);
+    Log::ResetSink();
+    EXPECT_EQ(errors, std::vector<std::string>{"Can not find traffic car for hittable! ID: 777"});
+    EXPECT_TRUE(police.crimes.empty());
+}
+
+TEST_F(TrafficBlowTest, AMovingCarIsHandedOverBeforeTheBlowOrTakesItItselfWithoutAnOwner)
+{
+    int id = SpawnCar(false);
+    traffic->Hit(id, kPlayerID, 10, DamageType::Bullet, {}, {0, 0, 1});
+    ASSERT_NE(Car(id), nullptr) << "no other owner: traffic keeps the car";
+    EXPECT_FLOAT_EQ(Car(id)->Status.CurrentHealth, 90.0f);
+
+    traffic->handOverManager = &owner;
+    police.crimes.clear();
+    traffic->Hit(id, kPlayerID, 10, DamageType::Bullet, {}, {0, 0, 1});
+    EXPECT_EQ(Car(id), nullptr);
+    ASSERT_EQ(owner.held.size(), 1u);
+    EXPECT_EQ(owner.held[0]->VehicleID, id) << "the same id";
+    EXPECT_FLOAT_EQ(owner.held[0]->CurrentHealth, 90.0f);
+    EXPECT_TRUE(owner.IsContainsID(id));
+    EXPECT_EQ(owner.passedOn, (std::vector<std::pair<int, float>>{{id, 10.0f}}));
+    EXPECT_TRUE(police.crimes.empty()) << "the new owner reports what it takes";
+
+    // An explosion that leaves a moving car alive hands it over; one that kills it destroys it in traffic.
+    traffic->ReleaseCar(id);
+    id = SpawnCar(false);
+    traffic->Explode(id, kPlayerID, {}, {0, 1, 0}, 30, DamageType::Fire, 100, engine::ForceMode::Impulse);
+    EXPECT_EQ(owner.held.size(), 2u);
+    EXPECT_EQ(owner.passedOn.back(), std::make_pair(id, 30.0f));
+    id = SpawnCar(false);
+    traffic->Explode(id, kPlayerID, {}, {0, 1, 0}, 500, DamageType::Fire, 100, engine::ForceMode::Impulse);
+    EXPECT_EQ(owner.held.size(), 2u) << "no hand-over";
+    ASSERT_FALSE(wrecks.wrecks.empty());
+    EXPECT_EQ(wrecks.wrecks.back()->VehicleID, id);
+}
+
+TEST_F(TrafficBlowTest, KicksAndBumpsKnockAParkedCarIntoItsPhysicsBodyUnlessTheyDestroyIt)
+{
+    int id = SpawnCar(true);
+    traffic->Kick(id, 10, 500, {50, 1, 0}, {1, 0, 0});
+    ASSERT_NE(Car(id), nullptr);
+    EXPECT_EQ(Car(id)->CurrentState, TrafficCar::State::Physics);
+    EXPECT_FLOAT_EQ(Car(id)->Status.CurrentHealth, 90.0f);
+    ASSERT_EQ(police.crimes.size(), 1u) << "the kicker is the player";
+    traffic->ReleaseCar(id);
+
+    id = SpawnCar(true);
+    traffic->Kick(id, 200, 500, {50, 1, 0}, {1, 0, 0});
+    EXPECT_EQ(Car(id), nullptr);
+    EXPECT_EQ(exp.gained, std::vector<int>{40}) << "the kicker is rewarded";
+
+    // A bump takes impulse / mass of health and starts the wait after a bump.
+    id = SpawnCar(true);
+    Collision bump;
+    bump.impulse = {0, 0, 20000};
+    traffic->CollisionEnter(id, 99, bump);
+    ASSERT_NE(Car(id), nullptr);
+    EXPECT_FLOAT_EQ(Car(id)->Status.CurrentHealth, 80.0f);
+    EXPECT_EQ(Car(id)->CurrentState, TrafficCar::State::Physics);
+    EXPECT_FLOAT_EQ(Car(id)->BumpWaitingTime, 0.0f);
+    bump.impulse = {0, 0, 90000};
+    traffic->CollisionEnter(id, 99, bump);
+    EXPECT_EQ(Car(id), nullptr) << "a hard bump destroys it";
+    EXPECT_EQ(exp.gained.size(), 1u) << "not by the player";
+}
+
+TEST_F(TrafficBlowTest, CarsMoveBetweenOwnersAsRecordsAndAHandedCarCountsAsParked)
+{
+    const int id = SpawnCar(false);
+    traffic->Hit(id, 99, 25, DamageType::Bullet, {}, {0, 0, 1});
+    const Vector3 at = Car(id)->Presenter->GetTransform()->Position();
+    std::shared_ptr<V::VehicleStatus> record = traffic->RemoveVehicleControl(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(traffic->RemoveVehicleControl(id), nullptr) << "not held any more";
+    EXPECT_EQ(record->VehicleID, id);
+    EXPECT_EQ(record->Info, &entry);
+    EXPECT_FLOAT_EQ(record->CurrentHealth, 75.0f);
+    EXPECT_NEAR((record->LastWorldPosition - at).Magnitude(), 0.0f, 1e-4f);
+
+    traffic->AddVehicleControl(record);
+    ASSERT_NE(Car(id), nullptr);
+    EXPECT_TRUE(Car(id)->Parking);
+    EXPECT_EQ(Car(id)->CurrentState, TrafficCar::State::Physics);
+    EXPECT_FLOAT_EQ(Car(id)->Status.CurrentHealth, 75.0f);
+    EXPECT_EQ(traffic->GetCountParkingCar(), 1);
+    EXPECT_TRUE(traffic->IsPlayerCanGetInVehicle(id));
+    EXPECT_FALSE(traffic->IsPlayerCanGetInVehicle(12345));
+
+    // A record of a vehicle traffic does not drive is left alone.
+    V::CarInfo other;
+    auto foreign = std::make_shared<V::CarStatus>();
+    foreign->VehicleID = 555;
+    foreign->Info = &other;
+    traffic->AddVehicleControl(foreign);
+    EXPECT_FALSE(traffic->IsContainsID(555));
+}
+
+TEST_F(TrafficBlowTest, TheCarForASpawnComesFromThePoliceWhenDueElseTheDistrictWithACrewOfItsTypes)
+{
+    source.info.name = "Vehicle/Car/Sedan";
+    Zumbra::Velk::Common::Database::CarForSpawn district;
+    district.VehicleName = "Vehicle/Car/Sedan";
+    district.NPCName = {"NPC/Citizen", "NPC/Worker"};
+    Zumbra::Velk::Common::Database::CarForSpawn policeCar;
+    policeCar.VehicleName = "Vehicle/Car/Sedan";
+    policeCar.NPCName = {"NPC/Cop"};
+    FakeDistricts districts;
+    traffic->districtManager = &districts;
+
+    CarSpawnInfo spawn;
+    EXPECT_TRUE(traffic->GetRandomCarForSpawn(3, spawn)) << "without a table: the source's own draw";
+    EXPECT_EQ(districts.asked, std::vector<int>{3});
+
+    districts.car = &district;
+    int pairs = 0;
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(traffic->GetRandomCarForSpawn(3, spawn));
+        EXPECT_EQ(spawn.InfoCar, &source.info);
+        ASSERT_TRUE(spawn.CrewCount == 1 || spawn.CrewCount == 2);
+        EXPECT_FALSE(spawn.OnlyParking);
+        ASSERT_NE(spawn.InfosNPC[0], nullptr);
+        if (spawn.CrewCount == 2) {
+            ++pairs;
+            ASSERT_NE(spawn.InfosNPC[1], nullptr);
+            EXPECT_NE(*spawn.InfosNPC[0], *spawn.InfosNPC[1]) << "two kinds: the seats differ";
+        } else {
+            EXPECT_EQ(spawn.InfosNPC[1], nullptr);
+        }
+    }
+    EXPECT_GT(pairs, 0);
+
+    police.due = &policeCar;
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(traffic->GetRandomCarForSpawn(3, spawn));
+        EXPECT_EQ(*spawn.InfosNPC[0], "NPC/Cop") << "a police car that is due wins";
+        if (spawn.CrewCount == 2) {
+            EXPECT_EQ(*spawn.InfosNPC[1], "NPC/Cop") << "one kind: both seats hold it";
+        }
+    }
+
+    struct Case {
+        const char* name;
+        const char* vehicle;
+        std::vector<std::string> crew;
+        bool found;
+        bool onlyParking;
+    };
+    const Case cases[] = {
+        {"a car without crew kinds only parks", "Vehicle/Car/Sedan", {}, true, true},
+        {"a car traffic has no body for", "Vehicle/Car/Unknown", {"NPC/Citizen"}, false, false},
+    };
+    for (const Case& c : cases) {
+        Zumbra::Velk::Common::Database::CarForSpawn car;
+        car.VehicleName = c.vehicle;
+        car.NPCName = c.crew;
+        EXPECT_EQ(traffic->PrepareCarForSpawn(car, spawn), c.found) << c.name;
+        EXPECT_EQ(spawn.OnlyParking, c.onlyParking) << c.name;
+        if (c.onlyParking) {
+            EXPECT_EQ(spawn.InfosNPC[0], nullptr) << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,12 @@ class CarVehicleParent;
 }
 namespace Zumbra::Velk::Mission::RoadSystem {
 struct RoadPoint;
+}
+namespace Zumbra::Velk::Mission::Vehicle {
+class CarInfo;
+}
+namespace Zumbra::Velk::Common::Database {
+class IDatabaseManager;
 }
 
 namespace Zumbra::Velk::Mission::TrafficManager {
@@ -50,6 +57,9 @@ struct TrafficCarInfo {
     float CheckPointDetectionRadius = 3.0f;
     std::string TrafficEngineSound = "None";
     RangedFloat afterBumpWaitingTime{2.0f, 4.0f};
+    /// The vehicle database's entry of the same name: what the wrecks, the other owners and the get-in test
+    /// read; nullptr while the databases do not hold it.
+    const Vehicle::CarInfo* VehicleInfo = nullptr;
 };
 
 /// The record that travels with a car between its owners.
@@ -87,6 +97,8 @@ public:
     virtual engine::Transform* GetFullStopLeftSensor() = 0;
     virtual engine::Transform* GetFullStopRightSensor() = 0;
     virtual engine::Transform* GetDecelerationForwardSensor() = 0;
+    /// The car the body stands for (what shots and bumps on it name); -1 while it is free.
+    virtual void SetVehicleID(int id) { (void)id; }
 };
 
 /// One managed car.
@@ -122,6 +134,8 @@ struct TrafficCar {
 struct CarSpawnInfo {
     const TrafficCarInfo* InfoCar = nullptr;
     int CrewCount = 0;
+    /// The NPC type of each crew seat (seat 0 drives); unset beyond CrewCount and for a car that only parks.
+    std::array<const std::string*, TrafficCarStatus::MaxCrew> InfosNPC{};
     bool OnlyParking = false;
 };
 
@@ -135,6 +149,20 @@ public:
     virtual ITrafficCarBody* TakeBody(const TrafficCarInfo& info, TrafficCar::State state) = 0;
     /// Gives a body back to its pool.
     virtual void ReturnBody(ITrafficCarBody* body) = 0;
+    /// Links the cars to the vehicle database's entries of the same names.
+    virtual void BindVehicleEntries(const Velk::Common::Database::IDatabaseManager& databases) { (void)databases; }
+    /// The car of this name, when one of its kinematic bodies is free; nullptr otherwise.
+    virtual const TrafficCarInfo* FindFreeCar(std::string_view name) const
+    {
+        (void)name;
+        return nullptr;
+    }
+    /// The car whose database entry this is; nullptr when traffic drives no such car.
+    virtual const TrafficCarInfo* FindCar(const Vehicle::CarInfo* entry) const
+    {
+        (void)entry;
+        return nullptr;
+    }
 };
 
 } // namespace Zumbra::Velk::Mission::TrafficManager

@@ -6,7 +6,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "game/framework/data/Databases.h"
 #include "game/vehicles/physics/VehicleParent.h"
+#include "game/vehicles/records/VehicleInfo.h"
 #include "game/world/traffic/TrafficManager.h"
 
 ENGINE_REFLECT(Zumbra::Velk::Mission::TrafficManager::TrafficCarEntry, "Zumbra.Velk.Mission.TrafficManager.TrafficCarEntry")
@@ -64,6 +66,7 @@ void TrafficCarSource::OnCreate()
         info.TrafficEngineSound = entry.TrafficEngineSound;
         infos.push_back(info);
     }
+    traffic = GetSceneObject()->GetComponent<TrafficManager>();
     freeBodies.assign(cars.size() * 2, {});
     madeByList.assign(cars.size() * 2, 0);
     madeBodies = 0;
@@ -84,7 +87,7 @@ void TrafficCarSource::OnCreate()
             }
         }
     }
-    if (auto* traffic = GetSceneObject()->GetComponent<TrafficManager>()) {
+    if (traffic != nullptr) {
         traffic->carSource = this;
     }
 }
@@ -144,12 +147,16 @@ TrafficCarBody* TrafficCarSource::MakeBody(int entry, TrafficCar::State state)
     if (!car.model) {
         return nullptr;
     }
-    // Bodies live under the source, so they last as long as the traffic that drives them.
-    engine::SceneObject* copy = car.model->Instantiate(GetTransform());
+    // Bodies are roots of the source's scene (they go with it): shots and blows find the car they stand for on
+    // the root of what they hit.
+    engine::InstantiateSettings settings;
+    settings.scene = GetSceneObject()->GetScene();
+    engine::SceneObject* copy = car.model->Instantiate(settings);
     if (copy == nullptr) {
         return nullptr;
     }
     auto* body = copy->AddComponent<TrafficCarBody>();
+    body->owner = traffic;
     body->entry = entry;
     body->state = state;
     body->vehicle = copy->GetComponent<Vehicle::Physics::CarVehicleParent>();
@@ -178,8 +185,54 @@ TrafficCarBody* TrafficCarSource::MakeBody(int entry, TrafficCar::State state)
     return body;
 }
 
+void TrafficCarBody::OnCollisionEnter(const engine::Collision& collision)
+{
+    if (owner == nullptr || vehicleID < 0) {
+        return;
+    }
+    const RuntimeID::IWithID* other = nullptr;
+    if (collision.root != nullptr && collision.root->GetSceneObject() != nullptr) {
+        other = collision.root->GetSceneObject()->GetComponentInRoot<RuntimeID::IWithID>();
+    }
+    owner->CollisionEnter(vehicleID, other != nullptr ? other->ID() : -1, collision);
+}
+
+void TrafficCarSource::BindVehicleEntries(const Velk::Common::Database::IDatabaseManager& databases)
+{
+    for (TrafficCarInfo& info : infos) {
+        info.VehicleInfo = dynamic_cast<const Vehicle::CarInfo*>(databases.FindInfo(info.name));
+        if (info.VehicleInfo != nullptr) {
+            info.invulnerable = info.VehicleInfo->invulnerable;
+        }
+    }
+}
+
+const TrafficCarInfo* TrafficCarSource::FindFreeCar(std::string_view name) const
+{
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+        if (infos[i].name == name && !freeBodies[i * 2].empty()) {
+            return &infos[i];
+        }
+    }
+    return nullptr;
+}
+
+const TrafficCarInfo* TrafficCarSource::FindCar(const Vehicle::CarInfo* entry) const
+{
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    for (const TrafficCarInfo& info : infos) {
+        if (info.VehicleInfo == entry) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
 void TrafficCarSource::Park(TrafficCarBody& body)
 {
+    body.vehicleID = -1;
     if (engine::Rigidbody* rigid = body.GetRigidBody()) {
         rigid->SetVelocity({});
         rigid->SetAngularVelocity({});

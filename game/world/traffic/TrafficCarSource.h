@@ -10,6 +10,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Random.h"
+#include "engine/physics/Collision.h"
+#include "game/framework/data/Dialing.h"
 #include "game/world/traffic/TrafficCar.h"
 
 #include <memory>
@@ -33,11 +35,19 @@ struct TrafficCarEntry {
     std::string TrafficEngineSound = "None";
 };
 
-/// A pooled body: a copy of the rig with the four sensors of a kinematic car, or with a rigid body.
-class TrafficCarBody final : public engine::Component, public ITrafficCarBody {
+/// A pooled body: a copy of the rig with the four sensors of a kinematic car, or with a rigid body. It names
+/// its car to shots and blows and tells traffic what it bumps into.
+class TrafficCarBody final : public engine::Component,
+                             public ITrafficCarBody,
+                             public RuntimeID::IWithID,
+                             public engine::ICollisionHandler {
     ENGINE_COMPONENT(TrafficCarBody, engine::Component)
 
 public:
+    int ID() const override { return vehicleID; }
+    void SetVehicleID(int id) override { vehicleID = id; }
+    void OnCollisionEnter(const engine::Collision& collision) override;
+
     engine::Transform* GetTransform() override { return engine::Component::GetTransform(); }
     Vehicle::Physics::CarVehicleParent* GetCarVehicle() override { return vehicle.Get(); }
     engine::Rigidbody* GetRigidBody() override { return body.Get(); }
@@ -53,6 +63,9 @@ public:
     TrafficCar::State state = TrafficCar::State::Simple;
     /// Its place in the row where free bodies wait.
     int parkSlot = 0;
+    int vehicleID = -1;
+    /// Who hears its bumps.
+    UniversalDialing::ICollisionEnterManager* owner = nullptr;
 };
 
 /// A scene component beside the traffic manager; hands itself to it at start.
@@ -75,6 +88,9 @@ public:
     bool GetRandomCarForSpawn(int sector, CarSpawnInfo& spawnInfo) override;
     ITrafficCarBody* TakeBody(const TrafficCarInfo& info, TrafficCar::State state) override;
     void ReturnBody(ITrafficCarBody* body) override;
+    void BindVehicleEntries(const Velk::Common::Database::IDatabaseManager& databases) override;
+    const TrafficCarInfo* FindCar(const Vehicle::CarInfo* entry) const override;
+    const TrafficCarInfo* FindFreeCar(std::string_view name) const override;
 
     void OnCreate() override;
 
@@ -96,6 +112,7 @@ private:
     std::vector<std::vector<engine::Handle<TrafficCarBody>>> freeBodies;
     std::vector<int> madeByList;
     int madeBodies = 0;
+    TrafficManager* traffic = nullptr;
 };
 
 } // namespace Zumbra::Velk::Mission::TrafficManager

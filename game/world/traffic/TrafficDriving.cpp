@@ -103,7 +103,7 @@ void TrafficManager::UpdatePhysicsCar(TrafficCar& car, bool near, std::size_t in
         return;
     }
     // Displaced: no AI driver takes over yet, so the car leaves traffic.
-    RemoveVehicleControl(managedCars[index].Status.VehicleID);
+    ReleaseCar(managedCars[index].Status.VehicleID);
 }
 
 void TrafficManager::MoveSimpleCar(TrafficCar& car, bool near)

@@ -5,10 +5,18 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/framework/data/Databases.h"
+#include "game/npc/IPoliceManager.h"
+#include "game/player/IExpManager.h"
 #include "game/player/IPlayerManager.h"
+#include "game/quests/IQuestManager.h"
+#include "game/services/meta/AchievementManager.h"
+#include "game/services/presentation/VFXManager.h"
+#include "game/vehicles/IDestroyedVehiclesManager.h"
 #include "game/services/scenes/ILoadSceneManager.h"
 #include "game/services/sound/SoundManager.h"
 #include "game/vehicles/physics/VehicleParent.h"
+#include "game/world/IDistrictManager.h"
 #include "game/world/ISectorManager.h"
 #include "game/world/roads/RoadManager.h"
 
@@ -19,7 +27,8 @@
 ENGINE_REFLECT(Zumbra::Velk::Mission::TrafficManager::TrafficManager, "Zumbra.Velk.Mission.TrafficManager.TrafficManager")
 {
     using namespace Zumbra::Velk;
-    t.Implements<Mission::TrafficManager::ITrafficManager>();
+    t.Implements<Mission::TrafficManager::ITrafficManager, Mission::Vehicle::IVehicleManager,
+                 Mission::UniversalDialing::IKickableManager>();
     t.Implements<Zumbra::Corvane::Core::IPostResolved>();
     t.Mark<Zumbra::Velk::Common::SectorManager::ISectorManager>(engine::TypeMark::PostResolveDependency);
     ENGINE_FIELD(generateWithDelay);
@@ -52,6 +61,9 @@ void TrafficCar::ChangePresenter(ITrafficCarBody* presenter)
 {
     Presenter = presenter;
     VehicleParent = presenter != nullptr ? presenter->GetCarVehicle() : nullptr;
+    if (presenter != nullptr) {
+        presenter->SetVehicleID(Status.VehicleID);
+    }
 }
 
 void TrafficCar::SetupSensors() const
@@ -109,6 +121,14 @@ void TrafficManager::PostResolved()
         generatorID = FindOptionalBean<RuntimeID::IRuntimeGeneratorID>(context);
         soundManager = FindOptionalBean<Global::Sound::ISoundManager>(context);
         loadSceneManager = FindOptionalBean<Global::Scenes::ILoadSceneManager>(context);
+        destroyedVehiclesManager = FindOptionalBean<Vehicle::IDestroyedVehiclesManager>(context);
+        questManager = FindOptionalBean<Quests::IQuestManager>(context);
+        expManager = FindOptionalBean<Player::ExpManager::IExpManager>(context);
+        policeManager = FindOptionalBean<Police::IPoliceManager>(context);
+        achievementManager = FindOptionalBean<Global::Achievements::IAchievementManager>(context);
+        vfxManager = FindOptionalBean<Global::VFX::IVFXManager>(context);
+        databaseManager = FindOptionalBean<Velk::Common::Database::IDatabaseManager>(context);
+        districtManager = FindOptionalBean<District::IDistrictManager>(context);
     }
     if (loadSceneManager != nullptr && loadSceneManager->IsAnyLocationSceneLoaded()) {
         prepareAt = engine::Time::GameTime() + generateWithDelay;
@@ -133,6 +153,9 @@ void TrafficManager::Prepare()
     if (sectorManager == nullptr || roadManager == nullptr) {
         currentState = TrafficCarManagerState::Inactive; // no grid or no roads: no traffic
         return;
+    }
+    if (carSource != nullptr && databaseManager != nullptr) {
+        carSource->BindVehicleEntries(*databaseManager);
     }
     sectorsToSpawnParkingPoints.clear();
     sectorsToSpawnMovedPoints.clear();
@@ -216,7 +239,7 @@ void TrafficManager::TrySpawn(bool parking)
         const RoadPoint* point =
             found->second[static_cast<std::size_t>(ZumbraUtils::Range(random, 0, static_cast<int>(found->second.size())))];
         CarSpawnInfo spawn;
-        if (AvailableSpawn(point->Point) && carSource->GetRandomCarForSpawn(sector, spawn) && spawn.InfoCar != nullptr &&
+        if (AvailableSpawn(point->Point) && GetRandomCarForSpawn(sector, spawn) && spawn.InfoCar != nullptr &&
             (parking || !spawn.OnlyParking)) {
             TrafficCar* car = AddNewCar(*point, *spawn.InfoCar);
             if (car != nullptr) {
@@ -238,6 +261,41 @@ void TrafficManager::TrySpawn(bool parking)
         }
     }
     ++currentTrySpawn;
+}
+
+bool TrafficManager::GetRandomCarForSpawn(int sector, CarSpawnInfo& spawnInfo)
+{
+    if (carSource == nullptr) {
+        return false;
+    }
+    const Velk::Common::Database::CarForSpawn* chosen =
+        policeManager != nullptr && policeManager->NeedSpawnPoliceCar(policeCar) ? &policeCar : nullptr;
+    if (chosen == nullptr && districtManager != nullptr) {
+        chosen = districtManager->GetCarForSector(sector);
+    }
+    if (chosen == nullptr) {
+        return carSource->GetRandomCarForSpawn(sector, spawnInfo);
+    }
+    return PrepareCarForSpawn(*chosen, spawnInfo);
+}
+
+bool TrafficManager::PrepareCarForSpawn(const Velk::Common::Database::CarForSpawn& carForSpawn, CarSpawnInfo& spawnInfo)
+{
+    spawnInfo = CarSpawnInfo{};
+    spawnInfo.InfoCar = carSource != nullptr ? carSource->FindFreeCar(carForSpawn.VehicleName) : nullptr;
+    spawnInfo.CrewCount = ZumbraUtils::Range(random, 1, 3);
+    spawnInfo.OnlyParking = carForSpawn.NPCName.empty();
+    const int kinds = static_cast<int>(carForSpawn.NPCName.size());
+    int previous = -1;
+    for (int seat = 0; seat < spawnInfo.CrewCount && kinds > 0; ++seat) {
+        int index = ZumbraUtils::Range(random, 0, kinds);
+        for (int attempt = 0; index == previous && kinds > 1 && attempt < MaxGetUniqueNPCAttempts; ++attempt) {
+            index = ZumbraUtils::Range(random, 0, kinds);
+        }
+        previous = index;
+        spawnInfo.InfosNPC[static_cast<std::size_t>(seat)] = &carForSpawn.NPCName[static_cast<std::size_t>(index)];
+    }
+    return spawnInfo.InfoCar != nullptr;
 }
 
 bool TrafficManager::AvailableSpawn(const Vector3& point) const
@@ -319,7 +377,7 @@ void TrafficManager::RemoveOldCar()
         }
     }
     for (int id : removeIdCars) {
-        RemoveVehicleControl(id);
+        ReleaseCar(id);
     }
     DamageExcessParkingCars();
     Transition(TrafficCarManagerState::ReadSectors, 0.2f);
@@ -356,7 +414,7 @@ void TrafficManager::DamageExcessParkingCars()
         }
     }
     for (int id : removeIdCars) {
-        if (auto status = RemoveVehicleControl(id)) {
+        if (auto status = ReleaseCar(id)) {
             status->IsDead = true;
         }
     }
@@ -376,7 +434,7 @@ int TrafficManager::FindCar(int id) const
 
 bool TrafficManager::IsContainsID(int id) const { return FindCar(id) >= 0; }
 
-std::optional<TrafficCarStatus> TrafficManager::RemoveVehicleControl(int id)
+std::optional<TrafficCarStatus> TrafficManager::ReleaseCar(int id)
 {
     const int index = FindCar(id);
     if (index < 0) {
@@ -407,7 +465,7 @@ void TrafficManager::SetCarRemovableInactiveSector(int idCar, bool removableInac
     }
 }
 
-bool TrafficManager::GetVehiclePositionAndRotation(int id, Vector3& position, Quaternion& rotation) const
+bool TrafficManager::GetVehiclePositionAndRotation(int id, Vector3& position, Quaternion& rotation)
 {
     const int index = FindCar(id);
     const TrafficCar* car = index >= 0 ? &managedCars[static_cast<std::size_t>(index)] : nullptr;

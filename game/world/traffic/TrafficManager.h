@@ -12,8 +12,12 @@
 #include "game/framework/container/Corvane.h"
 #include "game/framework/data/Dialing.h"
 #include "game/framework/events/SceneEvents.h"
+#include "game/services/presentation/VFXManager.h"
+#include "game/vehicles/IVehicleManager.h"
+#include "game/framework/data/Databases.h"
 #include "game/world/traffic/TrafficCar.h"
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -33,6 +37,28 @@ class IRoadManager;
 namespace Zumbra::Velk::Mission::Player {
 class IPlayerManager;
 }
+namespace Zumbra::Velk::Mission::Player::ExpManager {
+class IExpManager;
+}
+namespace Zumbra::Velk::Mission::Police {
+class IPoliceManager;
+}
+namespace Zumbra::Velk::Mission::Vehicle {
+class IDestroyedVehiclesManager;
+class VehicleStatus;
+}
+namespace Zumbra::Velk::Mission::Quests {
+class IQuestManager;
+}
+namespace Zumbra::Velk::Global::Achievements {
+class IAchievementManager;
+}
+namespace Zumbra::Velk::Common::Database {
+class IDatabaseManager;
+}
+namespace Zumbra::Velk::Mission::District {
+class IDistrictManager;
+}
 
 namespace Zumbra::Velk::Mission::TrafficManager {
 
@@ -46,10 +72,9 @@ enum class TrafficCarManagerState : int {
     RemoveOldCar = 6
 };
 
-class ITrafficManager : public virtual Corvane::Core::IBean, public virtual RuntimeID::ICheckID {
+class ITrafficManager : public virtual Vehicle::IVehicleManager {
 public:
-    ENGINE_INTERFACE(ITrafficManager, "Zumbra.Velk.Mission.TrafficManager.ITrafficManager", Corvane::Core::IBean,
-                     RuntimeID::ICheckID)
+    ENGINE_INTERFACE(ITrafficManager, "Zumbra.Velk.Mission.TrafficManager.ITrafficManager", Vehicle::IVehicleManager)
     /// A road point of a sector that holds car road points but is not active; nullptr when none is left.
     virtual const RoadSystem::RoadPoint* GetRandomRoadPointInactiveSector() = 0;
     /// Appends (without clearing) the parking spawn points of the active sectors, sector by sector.
@@ -57,7 +82,10 @@ public:
 };
 
 /// A bean of the mission's scene context.
-class TrafficManager final : public engine::Component, public ITrafficManager, public Corvane::Core::IPostResolved {
+class TrafficManager final : public engine::Component,
+                             public ITrafficManager,
+                             public UniversalDialing::IKickableManager,
+                             public Corvane::Core::IPostResolved {
     ENGINE_COMPONENT(TrafficManager, engine::Component)
 
 public:
@@ -91,8 +119,19 @@ public:
     RuntimeID::IRuntimeGeneratorID* generatorID = nullptr;
     Global::Sound::ISoundManager* soundManager = nullptr;
     Global::Scenes::ILoadSceneManager* loadSceneManager = nullptr;
+    Vehicle::IDestroyedVehiclesManager* destroyedVehiclesManager = nullptr;
+    Quests::IQuestManager* questManager = nullptr;
+    Player::ExpManager::IExpManager* expManager = nullptr;
+    Police::IPoliceManager* policeManager = nullptr;
+    Global::Achievements::IAchievementManager* achievementManager = nullptr;
+    Global::VFX::IVFXManager* vfxManager = nullptr;
+    Velk::Common::Database::IDatabaseManager* databaseManager = nullptr;
+    District::IDistrictManager* districtManager = nullptr;
     /// Where cars and bodies come from (set by the scene's car source; none: nothing spawns).
     ITrafficCarSource* carSource = nullptr;
+    /// The owner a disturbed moving car is handed to (the AI cars set it); none: traffic keeps the car and it
+    /// takes the blow as a parked car would.
+    Vehicle::IVehicleManager* handOverManager = nullptr;
 
     // ---- ITrafficManager, ICheckID
     const RoadSystem::RoadPoint* GetRandomRoadPointInactiveSector() override;
@@ -101,11 +140,41 @@ public:
 
     // ---- hand-over
     /// Releases a car: its body goes back to the pool and its status is returned; none for an id not held.
-    std::optional<TrafficCarStatus> RemoveVehicleControl(int id);
+    std::optional<TrafficCarStatus> ReleaseCar(int id);
+    /// Releases a car and gives its record to the next owner (a car record of its vehicle entry); nullptr for
+    /// an id not held.
+    std::shared_ptr<Vehicle::VehicleStatus> RemoveVehicleControl(int id) override;
+    /// Takes a car record of one of traffic's cars from another owner: it stands in a physics body and counts
+    /// as parked. Records of other vehicles are ignored.
+    void AddVehicleControl(std::shared_ptr<Vehicle::VehicleStatus> vehStatus) override;
     /// Whether the car may vanish when its sector deactivates; ids not held are ignored.
-    void SetCarRemovableInactiveSector(int idCar, bool removableInactiveSector);
+    void SetCarRemovableInactiveSector(int idCar, bool removableInactiveSector) override;
     /// The pose of a held car and true; zero, identity and false otherwise.
-    bool GetVehiclePositionAndRotation(int id, engine::Vector3& position, engine::Quaternion& rotation) const;
+    bool GetVehiclePositionAndRotation(int id, engine::Vector3& position, engine::Quaternion& rotation) override;
+    /// True for a held car standing so that its up axis and the player's (upright) lie within the entry's
+    /// interact range.
+    bool IsPlayerCanGetInVehicle(int id) override;
+
+    // ---- what the world does to the cars
+    void Hit(int ownerID, int otherID, float damage, UniversalDialing::DamageType damageType, const engine::Vector3& hitPos,
+             const engine::Vector3& hitDir) override;
+    bool IsHitTargetLivelyAndNotDead(int targetID, const engine::Vector3& hitPos, const engine::Vector3& hitDir) override;
+    void HitMelee(int ownerID, int otherID, float damage, const engine::Vector3& hitPosition,
+                  const engine::Vector3& hitDirection, UniversalDialing::DamageType damageType) override;
+    void Kick(int id, float damage, float force, const engine::Vector3& kickPos, const engine::Vector3& kickDir) override;
+    void Explode(int id, int initiatorID, const engine::Vector3& closestPoint, const engine::Vector3& explosionDirection,
+                 float damage, UniversalDialing::DamageType damageType, float force, engine::ForceMode forceMode) override;
+    void CollisionEnter(int ownerID, int otherID, const engine::Collision& collision) override;
+    void ClearAreaFromObject(int idObject, const engine::Vector3& worldPos, float radius) override;
+    Velk::Common::EntityType GetTargetType() const override { return Velk::Common::EntityType::Vehicle; }
+    /// The car to spawn in a sector: the police car when one is due, else the district's; without either, the car
+    /// source's own draw. False when there is none or no body of it is free.
+    bool GetRandomCarForSpawn(int sector, CarSpawnInfo& spawnInfo);
+    /// The car named with a crew of one or two drawn from its NPC types (a seat repeats the one before only when
+    /// redrawing MaxGetUniqueNPCAttempts times does not change it); only parking when it names none.
+    bool PrepareCarForSpawn(const Velk::Common::Database::CarForSpawn& carForSpawn, CarSpawnInfo& spawnInfo);
+    /// Cars destroyed since the start (for the headless run's report).
+    int DestroyedCount() const { return destroyedCount; }
 
     /// Listens for the location's load and schedules the preparation.
     void PostResolved() override;
@@ -153,6 +222,12 @@ private:
     int FindCar(int id) const;
     void OnSceneLoad(const Global::Scenes::SceneEventParametrs& parameters);
     void Transition(TrafficCarManagerState next, float after);
+    /// Releases the car, gives its record to the wrecks and reports it; the player's rewards when he did it.
+    void DestroyCar(int id, bool byPlayer);
+    /// Releases a moving car to the hand-over owner; false when there is none (traffic keeps it).
+    bool HandOver(int id);
+    std::shared_ptr<Vehicle::VehicleStatus> MakeRecord(const TrafficCarStatus& status) const;
+    void ToPhysics(TrafficCar& car);
 
     engine::Random random{RandomSeed};
     std::vector<TrafficCar> managedCars;
@@ -174,6 +249,11 @@ private:
     int spawnedCount = 0;
     int localIds = 0; ///< ids handed out without an id generator
     int releasedCount = 0;
+    int destroyedCount = 0;
+    /// What the police name when a police car is due (kept, so asking does not build a new one each spawn).
+    Velk::Common::Database::CarForSpawn policeCar;
+    /// Reused for the sparks of every bullet.
+    Global::VFX::SimpleDirectedVFXParameters hitVFXParams{"Hit/Sparks"};
 };
 
 } // namespace Zumbra::Velk::Mission::TrafficManager
