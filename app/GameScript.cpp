@@ -1,5 +1,7 @@
 #include "app/GameScript.h"
 
+#include "game/vehicles/IPlayerActorWithVehicle.h"
+
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -21,6 +23,7 @@
 #include "game/player/IPlayerManager.h"
 #include "game/player/IPlayerShootManager.h"
 #include "game/services/meta/SlotsManager.h"
+#include "game/vehicles/IPlayerActorWithVehicle.h"
 #include "game/vehicles/records/VehicleStatus.h"
 #include "game/vehicles/wrecks/DestroyedVehiclesManager.h"
 #include "game/world/traffic/TrafficManager.h"
@@ -133,6 +136,12 @@ engine::SceneObject* FindObject(engine::Engine& engine, std::string_view name)
             }
         }
     }
+    // Pooled bodies (a parked car) live in the persistent scene.
+    for (engine::SceneObject* root : engine.Scenes().PersistentScene().RootObjects()) {
+        if (engine::SceneObject* found = FindNamed(*root->GetTransform(), name)) {
+            return found;
+        }
+    }
     return nullptr;
 }
 
@@ -210,10 +219,10 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
             step.kind = GameScriptStep::Kind::Probe;
             static constexpr std::string_view facts[] = {"PlayerPosition", "PlayerHP", "PlayerStamina", "PlayerArmor",
                                                          "CurrentActor", "OnGround", "Time", "NPCs", "Shots",
-                                                         "Camera", "Traffic"};
+                                                         "Camera", "Traffic", "Vehicle"};
             if (w.size() != 2 || std::find(std::begin(facts), std::end(facts), w[1]) == std::end(facts)) {
                 return bad("probe takes one of PlayerPosition, PlayerHP, PlayerStamina, PlayerArmor, CurrentActor, "
-                           "OnGround, Time, NPCs, Shots, Camera, Traffic");
+                           "OnGround, Time, NPCs, Shots, Camera, Traffic, Vehicle");
             }
             step.verb = w[1];
         } else if (command == "walkto") {
@@ -426,6 +435,15 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
             } else if (step.verb == "CurrentActor") {
                 out << Mission::PlayerActors::CurrentActorProcessor::ActorText(
                     processor != nullptr ? processor->GetCurrentActor() : nullptr);
+            } else if (step.verb == "Vehicle") {
+                Mission::Vehicle::IPlayerActorWithVehicle* held = nullptr;
+                if (processor != nullptr && processor->IsCurrentActorHasVehicle(held) && held->IsVehicleInited()) {
+                    out << held->GetVehicleHP() << " of " << held->GetVehicleMaxHP()
+                        << (held->IsVehicleAlive() ? "" : " (destroyed)") << " at "
+                        << Text(processor->GetPlayerPosition());
+                } else {
+                    out << "none";
+                }
             } else if (step.verb == "OnGround") {
                 out << (processor != nullptr && processor->GetCurrentActor() != nullptr &&
                                 processor->GetCurrentActor()->IsOnGround()

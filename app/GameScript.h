@@ -14,7 +14,8 @@
 //                                 Camera (the game camera's mode, position and view, and how far behind the
 //                                 player it stands),
 //                                 Traffic (cars spawned, released, moving, parked, and moving cars standing still
-//                                 over 10 s)
+//                                 over 10 s), Vehicle (the held vehicle's health, its maximum and the player's
+//                                 position, or none)
 //   walkto <object> [radius] [seconds]   steers the player with the move channels, straight at the scene object
 //                                 of that name, until within radius metres (1 by default) or the seconds
 //                                 (60 by default) run out; prints "arrived at <object> (x, y, z) after <s> s"

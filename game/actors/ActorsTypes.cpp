@@ -10,6 +10,7 @@
 #include "game/actors/vehicles/CarPlayerActor.h"
 #include "game/actors/vehicles/GetOutFromCarPlayerActor.h"
 #include "game/actors/vehicles/GoToCarPlayerActor.h"
+#include "game/actors/vehicles/TankPlayerActor.h"
 
 namespace Zumbra::Velk::Mission::PlayerActors {
 
@@ -25,6 +26,7 @@ void RegisterActorsTypes()
     engine::TypeOf<Vehicle::GoToCarPlayerActor>();
     engine::TypeOf<Vehicle::CarPlayerActor>();
     engine::TypeOf<Vehicle::GetOutFromCarPlayerActor>();
+    engine::TypeOf<Vehicle::TankPlayerActor>();
 }
 
 } // namespace Zumbra::Velk::Mission::PlayerActors

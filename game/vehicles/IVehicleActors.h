@@ -42,4 +42,29 @@ public:
                       HumanoidInVehicleIKController* controller) = 0;
 };
 
+/// Drives a tank parked by the special-vehicle manager.
+class ITankPlayerActor : public virtual PlayerActors::IPlayerActor {
+public:
+    ENGINE_INTERFACE(ITankPlayerActor, "Zumbra.Velk.Mission.Vehicle.ITankPlayerActor", PlayerActors::IPlayerActor)
+    using PlayerActors::IPlayerActor::Play;
+    virtual void Play(int vehicleId) = 0;
+};
+
+/// Flies a helicopter parked by the special-vehicle manager.
+class IHelicopterPlayerActor : public virtual PlayerActors::IPlayerActor {
+public:
+    ENGINE_INTERFACE(IHelicopterPlayerActor, "Zumbra.Velk.Mission.Vehicle.IHelicopterPlayerActor",
+                     PlayerActors::IPlayerActor)
+    using PlayerActors::IPlayerActor::Play;
+    virtual void Play(int vehicleId) = 0;
+};
+
+/// Flies a plane parked by the special-vehicle manager.
+class IAircraftPlayerActor : public virtual PlayerActors::IPlayerActor {
+public:
+    ENGINE_INTERFACE(IAircraftPlayerActor, "Zumbra.Velk.Mission.Vehicle.IAircraftPlayerActor", PlayerActors::IPlayerActor)
+    using PlayerActors::IPlayerActor::Play;
+    virtual void Play(int vehicleId) = 0;
+};
+
 } // namespace Zumbra::Velk::Mission::Vehicle

@@ -15,7 +15,9 @@
 #include "game/vehicles/model/VehicleSit.h"
 #include "game/vehicles/presenters/VehiclePresenters.h"
 #include "game/vehicles/records/VehicleInfo.h"
+#include "game/vehicles/delivery/VehicleDeliveryManager.h"
 #include "game/vehicles/owners/ParkedCarsStandIn.h"
+#include "game/vehicles/special/SpecialVehicleManager.h"
 #include "game/vehicles/wrecks/DestroyedVehiclesManager.h"
 
 namespace Zumbra::Velk::Mission::Vehicle {
@@ -60,6 +62,8 @@ void RegisterVehiclesTypes()
     TypeOf<AircraftInfo>();
     TypeOf<VehicleDamageEffectParametrs>();
     TypeOf<ParkedCarsStandIn>();
+    TypeOf<SpecialVehicleManager>();
+    TypeOf<VehicleDelivery::VehicleDeliveryManager>();
     // Seats and guns of the models.
     TypeOf<Helpers::VehicleSit>();
     TypeOf<Helpers::NonPhysicsTurret>();

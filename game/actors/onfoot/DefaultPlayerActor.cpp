@@ -29,7 +29,9 @@
 #include "game/ui/IMissionUIControllers.h"
 #include "game/ui/IMissionViews.h"
 #include "game/vehicles/IVehicleActors.h"
+#include "game/vehicles/ISpecialVehicleManager.h"
 #include "game/vehicles/IVehicleManager.h"
+#include "game/vehicles/records/VehicleStatus.h"
 #include "game/world/IWaterManager.h"
 
 #include <cmath>
@@ -405,11 +407,37 @@ void DefaultPlayerActor::OnInteract(const float& value)
         lastVehicleID = -1;
         return;
     }
-    // The getting-in actor takes every vehicle; it comes with the vehicles.
+    const int vehicle = lastVehicleID;
+    // Tanks, helicopters and planes have actors of their own, picked by the kind of their record; every other
+    // vehicle goes to the getting-in actor.
+    for (Vehicle::IVehicleManager* manager : vehicleManagers) {
+        auto* special = dynamic_cast<Vehicle::ISpecialVehicleManager*>(manager);
+        if (special == nullptr || !special->IsContainsID(vehicle)) {
+            continue;
+        }
+        const std::shared_ptr<Vehicle::VehicleStatus> status = special->GetSpecialVehicleStatus(vehicle);
+        if (dynamic_cast<Vehicle::TankStatus*>(status.get()) != nullptr) {
+            PlaySpecial<Vehicle::ITankPlayerActor>(vehicle);
+        } else if (dynamic_cast<Vehicle::HelicopterStatus*>(status.get()) != nullptr) {
+            PlaySpecial<Vehicle::IHelicopterPlayerActor>(vehicle);
+        } else if (dynamic_cast<Vehicle::AircraftStatus*>(status.get()) != nullptr) {
+            PlaySpecial<Vehicle::IAircraftPlayerActor>(vehicle);
+        }
+        return;
+    }
     if (auto* goToCar = Corvane::Core::FindOptionalBean<Vehicle::IGoToCarPlayerActor>(context)) {
-        const int vehicle = lastVehicleID;
         Stop();
         goToCar->Play(vehicle);
+    }
+}
+
+template <class Actor>
+void DefaultPlayerActor::PlaySpecial(int vehicle)
+{
+    // A scene without that actor leaves the player on foot.
+    if (auto* actor = Corvane::Core::FindOptionalBean<Actor>(context)) {
+        Stop();
+        actor->Play(vehicle);
     }
 }
 

@@ -176,6 +176,9 @@ private:
     void ApplyWeapon(Velk::Common::Weapon::IWeapon* weapon);
     void LandingCheck(float vy);
     bool MayInteractWithVehicle(int id) const;
+    /// Stops and plays the special vehicle's actor, when the scene has one.
+    template <class Actor>
+    void PlaySpecial(int vehicle);
     void Subscribe(bool on);
 
     // input channels

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Random.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/framework/data/Databases.h"
@@ -26,13 +27,17 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::Vehicle::ParkedCarsStandIn, "Zumbra.Velk.S
     t.Mark(engine::TypeMark::Singleton);
     ENGINE_FIELD(parkedCars);
     ENGINE_FIELD(parkedPresenterPrefab);
+    ENGINE_FIELD(groundMask);
     ENGINE_INJECT(context);
 }
 
 namespace Zumbra::Velk::Mission::Vehicle {
 
 ParkedCarsStandIn::ParkedCarsStandIn(const ParkedCarsStandIn& other)
-    : engine::Component(other), parkedCars(other.parkedCars), parkedPresenterPrefab(other.parkedPresenterPrefab)
+    : engine::Component(other),
+      parkedCars(other.parkedCars),
+      parkedPresenterPrefab(other.parkedPresenterPrefab),
+      groundMask(other.groundMask)
 {
 }
 
@@ -46,12 +51,31 @@ void ParkedCarsStandIn::PostResolved()
         engine::Log::Warning("ParkedCarsStandIn: no pool, databases or ids; no car is parked");
         return;
     }
-    engine::Random random(1);
-    for (const ParkedCarPoint& point : parkedCars) {
+    spawned.assign(parkedCars.size(), false);
+}
+
+void ParkedCarsStandIn::OnUpdate()
+{
+    if (poolManager == nullptr || databaseManager == nullptr || generatorID == nullptr) {
+        return;
+    }
+    // A car is parked once the ground under its point exists (the location comes after the mission scene).
+    engine::PhysicsWorld* world = engine::PhysicsWorld::For(GetEngine());
+    for (std::size_t i = 0; i < parkedCars.size() && i < spawned.size(); ++i) {
+        if (spawned[i] || world == nullptr) {
+            continue;
+        }
+        const ParkedCarPoint& point = parkedCars[i];
+        engine::RaycastHit hit;
+        if (!world->Raycast({point.Position + engine::Vector3::Up() * 20.0f, engine::Vector3::Down()}, 40.0f, &hit,
+                            engine::QueryFilter{groundMask, engine::QueryTriggerInteraction::Ignore})) {
+            continue;
+        }
+        spawned[i] = true;
         const auto& info = databaseManager->GetInfo<CarInfo>(point.NameVehicle);
-        std::shared_ptr<VehicleStatus> status =
-            CreateVehicleStatus(info, *generatorID, databaseManager, random, point.Position,
-                                engine::Quaternion::AngleAxis(point.Yaw, engine::Vector3::Up()));
+        std::shared_ptr<VehicleStatus> status = CreateVehicleStatus(
+            info, *generatorID, databaseManager, random, hit.point + engine::Vector3::Up() * 0.3f,
+            engine::Quaternion::AngleAxis(point.Yaw, engine::Vector3::Up()));
         AddVehicleControl(std::move(status));
     }
 }
@@ -106,6 +130,8 @@ void ParkedCarsStandIn::AddVehicleControl(std::shared_ptr<VehicleStatus> vehStat
     presenter->Setup(context, *vehStatus->Info->model, vehStatus->CurrentVehiclePalette, vehStatus->Info->mass,
                      vehStatus->VehicleID);
     vehStatus->RestoreData(*presenter);
+    // Named after its entry, so that scripts and the developer tools can find a parked car.
+    presenter->GetSceneObject()->SetName(vehStatus->Info->GetName());
     cars.push_back({std::move(vehStatus), presenter});
 }
 

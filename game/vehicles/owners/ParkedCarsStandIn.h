@@ -6,6 +6,7 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
+#include "engine/math/Random.h"
 #include "engine/math/Vector.h"
 #include "game/vehicles/IVehicleManager.h"
 
@@ -45,8 +46,12 @@ public:
     /// The parked body's template.
     engine::AssetRef<engine::Prefab> parkedPresenterPrefab;
 
-    /// Parks a car at every point.
+    /// What a car is parked on.
+    std::uint32_t groundMask = 0x7u;
+
     void PostResolved() override;
+    /// Parks the car of each point whose ground is there.
+    void OnUpdate() override;
 
     bool IsContainsID(int id) const override;
     std::shared_ptr<VehicleStatus> RemoveVehicleControl(int id) override;
@@ -79,6 +84,8 @@ private:
     RuntimeID::IRuntimeGeneratorID* generatorID = nullptr;
     IDestroyedVehiclesManager* destroyedVehiclesManager = nullptr;
     std::vector<Container> cars;
+    std::vector<bool> spawned;
+    engine::Random random{1};
 };
 
 } // namespace Zumbra::Velk::Mission::Vehicle
