@@ -46,7 +46,8 @@ void PickupFlyOut::Launch(IPickupManager* pickupManager, int pickupID, const eng
     manager = pickupManager;
     id = pickupID;
     ignoredCollider = ignored;
-    if (engine::Rigidbody* body = rBody.Get()) {
+    engine::Rigidbody* body = rBody.Get() != nullptr ? rBody.Get() : GetSceneObject()->GetComponent<engine::Rigidbody>();
+    if (body != nullptr) {
         body->SetVelocity(velocity);
     }
 }
