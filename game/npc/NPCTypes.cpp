@@ -1,8 +1,10 @@
 #include "game/npc/NPCTypes.h"
 
+#include "game/npc/areas/DangerAreaManager.h"
 #include "game/npc/battlefields/BattlefieldManager.h"
 #include "game/npc/behaviour/NPCGraphNodes.h"
 #include "game/npc/core/NPCInfo.h"
+#include "game/npc/districts/DistrictManager.h"
 #include "game/npc/core/NPCPresenters.h"
 #include "game/npc/core/NPCRecords.h"
 #include "game/npc/explosions/ExplosionManager.h"
@@ -46,6 +48,9 @@ void RegisterNPCTypes()
     TypeOf<Pickups::PickupSpawner>();
     TypeOf<Pickups::PickupSpawnerHelper>();
     TypeOf<Pickups::PickupManager>();
+    TypeOf<Districts::DistrictManager>();
+    TypeOf<DangerArea::DangerAreaHelper>();
+    TypeOf<DangerArea::DangerAreaManager>();
     RegisterNPCGraphNodes();
 }
 

@@ -6,6 +6,8 @@
 #include "game/npc/IPoliceManager.h"
 #include "game/npc/IPolicemanHolder.h"
 #include "game/player/IPlayerManager.h"
+#include "game/framework/events/EventController.h"
+#include "game/services/scenes/ILoadSceneManager.h"
 
 #include <memory>
 #include <set>
@@ -65,6 +67,35 @@ public:
     }
     std::vector<Zumbra::Velk::Mission::RuntimeID::IDPosition> cops;
     std::vector<int> activated;
+};
+
+/// A scene manager whose loads the test raises.
+class FakeLoads final : public Zumbra::Velk::Global::Scenes::ILoadSceneManager {
+public:
+    ENGINE_TYPE_INLINE(FakeLoads, void, "Test.NpcWorld.FakeLoads")
+    {
+        t.Implements<Zumbra::Velk::Global::Scenes::ILoadSceneManager>();
+    }
+    using P = Zumbra::Velk::Global::Scenes::SceneEventParametrs;
+    using C = Zumbra::Velk::Common::EventController::EventContextType;
+    void AddListenerOf(std::type_index e, const Zumbra::Velk::Common::EventController::Listener<P>& l, C c) override
+    {
+        controller.AddListenerOf(e, l, c);
+    }
+    void RemoveListenerOf(std::type_index e, const Zumbra::Velk::Common::EventController::Listener<P>& l, C c) override
+    {
+        controller.RemoveListenerOf(e, l, c);
+    }
+    std::string GetCurrentLocationName() const override { return locationName; }
+    /// Raises the load of a scene of that type.
+    void Load(Zumbra::Velk::Global::Scenes::SceneType type)
+    {
+        P p;
+        p.SceneContainer.SceneType = type;
+        controller.RaiseEvent<Zumbra::Velk::Global::Scenes::LoadSceneEvent>(p);
+    }
+    std::string locationName = "MainLocation";
+    Zumbra::Velk::Common::EventController::EventController<Zumbra::Velk::Global::Scenes::SceneEvent, P> controller;
 };
 
 /// A database over entries the test owns.

@@ -241,22 +241,7 @@ TEST(Pickups, SpawnersArePlacedOnceAndCollectionsAreLeftOut)
         spawner->PickupName = name;
         helper->pickupSpawners.emplace_back(spawner);
     }
-    player_test::FakeStorage unused;
-    (void)unused;
-    // The scene load reaches the manager through its listener; the test calls the pass that follows it.
-    struct Loads final : public Zumbra::Velk::Global::Scenes::ILoadSceneManager {
-        using P = Zumbra::Velk::Global::Scenes::SceneEventParametrs;
-        using C = Zumbra::Velk::Common::EventController::EventContextType;
-        void AddListenerOf(std::type_index e, const Zumbra::Velk::Common::EventController::Listener<P>& l, C c) override
-        {
-            controller.AddListenerOf(e, l, c);
-        }
-        void RemoveListenerOf(std::type_index e, const Zumbra::Velk::Common::EventController::Listener<P>& l, C c) override
-        {
-            controller.RemoveListenerOf(e, l, c);
-        }
-        Zumbra::Velk::Common::EventController::EventController<Zumbra::Velk::Global::Scenes::SceneEvent, P> controller;
-    } loads;
+    FakeLoads loads;
     SetInjected(*f.pickups, "loadSceneManager", static_cast<Zumbra::Velk::Global::Scenes::ILoadSceneManager*>(&loads));
     f.pickups->PostResolved();
     loads.controller.RaiseEvent<Zumbra::Velk::Global::Scenes::LoadSceneEvent>({});
