@@ -1,5 +1,6 @@
 #include "game/npc/areas/DangerAreaManager.h"
 
+#include "game/framework/container/OptionalBeans.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "game/framework/events/EventController.h"
@@ -19,11 +20,9 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::DangerArea::DangerAreaHelper, "Zumbra.Velk
 }
 ENGINE_REFLECT(Zumbra::Velk::Mission::DangerArea::DangerAreaManager, "Zumbra.Velk.Mission.DangerArea.DangerAreaManager")
 {
+    ENGINE_INJECT(context);
     t.Implements<IDangerAreaManager, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
-    ENGINE_INJECT(loadSceneManager);
-    ENGINE_INJECT(battlefieldManager);
-    ENGINE_INJECT(playerManager);
 }
 
 namespace Zumbra::Velk::Mission::DangerArea {
@@ -47,8 +46,20 @@ DangerAreaManager::DangerAreaManager(const DangerAreaManager& other)
 {
 }
 
+void DangerAreaManager::ResolveServices()
+{
+    if (context == nullptr) {
+        return;
+    }
+    using Corvane::Core::FindOptionalBean;
+    loadSceneManager = loadSceneManager != nullptr ? loadSceneManager : FindOptionalBean<Global::Scenes::ILoadSceneManager>(context);
+    battlefieldManager = battlefieldManager != nullptr ? battlefieldManager : FindOptionalBean<Battlefield::IBattlefieldManager>(context);
+    playerManager = playerManager != nullptr ? playerManager : FindOptionalBean<Player::IPlayerManager>(context);
+}
+
 void DangerAreaManager::PostResolved()
 {
+    ResolveServices();
     if (loadSceneManager != nullptr) {
         loadSceneManager->AddListener<Global::Scenes::LoadSceneEvent>(
             EC::Listener<SceneParams>::Bind(this, &DangerAreaManager::OnSceneLoad), EC::EventContextType::Global);

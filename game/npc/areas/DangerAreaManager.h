@@ -70,8 +70,13 @@ public:
     void SetAreas(const std::vector<DangerArea>& areas);
 
 private:
+    void ResolveServices();
     void OnSceneLoad(const Global::Scenes::SceneEventParametrs& parameters);
     void SlowUpdate();
+
+    // Services are looked up in the context: a scene without one plays on without it.
+
+    Corvane::Core::CorvaneContext* context = nullptr;
 
     Global::Scenes::ILoadSceneManager* loadSceneManager = nullptr;
     Battlefield::IBattlefieldManager* battlefieldManager = nullptr;

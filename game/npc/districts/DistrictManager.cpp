@@ -1,5 +1,6 @@
 #include "game/npc/districts/DistrictManager.h"
 
+#include "game/framework/container/OptionalBeans.h"
 #include "game/framework/common/ZumbraUtils.h"
 #include "game/framework/events/EventController.h"
 #include "game/services/scenes/ILoadSceneManager.h"
@@ -8,10 +9,9 @@
 
 ENGINE_REFLECT(Zumbra::Velk::Mission::Districts::DistrictManager, "Zumbra.Velk.Mission.Districts.DistrictManager")
 {
+    ENGINE_INJECT(context);
     t.Implements<IDistrictManager, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
-    ENGINE_INJECT(databaseManager);
-    ENGINE_INJECT(loadSceneManager);
 }
 
 namespace Zumbra::Velk::Mission::Districts {
@@ -22,8 +22,19 @@ namespace Db = Velk::Common::Database;
 using SceneParams = Global::Scenes::SceneEventParametrs;
 } // namespace
 
+void DistrictManager::ResolveServices()
+{
+    if (context == nullptr) {
+        return;
+    }
+    using Corvane::Core::FindOptionalBean;
+    databaseManager = databaseManager != nullptr ? databaseManager : FindOptionalBean<Velk::Common::Database::IDatabaseManager>(context);
+    loadSceneManager = loadSceneManager != nullptr ? loadSceneManager : FindOptionalBean<Global::Scenes::ILoadSceneManager>(context);
+}
+
 void DistrictManager::PostResolved()
 {
+    ResolveServices();
     if (loadSceneManager != nullptr) {
         loadSceneManager->AddListener<Global::Scenes::LoadSceneEvent>(
             EC::Listener<SceneParams>::Bind(this, &DistrictManager::OnSceneLoad), EC::EventContextType::Global);

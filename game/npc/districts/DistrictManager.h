@@ -55,8 +55,13 @@ public:
     }
 
 private:
+    void ResolveServices();
     void OnSceneLoad(const Global::Scenes::SceneEventParametrs& parameters);
     const Velk::Common::Database::SectorSpawn& Sector(int sector) const;
+
+    // Services are looked up in the context: a scene without one plays on without it.
+
+    Corvane::Core::CorvaneContext* context = nullptr;
 
     Velk::Common::Database::IDatabaseManager* databaseManager = nullptr;
     Global::Scenes::ILoadSceneManager* loadSceneManager = nullptr;

@@ -1,5 +1,6 @@
 #include "game/npc/explosions/ExplosionManager.h"
 
+#include "game/framework/container/OptionalBeans.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -27,15 +28,12 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::Explosions::ExplosionParametrs,
 }
 ENGINE_REFLECT(Zumbra::Velk::Mission::Explosions::ExplosionManager, "Zumbra.Velk.Mission.Explosions.ExplosionManager")
 {
+    ENGINE_INJECT(context);
     t.Implements<IExplosionManager, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     ENGINE_FIELD(explosionParametrs);
     ENGINE_FIELD(explosionLayerMask);
     ENGINE_FIELD(checkHidingLayerMask);
-    ENGINE_INJECT(vfxManager);
-    ENGINE_INJECT(soundManager);
-    ENGINE_INJECT(universalDialer);
-    ENGINE_INJECT(battlefieldManager);
 }
 
 namespace Zumbra::Velk::Mission::Explosions {
@@ -191,5 +189,19 @@ void ExplosionManager::Apply(int initiatorID, const ExplosionParametrs& parametr
                                            range * AdditionalRangeCoefForBf);
     }
 }
+
+void ExplosionManager::ResolveServices()
+{
+    if (context == nullptr) {
+        return;
+    }
+    using Corvane::Core::FindOptionalBean;
+    vfxManager = vfxManager != nullptr ? vfxManager : FindOptionalBean<Global::VFX::IVFXManager>(context);
+    soundManager = soundManager != nullptr ? soundManager : FindOptionalBean<Global::Sound::ISoundManager>(context);
+    universalDialer = universalDialer != nullptr ? universalDialer : FindOptionalBean<UniversalDialing::IUniversalDialer>(context);
+    battlefieldManager = battlefieldManager != nullptr ? battlefieldManager : FindOptionalBean<Battlefield::IBattlefieldManager>(context);
+}
+
+void ExplosionManager::PostResolved() { ResolveServices(); }
 
 } // namespace Zumbra::Velk::Mission::Explosions

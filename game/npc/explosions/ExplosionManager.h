@@ -69,9 +69,10 @@ public:
     /// Throws std::invalid_argument "Not found explosion parametrs for type '{0}'." for a kind without parameters.
     void InitExplosion(int initiatorID, ExplosionType type, const engine::Vector3& point,
                        std::span<engine::Collider* const> ignoredColliders) override;
-    void PostResolved() override {}
+    void PostResolved() override;
 
 private:
+    void ResolveServices();
     struct PendingExplosion {
         int initiatorID = -1;
         ExplosionType type = ExplosionType::Grenade;
@@ -82,6 +83,10 @@ private:
     void Apply(int initiatorID, const ExplosionParametrs& parametrs, const engine::Vector3& point,
                std::span<engine::Collider* const> ignoredColliders);
     void IgnoreCollider(engine::Collider* collider);
+
+    // Services are looked up in the context: a scene without one plays on without it.
+
+    Corvane::Core::CorvaneContext* context = nullptr;
 
     Global::VFX::IVFXManager* vfxManager = nullptr;
     Global::Sound::ISoundManager* soundManager = nullptr;

@@ -1,5 +1,6 @@
 #include "game/npc/pickups/PickupManager.h"
 
+#include "game/framework/container/OptionalBeans.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -25,21 +26,12 @@
 
 ENGINE_REFLECT(Zumbra::Velk::Mission::Pickups::PickupManager, "Zumbra.Velk.Mission.Pickups.PickupManager")
 {
+    ENGINE_INJECT(context);
     t.Implements<IPickupManager, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     ENGINE_FIELD(flyOutTemplate);
     ENGINE_FIELD(pickThreshold);
     ENGINE_FIELD(pickupVisibleRange);
-    ENGINE_INJECT(loadSceneManager);
-    ENGINE_INJECT(databaseManager);
-    ENGINE_INJECT(runtimeGeneratorID);
-    ENGINE_INJECT(poolManager);
-    ENGINE_INJECT(playerManager);
-    ENGINE_INJECT(storageManager);
-    ENGINE_INJECT(soundManager);
-    ENGINE_INJECT(commonGameUIController);
-    ENGINE_INJECT(localizationManager);
-    ENGINE_INJECT(questManager);
 }
 
 namespace Zumbra::Velk::Mission::Pickups {
@@ -65,8 +57,27 @@ PickupManager::PickupManager(const PickupManager& other)
 
 PickupManager::~PickupManager() = default;
 
+void PickupManager::ResolveServices()
+{
+    if (context == nullptr) {
+        return;
+    }
+    using Corvane::Core::FindOptionalBean;
+    loadSceneManager = loadSceneManager != nullptr ? loadSceneManager : FindOptionalBean<Global::Scenes::ILoadSceneManager>(context);
+    databaseManager = databaseManager != nullptr ? databaseManager : FindOptionalBean<Velk::Common::Database::IDatabaseManager>(context);
+    runtimeGeneratorID = runtimeGeneratorID != nullptr ? runtimeGeneratorID : FindOptionalBean<RuntimeID::IRuntimeGeneratorID>(context);
+    poolManager = poolManager != nullptr ? poolManager : FindOptionalBean<Velk::Common::Pool::IPoolManager>(context);
+    playerManager = playerManager != nullptr ? playerManager : FindOptionalBean<Player::IPlayerManager>(context);
+    storageManager = storageManager != nullptr ? storageManager : FindOptionalBean<Global::Storage::IStorageManager>(context);
+    soundManager = soundManager != nullptr ? soundManager : FindOptionalBean<Global::Sound::ISoundManager>(context);
+    commonGameUIController = commonGameUIController != nullptr ? commonGameUIController : FindOptionalBean<UI::ICommonGameUIController>(context);
+    localizationManager = localizationManager != nullptr ? localizationManager : FindOptionalBean<Global::Localization::ILocalizationManager>(context);
+    questManager = questManager != nullptr ? questManager : FindOptionalBean<Quests::IQuestManager>(context);
+}
+
 void PickupManager::PostResolved()
 {
+    ResolveServices();
     pickupContainers.clear();
     spawnersTaken = false;
     if (loadSceneManager != nullptr && !listening) {

@@ -103,12 +103,17 @@ public:
     bool SpawnersTaken() const { return spawnersTaken; }
 
 private:
+    void ResolveServices();
     void OnSceneLoad(const Global::Scenes::SceneEventParametrs& parameters);
     PickupObject* TakeModel(const Velk::Common::Database::PickupInfo& info, const engine::Vector3& pos,
                             const engine::Quaternion& rot);
     void Collect(PickupContainer& container);
     void RemoveAt(std::size_t index);
     void ReturnFlyOut(PickupFlyOut* flyOut);
+
+    // Services are looked up in the context: a scene without one plays on without it.
+
+    Corvane::Core::CorvaneContext* context = nullptr;
 
     Global::Scenes::ILoadSceneManager* loadSceneManager = nullptr;
     Velk::Common::Database::IDatabaseManager* databaseManager = nullptr;

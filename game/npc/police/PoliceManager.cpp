@@ -1,5 +1,6 @@
 #include "game/npc/police/PoliceManager.h"
 
+#include "game/framework/container/OptionalBeans.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/framework/common/ZumbraUtils.h"
@@ -34,6 +35,7 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::Police::CopSpawnSetInfo, "Zumbra.Velk.Miss
 }
 ENGINE_REFLECT(Zumbra::Velk::Mission::Police::PoliceManager, "Zumbra.Velk.Mission.Police.PoliceManager")
 {
+    ENGINE_INJECT(context);
     t.Implements<IPoliceManager, PoliceEvents, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     ENGINE_FIELD(criminalCurve);
@@ -59,19 +61,6 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::Police::PoliceManager, "Zumbra.Velk.Missio
     ENGINE_FIELD(policeHelicopterName);
     ENGINE_FIELD(zeroStarsCriminalPointDecreaseSpeed);
     ENGINE_INJECT(policemansHolders);
-    ENGINE_INJECT(playerManager);
-    ENGINE_INJECT(smartCarManager);
-    ENGINE_INJECT(smartHelicopterManager);
-    ENGINE_INJECT(npcManager);
-    ENGINE_INJECT(mapManager);
-    ENGINE_INJECT(roadManager);
-    ENGINE_INJECT(sectorManager);
-    ENGINE_INJECT(runtimeGeneratorID);
-    ENGINE_INJECT(loadSceneManager);
-    ENGINE_INJECT(battlefieldManager);
-    ENGINE_INJECT(databaseManager);
-    ENGINE_INJECT(gameplayTrackingManager);
-    ENGINE_INJECT(achievementManager);
 }
 
 namespace Zumbra::Velk::Mission::Police {
@@ -127,8 +116,30 @@ PoliceManager::PoliceManager(const PoliceManager& other)
 
 PoliceManager::~PoliceManager() = default;
 
+void PoliceManager::ResolveServices()
+{
+    if (context == nullptr) {
+        return;
+    }
+    using Corvane::Core::FindOptionalBean;
+    playerManager = playerManager != nullptr ? playerManager : FindOptionalBean<Player::IPlayerManager>(context);
+    smartCarManager = smartCarManager != nullptr ? smartCarManager : FindOptionalBean<SmartCars::ISmartCarManager>(context);
+    smartHelicopterManager = smartHelicopterManager != nullptr ? smartHelicopterManager : FindOptionalBean<IPoliceHelicopterSpawner>(context);
+    npcManager = npcManager != nullptr ? npcManager : FindOptionalBean<NPC::INPCManager>(context);
+    mapManager = mapManager != nullptr ? mapManager : FindOptionalBean<Map::IMapManager>(context);
+    roadManager = roadManager != nullptr ? roadManager : FindOptionalBean<RoadSystem::IRoadManager>(context);
+    sectorManager = sectorManager != nullptr ? sectorManager : FindOptionalBean<Velk::Common::SectorManager::ISectorManager>(context);
+    runtimeGeneratorID = runtimeGeneratorID != nullptr ? runtimeGeneratorID : FindOptionalBean<RuntimeID::IRuntimeGeneratorID>(context);
+    loadSceneManager = loadSceneManager != nullptr ? loadSceneManager : FindOptionalBean<Global::Scenes::ILoadSceneManager>(context);
+    battlefieldManager = battlefieldManager != nullptr ? battlefieldManager : FindOptionalBean<Battlefield::IBattlefieldManager>(context);
+    databaseManager = databaseManager != nullptr ? databaseManager : FindOptionalBean<Velk::Common::Database::IDatabaseManager>(context);
+    gameplayTrackingManager = gameplayTrackingManager != nullptr ? gameplayTrackingManager : FindOptionalBean<Global::TimeTracking::IGameplayTrackingManager>(context);
+    achievementManager = achievementManager != nullptr ? achievementManager : FindOptionalBean<Global::Achievements::IAchievementManager>(context);
+}
+
 void PoliceManager::PostResolved()
 {
+    ResolveServices();
     currentCriminalPoints = 0;
     ghostCars.clear();
     smartCarHolder = dynamic_cast<IPolicemanHolder*>(smartCarManager);

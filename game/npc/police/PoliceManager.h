@@ -167,6 +167,7 @@ public:
     bool IsHelicopterSpawned() const { return isHelicopterSpawned; }
 
 private:
+    void ResolveServices();
     const CriminalAction& FindAction(Criminal kind) const;
     int FirstStarThreshold() const;
     int ActivePoliceUnits();
@@ -181,6 +182,8 @@ private:
     void FileGhostSpawnPoints();
 
     std::vector<IPolicemanHolder*> policemansHolders;
+    // Services are looked up in the context: a scene without one plays on without it.
+    Corvane::Core::CorvaneContext* context = nullptr;
     Player::IPlayerManager* playerManager = nullptr;
     SmartCars::ISmartCarManager* smartCarManager = nullptr;
     IPoliceHelicopterSpawner* smartHelicopterManager = nullptr;

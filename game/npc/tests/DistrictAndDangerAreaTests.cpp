@@ -59,8 +59,10 @@ TEST(Districts, SectorsDrawFromTheirOwnTables)
 
     FakeLoads loads;
     auto* manager = engine.CreateObject("Districts")->AddComponent<DistrictManager>();
-    SetInjected(*manager, "databaseManager", static_cast<Db::IDatabaseManager*>(&database));
-    SetInjected(*manager, "loadSceneManager", static_cast<Zumbra::Velk::Global::Scenes::ILoadSceneManager*>(&loads));
+    BeanContext context;
+    SetInjected(*manager, "context", static_cast<Zumbra::Corvane::Core::CorvaneContext*>(&context));
+    context.Add<Db::IDatabaseManager>(&database);
+    context.Add<Zumbra::Velk::Global::Scenes::ILoadSceneManager>(&loads);
     manager->PostResolved();
     loads.Load(Zumbra::Velk::Global::Scenes::SceneType::Location);
 
@@ -92,13 +94,16 @@ struct AreaFixture {
     engine::Engine engine;
     FakePlayer player;
     SourceRecorder noise;
+    BeanContext context;
     DangerAreaManager* areas = nullptr;
     AreaFixture()
     {
         areas = engine.CreateObject("Areas")->AddComponent<DangerAreaManager>();
-        SetInjected(*areas, "playerManager", static_cast<Zumbra::Velk::Mission::Player::IPlayerManager*>(&player));
-        SetInjected(*areas, "battlefieldManager", static_cast<Mission::Battlefield::IBattlefieldManager*>(&noise));
+        SetInjected(*areas, "context", static_cast<Zumbra::Corvane::Core::CorvaneContext*>(&context));
+        context.Add<Zumbra::Velk::Mission::Player::IPlayerManager>(&player);
+        context.Add<Mission::Battlefield::IBattlefieldManager>(&noise);
         areas->SetEnabled(false);
+        areas->PostResolved();
     }
     void Tick() { areas->ProcessFixedUpdate(DangerAreaManager::SlowUpdatePeriod); }
 };

@@ -79,6 +79,7 @@ struct ExplosionFixture {
     player_test::FakeVfx vfx;
     player_test::FakeSound sound;
     NoiseRecorder noise;
+    BeanContext context;
     ExplosionManager* explosions = nullptr;
 
     ExplosionFixture()
@@ -96,11 +97,13 @@ struct ExplosionFixture {
         };
         explosions->explosionLayerMask = ~engine::LayerMask::Bit(ExplosionManager::IgnoredLayer);
         explosions->checkHidingLayerMask = engine::LayerMask::Bit(WallLayer);
-        SetInjected(*explosions, "universalDialer", static_cast<Dialing::IUniversalDialer*>(&dialer));
-        SetInjected(*explosions, "vfxManager", static_cast<Zumbra::Velk::Global::VFX::IVFXManager*>(&vfx));
-        SetInjected(*explosions, "soundManager", static_cast<Zumbra::Velk::Global::Sound::ISoundManager*>(&sound));
-        SetInjected(*explosions, "battlefieldManager", static_cast<Mission::Battlefield::IBattlefieldManager*>(&noise));
+        SetInjected(*explosions, "context", static_cast<Zumbra::Corvane::Core::CorvaneContext*>(&context));
+        context.Add<Dialing::IUniversalDialer>(&dialer);
+        context.Add<Zumbra::Velk::Global::VFX::IVFXManager>(&vfx);
+        context.Add<Zumbra::Velk::Global::Sound::ISoundManager>(&sound);
+        context.Add<Mission::Battlefield::IBattlefieldManager>(&noise);
         dialer.managers.push_back(&receiver);
+        explosions->PostResolved();
     }
     /// An entity root with an id and `colliders` small boxes around a point.
     engine::SceneObject* Entity(int id, const engine::Vector3& at, int colliders = 1)

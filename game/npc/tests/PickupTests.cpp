@@ -70,6 +70,7 @@ struct PickupFixture {
     player_test::FakeSound sound;
     MessageRecorder ui;
     QuestsWithItems quests;
+    BeanContext context;
     Zumbra::Velk::Common::Pool::PoolManager* pool = nullptr;
     Mission::RuntimeID::RuntimeGeneratorID* ids = nullptr;
     PickupManager* pickups = nullptr;
@@ -85,14 +86,15 @@ struct PickupFixture {
         pickups = services->AddComponent<PickupManager>();
         pickups->flyOutTemplate = engine::AssetRef<engine::Prefab>("Pickups/FlyOut.prefab.json",
                                                                     assets.LoadPrefab("Pickups/FlyOut.prefab.json"));
-        SetInjected(*pickups, "databaseManager", static_cast<Db::IDatabaseManager*>(&database));
-        SetInjected(*pickups, "poolManager", static_cast<Zumbra::Velk::Common::Pool::IPoolManager*>(pool));
-        SetInjected(*pickups, "runtimeGeneratorID", static_cast<Mission::RuntimeID::IRuntimeGeneratorID*>(ids));
-        SetInjected(*pickups, "playerManager", static_cast<Mission::Player::IPlayerManager*>(&player));
-        SetInjected(*pickups, "storageManager", static_cast<Zumbra::Velk::Global::Storage::IStorageManager*>(&storage));
-        SetInjected(*pickups, "soundManager", static_cast<Zumbra::Velk::Global::Sound::ISoundManager*>(&sound));
-        SetInjected(*pickups, "commonGameUIController", static_cast<Mission::UI::ICommonGameUIController*>(&ui));
-        SetInjected(*pickups, "questManager", static_cast<Mission::Quests::IQuestManager*>(&quests));
+        SetInjected(*pickups, "context", static_cast<Zumbra::Corvane::Core::CorvaneContext*>(&context));
+        context.Add<Db::IDatabaseManager>(&database);
+        context.Add<Zumbra::Velk::Common::Pool::IPoolManager>(pool);
+        context.Add<Mission::RuntimeID::IRuntimeGeneratorID>(ids);
+        context.Add<Mission::Player::IPlayerManager>(&player);
+        context.Add<Zumbra::Velk::Global::Storage::IStorageManager>(&storage);
+        context.Add<Zumbra::Velk::Global::Sound::ISoundManager>(&sound);
+        context.Add<Mission::UI::ICommonGameUIController>(&ui);
+        context.Add<Mission::Quests::IQuestManager>(&quests);
         pickups->SetEnabled(false);
         pickups->PostResolved();
         Kind<Pk::CurrencyPickup>("Pickup/Money").currencyName = "Currency/Money";
@@ -242,7 +244,7 @@ TEST(Pickups, SpawnersArePlacedOnceAndCollectionsAreLeftOut)
         helper->pickupSpawners.emplace_back(spawner);
     }
     FakeLoads loads;
-    SetInjected(*f.pickups, "loadSceneManager", static_cast<Zumbra::Velk::Global::Scenes::ILoadSceneManager*>(&loads));
+    f.context.Add<Zumbra::Velk::Global::Scenes::ILoadSceneManager>(&loads);
     f.pickups->PostResolved();
     loads.controller.RaiseEvent<Zumbra::Velk::Global::Scenes::LoadSceneEvent>({});
     loads.controller.RaiseEvent<Zumbra::Velk::Global::Scenes::LoadSceneEvent>({});

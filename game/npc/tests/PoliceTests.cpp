@@ -79,6 +79,7 @@ struct PoliceFixture {
     FakeHelicopters helicopters;
     FakeDatabase database;
     OneSector sectors;
+    BeanContext context;
     PoliceManager* police = nullptr;
     std::vector<int> starEvents;
     std::vector<bool> radiusEvents;
@@ -99,10 +100,11 @@ struct PoliceFixture {
         cars.TrafficSpawnSetName = "CarCop/Default";
         cars.SpawnCars = {{"Vehicle/Police", {"NPC/Cop"}}};
         police->copSpawnSetInfoList = {{"PedestrianCop/Default", "CarCop/Default", 0}};
-        SetInjected(*police, "playerManager", static_cast<Zumbra::Velk::Mission::Player::IPlayerManager*>(&player));
-        SetInjected(*police, "databaseManager", static_cast<Db::IDatabaseManager*>(&database));
-        SetInjected(*police, "sectorManager", static_cast<Zumbra::Velk::Common::SectorManager::ISectorManager*>(&sectors));
-        SetInjected(*police, "smartHelicopterManager", static_cast<Police::IPoliceHelicopterSpawner*>(&helicopters));
+        SetInjected(*police, "context", static_cast<Zumbra::Corvane::Core::CorvaneContext*>(&context));
+        context.Add<Zumbra::Velk::Mission::Player::IPlayerManager>(&player);
+        context.Add<Db::IDatabaseManager>(&database);
+        context.Add<Zumbra::Velk::Common::SectorManager::ISectorManager>(&sectors);
+        context.Add<Police::IPoliceHelicopterSpawner>(&helicopters);
         SetHolders({&cops, &helicopters});
         // The test runs the frames itself.
         police->SetEnabled(false);
@@ -262,7 +264,7 @@ TEST(Police, ACopSeeingThePlayerMovesTheSearch)
         SCOPED_TRACE(c.copX);
         PoliceFixture f(false);
         NPCCops npcs;
-        SetInjected(*f.police, "npcManager", static_cast<Zumbra::Velk::Mission::NPC::INPCManager*>(&npcs));
+        f.context.Add<Zumbra::Velk::Mission::NPC::INPCManager>(&npcs);
         f.SetHolders({&f.cops, &npcs});
         f.Prepare();
         f.police->PlayerCreateCriminal(Criminal::KillNPC, 7, engine::Vector3::Zero());
@@ -325,7 +327,7 @@ TEST(Police, NoHelicopterWhileThreeUnitsAreActive)
     PoliceFixture f(false);
     NPCCops npcs;
     npcs.cops = {{11, {900.0f, 0.0f, 0.0f}}, {12, {900.0f, 0.0f, 0.0f}}, {13, {900.0f, 0.0f, 0.0f}}};
-    SetInjected(*f.police, "npcManager", static_cast<Zumbra::Velk::Mission::NPC::INPCManager*>(&npcs));
+    f.context.Add<Zumbra::Velk::Mission::NPC::INPCManager>(&npcs);
     f.Prepare();
     f.police->ChangeCriminalPoints(700);
     f.Run(1.0f);
