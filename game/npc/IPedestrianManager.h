@@ -6,6 +6,7 @@
 #include "game/framework/container/Corvane.h"
 #include "game/framework/data/Dialing.h"
 
+#include <cstdint>
 #include <unordered_map>
 
 namespace engine {
@@ -28,6 +29,10 @@ public:
         (void)id;
         return false;
     }
+    /// The ground the walkers keep to.
+    virtual std::uint32_t GroundLayerMask() const { return 1u; }
+    /// What blocks a walker's sensor.
+    virtual std::uint32_t ObstacleLayerMask() const { return 0u; }
     /// Clears the map and fills it with every pedestrian that is not dead.
     virtual void GetPresenters(std::unordered_map<int, NPC::INPCPresenter*>& presenters) { presenters.clear(); }
     /// The transform of the pedestrian's presenter; nullptr when the id is not one of its pedestrians.
