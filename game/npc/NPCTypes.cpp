@@ -10,6 +10,7 @@
 #include "game/npc/explosions/ExplosionManager.h"
 #include "game/npc/fractions/FractionManager.h"
 #include "game/npc/manager/NPCManager.h"
+#include "game/npc/pedestrians/PedestrianManager.h"
 #include "game/npc/pickups/LootInfo.h"
 #include "game/npc/pickups/PickupManager.h"
 #include "game/npc/pickups/PickupObjects.h"
@@ -49,6 +50,7 @@ void RegisterNPCTypes()
     TypeOf<Pickups::PickupSpawnerHelper>();
     TypeOf<Pickups::PickupManager>();
     TypeOf<Districts::DistrictManager>();
+    TypeOf<Pedestrians::PedestrianManager>();
     TypeOf<DangerArea::DangerAreaHelper>();
     TypeOf<DangerArea::DangerAreaManager>();
     RegisterNPCGraphNodes();

@@ -1,0 +1,510 @@
+#include "game/npc/pedestrians/PedestrianManager.h"
+
+#include "engine/animation/HumanoidAvatar.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/framework/container/OptionalBeans.h"
+#include "game/framework/events/EventController.h"
+#include "game/npc/INPCManager.h"
+#include "game/npc/core/NPCInfo.h"
+#include "game/npc/core/NPCPresenters.h"
+#include "game/player/models/ModelHelper.h"
+
+#include <algorithm>
+#include <array>
+
+ENGINE_REFLECT(Zumbra::Velk::Mission::Pedestrians::PedestrianManager, "Zumbra.Velk.Mission.Pedestrians.PedestrianManager")
+{
+    t.Implements<IPedestrianManager, UniversalDialing::IHitReceiverManager, UniversalDialing::IMeleeHitReceiverManager,
+                 UniversalDialing::IExplodableManager, UniversalDialing::IDynamicObjectHolder,
+                 UniversalDialing::IBattlefieldReact, Police::IPolicemanHolder, Corvane::Core::IPostResolved>();
+    t.Mark(engine::TypeMark::Singleton);
+    ENGINE_FIELD(generateWithDelay);
+    ENGINE_FIELD(groundLayerMask);
+    ENGINE_FIELD(obstacleLayerMask);
+    ENGINE_FIELD(checkSpawnLayer);
+    ENGINE_FIELD(spawnNPCRange);
+    ENGINE_FIELD(minDistanceBetweenNPCSpawn);
+    ENGINE_FIELD(checkSpawnCollisionRadius);
+    ENGINE_FIELD(maxTrySpawnCount);
+    ENGINE_FIELD(maxPedestrianCount);
+    ENGINE_FIELD(maxGuardsCount);
+    ENGINE_FIELD(moveSpeed);
+    ENGINE_FIELD(dummyNPCPresenterTemplate);
+    ENGINE_FIELD(useRootMotionForMovePedestrian);
+    ENGINE_INJECT(context);
+}
+
+namespace Zumbra::Velk::Mission::Pedestrians {
+
+namespace {
+namespace EC = Velk::Common::EventController;
+namespace Db = Velk::Common::Database;
+using Velk::Common::ZumbraUtils;
+using SceneParams = Global::Scenes::SceneEventParametrs;
+constexpr std::size_t PedestriansCapacity = 100;
+} // namespace
+
+PedestrianManager::PedestrianManager()
+{
+    pedestrians.reserve(PedestriansCapacity);
+    idsToRemove.reserve(PedestriansCapacity);
+}
+
+PedestrianManager::PedestrianManager(const PedestrianManager& other)
+    : engine::Component(other), generateWithDelay(other.generateWithDelay), groundLayerMask(other.groundLayerMask),
+      obstacleLayerMask(other.obstacleLayerMask), checkSpawnLayer(other.checkSpawnLayer),
+      spawnNPCRange(other.spawnNPCRange), minDistanceBetweenNPCSpawn(other.minDistanceBetweenNPCSpawn),
+      checkSpawnCollisionRadius(other.checkSpawnCollisionRadius), maxTrySpawnCount(other.maxTrySpawnCount),
+      maxPedestrianCount(other.maxPedestrianCount), maxGuardsCount(other.maxGuardsCount), moveSpeed(other.moveSpeed),
+      dummyNPCPresenterTemplate(other.dummyNPCPresenterTemplate),
+      useRootMotionForMovePedestrian(other.useRootMotionForMovePedestrian)
+{
+    pedestrians.reserve(PedestriansCapacity);
+    idsToRemove.reserve(PedestriansCapacity);
+}
+
+PedestrianManager::~PedestrianManager() = default;
+
+void PedestrianManager::ResolveServices()
+{
+    if (context == nullptr) {
+        return;
+    }
+    using Corvane::Core::FindOptionalBean;
+    databaseManager = databaseManager != nullptr ? databaseManager : FindOptionalBean<Db::IDatabaseManager>(context);
+    poolManager = poolManager != nullptr ? poolManager : FindOptionalBean<Velk::Common::Pool::IPoolManager>(context);
+    runtimeGeneratorID = runtimeGeneratorID != nullptr ? runtimeGeneratorID : FindOptionalBean<RuntimeID::IRuntimeGeneratorID>(context);
+    sectorManager = sectorManager != nullptr ? sectorManager : FindOptionalBean<Velk::Common::SectorManager::ISectorManager>(context);
+    roadManager = roadManager != nullptr ? roadManager : FindOptionalBean<RoadSystem::IRoadManager>(context);
+    npcManager = npcManager != nullptr ? npcManager : FindOptionalBean<NPC::INPCManager>(context);
+    playerManager = playerManager != nullptr ? playerManager : FindOptionalBean<Player::IPlayerManager>(context);
+    soundManager = soundManager != nullptr ? soundManager : FindOptionalBean<Global::Sound::ISoundManager>(context);
+    policeManager = policeManager != nullptr ? policeManager : FindOptionalBean<Police::IPoliceManager>(context);
+    battlefieldManager = battlefieldManager != nullptr ? battlefieldManager : FindOptionalBean<Battlefield::IBattlefieldManager>(context);
+    dangerAreaManager = dangerAreaManager != nullptr ? dangerAreaManager : FindOptionalBean<DangerArea::IDangerAreaManager>(context);
+    loadSceneManager = loadSceneManager != nullptr ? loadSceneManager : FindOptionalBean<Global::Scenes::ILoadSceneManager>(context);
+    districtManager = districtManager != nullptr ? districtManager : FindOptionalBean<Districts::IDistrictManager>(context);
+}
+
+void PedestrianManager::PostResolved()
+{
+    ResolveServices();
+    if (loadSceneManager == nullptr) {
+        return;
+    }
+    if (loadSceneManager->IsAnyLocationSceneLoaded()) {
+        prepareIn = generateWithDelay;
+    } else {
+        loadSceneManager->AddListener<Global::Scenes::LoadSceneEvent>(
+            EC::Listener<SceneParams>::Bind(this, &PedestrianManager::OnSceneLoad), EC::EventContextType::Global);
+    }
+}
+
+void PedestrianManager::OnSceneLoad(const SceneParams& parameters)
+{
+    if (parameters.SceneContainer.SceneType != Global::Scenes::SceneType::Location) {
+        return;
+    }
+    prepareIn = generateWithDelay;
+    loadSceneManager->RemoveListener<Global::Scenes::LoadSceneEvent>(
+        EC::Listener<SceneParams>::Bind(this, &PedestrianManager::OnSceneLoad), EC::EventContextType::Global);
+}
+
+void PedestrianManager::StartNow()
+{
+    prepareIn = -1.0f;
+    currentState = PedestrianManagerState::Prepare;
+}
+
+void PedestrianManager::OnUpdate() { UpdateProcess(engine::Time::DeltaTime()); }
+
+void PedestrianManager::UpdateProcess(float dt)
+{
+    if (prepareIn >= 0.0f) {
+        prepareIn -= dt;
+        if (prepareIn < 0.0f) {
+            StartNow();
+        }
+    }
+    Step(dt);
+    for (const auto& pedestrian : pedestrians) {
+        pedestrian->Controller->UpdateProcess(dt);
+        engine::Vector3 step;
+        if (pedestrian->Controller->UpdateStepTimer(dt, step) && soundManager != nullptr) {
+            soundManager->Play("Move/Human", step, 1.0f);
+        }
+    }
+}
+
+void PedestrianManager::Transition(float seconds, PedestrianManagerState next)
+{
+    transitionTime = seconds;
+    nextState = next;
+    currentState = PedestrianManagerState::TimedTransition;
+}
+
+int PedestrianManager::WalkersCount() const
+{
+    return static_cast<int>(std::count_if(pedestrians.begin(), pedestrians.end(), [](const auto& p) { return !p->IsGuard; }));
+}
+
+int PedestrianManager::GuardsCount() const { return static_cast<int>(pedestrians.size()) - WalkersCount(); }
+
+void PedestrianManager::FileSpawnNodes()
+{
+    walkerNodesBySector.clear();
+    guardNodesBySector.clear();
+    if (roadManager == nullptr || sectorManager == nullptr) {
+        return;
+    }
+    const int count = roadManager->GetCountRoadPoints(RoadSystem::RoadMapType::Pedestrian);
+    for (int i = 0; i < count; ++i) {
+        const RoadSystem::RoadPoint* node = roadManager->GetRoadPoint(i, RoadSystem::RoadMapType::Pedestrian);
+        if (node == nullptr || !node->Spawner) {
+            continue;
+        }
+        auto& table = node->IsGuard ? guardNodesBySector : walkerNodesBySector;
+        table[sectorManager->GetSector(node->Point)].push_back(i);
+    }
+}
+
+void PedestrianManager::Step(float dt)
+{
+    switch (currentState) {
+    case PedestrianManagerState::Inactive:
+        break;
+    case PedestrianManagerState::TimedTransition:
+        transitionTime -= dt;
+        if (transitionTime <= 0.0f) {
+            currentState = nextState;
+        }
+        break;
+    case PedestrianManagerState::Prepare:
+        FileSpawnNodes();
+        currentState = PedestrianManagerState::ReadSectors;
+        break;
+    case PedestrianManagerState::ReadSectors:
+        activeSectors.clear();
+        if (sectorManager != nullptr) {
+            sectorManager->GetAllActiveSectors(activeSectors);
+        }
+        currentState = PedestrianManagerState::SpawnGuard;
+        break;
+    case PedestrianManagerState::SpawnGuard:
+    case PedestrianManagerState::SpawnPedestrian: {
+        const bool guard = currentState == PedestrianManagerState::SpawnGuard;
+        const bool atCap = guard ? GuardsCount() >= maxGuardsCount : WalkersCount() >= maxPedestrianCount;
+        if (atCap || activeSectors.empty() || trySpawnCount >= maxTrySpawnCount) {
+            trySpawnCount = 0;
+            currentState = guard ? PedestrianManagerState::SpawnPedestrian : PedestrianManagerState::FindOldPedestrian;
+        } else if (TrySpawn(guard)) {
+            trySpawnCount = 0;
+            currentState = PedestrianManagerState::FindOldPedestrian;
+        } else {
+            ++trySpawnCount;
+        }
+        break;
+    }
+    case PedestrianManagerState::FindOldPedestrian:
+        for (const auto& pedestrian : pedestrians) {
+            if (sectorManager != nullptr && !sectorManager->IsInActiveSector(pedestrian->Presenter->GetTransform()->Position())) {
+                idsToRemove.push_back(pedestrian->Status.NPCID);
+                break;
+            }
+        }
+        currentState = PedestrianManagerState::RemoveOldPedestrian;
+        break;
+    case PedestrianManagerState::RemoveOldPedestrian:
+        for (int id : idsToRemove) {
+            engine::SceneObject* model = nullptr;
+            if (RemovePedestrianControl(id, model) != nullptr && poolManager != nullptr) {
+                poolManager->ReturnToPool(model);
+            }
+        }
+        idsToRemove.clear();
+        Transition(1.0f, PedestrianManagerState::ReadSectors);
+        break;
+    }
+}
+
+bool PedestrianManager::IsSpotAvailable(const engine::Vector3& point, bool walker) const
+{
+    const float distance =
+        engine::Vector3::Distance(playerManager != nullptr ? playerManager->GetPlayerPosition() : engine::Vector3::Zero(), point);
+    if (distance < spawnNPCRange.minValue || distance > spawnNPCRange.maxValue) {
+        return false;
+    }
+    if (walker) {
+        for (const auto& pedestrian : pedestrians) {
+            if (engine::Vector3::Distance(pedestrian->Presenter->GetTransform()->Position(), point) < minDistanceBetweenNPCSpawn) {
+                return false;
+            }
+        }
+    }
+    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Current(); physics != nullptr && checkSpawnLayer != 0u) {
+        std::array<engine::Collider*, 1> found{};
+        const engine::QueryFilter filter{checkSpawnLayer, engine::QueryTriggerInteraction::Ignore};
+        if (physics->OverlapSphere(point, checkSpawnCollisionRadius, found, filter) > 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PedestrianManager::TrySpawn(bool guard)
+{
+    const int sector = activeSectors[static_cast<std::size_t>(ZumbraUtils::Range(random, 0, static_cast<int>(activeSectors.size())))];
+    auto& table = guard ? guardNodesBySector : walkerNodesBySector;
+    const auto found = table.find(sector);
+    if (found == table.end() || found->second.empty()) {
+        return false;
+    }
+    const int index = found->second[static_cast<std::size_t>(ZumbraUtils::Range(random, 0, static_cast<int>(found->second.size())))];
+    const RoadSystem::RoadPoint* node = roadManager->GetRoadPoint(index, RoadSystem::RoadMapType::Pedestrian);
+    if (!IsSpotAvailable(node->Point, !guard)) {
+        return false;
+    }
+    std::string npcName;
+    if (guard) {
+        if (node->NPCsTypes.empty()) {
+            throw std::runtime_error("Guard point without NPC types");
+        }
+        npcName = node->NPCsTypes[static_cast<std::size_t>(ZumbraUtils::Range(random, 0, static_cast<int>(node->NPCsTypes.size())))];
+    } else if (policeManager == nullptr || !policeManager->NeedSpawnPolicePedestrian(npcName)) {
+        if (districtManager == nullptr) {
+            return false;
+        }
+        npcName = districtManager->GetPedestrianForSector(sector);
+    }
+    auto& info = databaseManager->GetInfo<Db::NPCInfo>(npcName);
+    engine::Quaternion rotation = engine::Quaternion::Identity();
+    if (!node->LinkedPointIndexes.empty()) {
+        const auto* next = roadManager->GetRoadPoint(node->LinkedPointIndexes.front(), RoadSystem::RoadMapType::Pedestrian);
+        const engine::Vector3 toNext = next->Point - node->Point;
+        if (toNext.SqrMagnitude() > 1e-6f) {
+            rotation = engine::Quaternion::LookRotation(toNext.Normalized());
+        }
+    }
+    PedestrianContainer& pedestrian = Create(info, node->Point, rotation, guard);
+    pedestrian.Controller->SetNextRoadPoint(index);
+    pedestrian.Controller->MoveSpeed = guard ? 0.0f : moveSpeed;
+    return true;
+}
+
+std::shared_ptr<const engine::HumanoidAvatar> PedestrianManager::AvatarFor(const std::string& prefix)
+{
+    auto& avatar = avatars[prefix];
+    if (avatar == nullptr) {
+        avatar = std::make_shared<const engine::HumanoidAvatar>("NPC", prefix);
+    }
+    return avatar;
+}
+
+PedestrianContainer& PedestrianManager::Create(Db::NPCInfo& info, const engine::Vector3& position,
+                                               const engine::Quaternion& rotation, bool guard)
+{
+    engine::SceneObject* modelTemplate = info.ModelTemplate() ? info.ModelTemplate()->Root() : nullptr;
+    NPC::DummyNPCPresenter* shellTemplate = dummyNPCPresenterTemplate.Get();
+    if (modelTemplate == nullptr || shellTemplate == nullptr || poolManager == nullptr) {
+        throw std::runtime_error("Not found pedestrian template for '" + info.GetName() + "'");
+    }
+    auto pedestrian = std::make_unique<PedestrianContainer>();
+    const int id = runtimeGeneratorID != nullptr ? runtimeGeneratorID->GetUniqueID() : -1;
+    pedestrian->Status = NPC::NPCStatus(id, info);
+    pedestrian->NPCModelInstance = &poolManager->GetFromPool(*modelTemplate, position, rotation);
+    pedestrian->Presenter = poolManager->GetFromPool(*shellTemplate, position, rotation);
+    pedestrian->Presenter->Setup(context, pedestrian->NPCModelInstance, AvatarFor(info.AnimatorAvatar()), id);
+    engine::Transform* sensor = pedestrian->Presenter->GetForwardTrafficSensor();
+    if (sensor == nullptr) {
+        sensor = pedestrian->Presenter->GetTransform();
+    } else {
+        sensor->SetLocalPosition(info.ForwardSensorOffset());
+    }
+    pedestrian->IsGuard = guard;
+    pedestrian->Controller = std::make_unique<PedestrianController>(
+        *pedestrian->Presenter->GetTransform(), *sensor, pedestrian->Presenter->GetAnimator(), *roadManager, *this,
+        useRootMotionForMovePedestrian, info.SensorHalfExtends());
+    pedestrians.push_back(std::move(pedestrian));
+    return *pedestrians.back();
+}
+
+int PedestrianManager::SpawnGuardNPCOnPoint(const std::string& npcName, const engine::Vector3& position,
+                                            const engine::Quaternion& rotation)
+{
+    PedestrianContainer& guard = Create(databaseManager->GetInfo<Db::NPCInfo>(npcName), position, rotation, true);
+    guard.Controller->MoveSpeed = 0.0f;
+    return guard.Status.NPCID;
+}
+
+PedestrianContainer* PedestrianManager::Find(int id) const
+{
+    for (const auto& pedestrian : pedestrians) {
+        if (pedestrian->Status.NPCID == id) {
+            return pedestrian.get();
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<NPC::NPCStatus> PedestrianManager::RemovePedestrianControl(int id, engine::SceneObject*& npcModel)
+{
+    npcModel = nullptr;
+    const auto found = std::find_if(pedestrians.begin(), pedestrians.end(),
+                                    [id](const auto& p) { return p->Status.NPCID == id; });
+    if (found == pedestrians.end()) {
+        return nullptr;
+    }
+    std::unique_ptr<PedestrianContainer> pedestrian = std::move(*found);
+    pedestrians.erase(found);
+    pedestrian->Controller.reset();
+    npcModel = pedestrian->NPCModelInstance;
+    if (npcModel != nullptr) {
+        npcModel->GetTransform()->SetParent(nullptr, true);
+    }
+    pedestrian->Presenter->DeInit();
+    if (poolManager != nullptr) {
+        poolManager->ReturnToPool(pedestrian->Presenter->GetSceneObject());
+    }
+    return std::make_shared<NPC::NPCStatus>(pedestrian->Status);
+}
+
+bool PedestrianManager::HandOver(int id, bool saveBones)
+{
+    PedestrianContainer* pedestrian = Find(id);
+    if (pedestrian == nullptr) {
+        return false;
+    }
+    if (saveBones) {
+        if (auto* helper = pedestrian->Presenter->GetModelHelper()) {
+            helper->SaveBonesCache();
+        }
+    }
+    engine::SceneObject* model = nullptr;
+    std::shared_ptr<NPC::NPCStatus> status = RemovePedestrianControl(id, model);
+    if (npcManager != nullptr) {
+        npcManager->TakeControllAboveNPC(model, status);
+    }
+    return true;
+}
+
+bool PedestrianManager::IsContainsID(int id) const { return Find(id) != nullptr; }
+
+void PedestrianManager::GetPresenters(std::unordered_map<int, NPC::INPCPresenter*>& presenters)
+{
+    presenters.clear();
+    for (const auto& pedestrian : pedestrians) {
+        if (!pedestrian->Status.IsDead) {
+            presenters[pedestrian->Status.NPCID] = pedestrian->Presenter;
+        }
+    }
+}
+
+engine::Transform* PedestrianManager::GetTargetTransform(int id)
+{
+    PedestrianContainer* pedestrian = Find(id);
+    return pedestrian != nullptr ? pedestrian->Presenter->GetTransform() : nullptr;
+}
+
+void PedestrianManager::Hit(int ownerID, int otherID, float damage, UniversalDialing::DamageType damageType,
+                            const engine::Vector3& hitPos, const engine::Vector3& hitDir)
+{
+    if (HandOver(ownerID, true)) {
+        if (auto* receiver = dynamic_cast<UniversalDialing::IHitReceiverManager*>(npcManager)) {
+            receiver->Hit(ownerID, otherID, damage, damageType, hitPos, hitDir);
+        }
+    }
+}
+
+bool PedestrianManager::IsHitTargetLivelyAndNotDead(int targetID, const engine::Vector3&, const engine::Vector3&)
+{
+    const PedestrianContainer* pedestrian = Find(targetID);
+    return pedestrian != nullptr && !pedestrian->Status.IsDead;
+}
+
+void PedestrianManager::HitMelee(int ownerID, int otherID, float damage, const engine::Vector3& hitPosition,
+                                 const engine::Vector3& hitDirection, UniversalDialing::DamageType damageType)
+{
+    if (HandOver(ownerID, true)) {
+        if (auto* receiver = dynamic_cast<UniversalDialing::IMeleeHitReceiverManager*>(npcManager)) {
+            receiver->HitMelee(ownerID, otherID, damage, hitPosition, hitDirection, damageType);
+        }
+    }
+}
+
+void PedestrianManager::Explode(int id, int initiatorID, const engine::Vector3& closestPoint,
+                                const engine::Vector3& explosionDirection, float damage,
+                                UniversalDialing::DamageType damageType, float force, engine::ForceMode applyForceMode)
+{
+    if (HandOver(id, false)) {
+        if (auto* receiver = dynamic_cast<UniversalDialing::IExplodableManager*>(npcManager)) {
+            receiver->Explode(id, initiatorID, closestPoint, explosionDirection, damage, damageType, force, applyForceMode);
+        }
+    }
+}
+
+void PedestrianManager::ClearAreaFromObject(int idObject, const engine::Vector3&, float)
+{
+    PedestrianContainer* pedestrian = Find(idObject);
+    if (pedestrian == nullptr || pedestrian->IsGuard) {
+        return;
+    }
+    engine::SceneObject* model = nullptr;
+    RemovePedestrianControl(idObject, model);
+    if (poolManager != nullptr) {
+        poolManager->ReturnToPool(model);
+    }
+}
+
+void PedestrianManager::IDInBattlefield(int objID, int bfID, bool, const engine::Vector3&, float)
+{
+    PedestrianContainer* pedestrian = Find(objID);
+    if (pedestrian == nullptr) {
+        return;
+    }
+    if (battlefieldManager != nullptr) {
+        battlefieldManager->GetBattlefieldMembers(bfID, members);
+    } else {
+        members.clear();
+    }
+    if (members.size() == 1 && members.front().SourceType == Battlefield::BfSourceType::PlayerInDangerArea) {
+        // Only the player's presence on a turf: the turf's owners react, everyone else keeps walking.
+        const Fractions::FractionType owner =
+            dangerAreaManager != nullptr ? dangerAreaManager->GetActiveDangerAreaFraction() : Fractions::FractionType::Player;
+        if (owner == Fractions::FractionType::Player || owner != pedestrian->Status.NPCInfo->Fraction()) {
+            return;
+        }
+    }
+    HandOver(objID, false);
+}
+
+void PedestrianManager::GetAlivePolicemansPositions(std::vector<RuntimeID::IDPosition>& positions)
+{
+    positions.clear();
+    for (const auto& pedestrian : pedestrians) {
+        if (pedestrian->Status.NPCInfo->Fraction() == Fractions::FractionType::Police) {
+            positions.push_back({pedestrian->Status.NPCID, pedestrian->Presenter->GetTransform()->Position()});
+        }
+    }
+}
+
+bool PedestrianManager::MakePolicemanActive(int ID)
+{
+    PedestrianContainer* pedestrian = Find(ID);
+    if (pedestrian == nullptr || pedestrian->Status.NPCInfo->Fraction() != Fractions::FractionType::Police) {
+        return false;
+    }
+    return HandOver(ID, false);
+}
+
+bool PedestrianManager::IsIDPoliceman(int ID)
+{
+    const PedestrianContainer* pedestrian = Find(ID);
+    return pedestrian != nullptr && pedestrian->Status.NPCInfo->Fraction() == Fractions::FractionType::Police;
+}
+
+} // namespace Zumbra::Velk::Mission::Pedestrians
