@@ -30,8 +30,8 @@ PedestrianController::PedestrianController(engine::Transform& presenter, engine:
 {
     if (currentAnimator != nullptr) {
         currentAnimator->SetApplyRootMotion(useRootMotion);
-        currentAnimator->SetFloat(velocityHash, 0.0f);
     }
+    SetVelocity(0.0f, 0.0f);
     Wait(RandomRange(0.1f, 1.0f), State::WalkToNextPoint);
 }
 
@@ -56,7 +56,8 @@ void PedestrianController::Wait(float seconds, State next)
 
 void PedestrianController::SetVelocity(float value, float dt)
 {
-    if (currentAnimator == nullptr) {
+    // A body whose controller has no speed parameter walks all the same.
+    if (currentAnimator == nullptr || !currentAnimator->Parameters().Has(velocityHash)) {
         return;
     }
     if (dt > 0.0f) {
