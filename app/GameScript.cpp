@@ -18,6 +18,8 @@
 #include "game/framework/data/Dialing.h"
 #include "game/npc/core/NPCInfo.h"
 #include "game/npc/manager/NPCManager.h"
+#include "game/npc/pedestrians/PedestrianManager.h"
+#include "game/npc/police/PoliceManager.h"
 #include "game/player/IInputManager.h"
 #include "game/player/ICameraManager.h"
 #include "game/player/IPlayerManager.h"
@@ -219,12 +221,23 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
             step.kind = GameScriptStep::Kind::Probe;
             static constexpr std::string_view facts[] = {"PlayerPosition", "PlayerHP", "PlayerStamina", "PlayerArmor",
                                                          "CurrentActor", "OnGround", "Time", "NPCs", "Shots",
-                                                         "Camera", "Traffic", "Vehicle"};
+                                                         "Camera", "Traffic", "Vehicle", "Police", "Pedestrians"};
             if (w.size() != 2 || std::find(std::begin(facts), std::end(facts), w[1]) == std::end(facts)) {
                 return bad("probe takes one of PlayerPosition, PlayerHP, PlayerStamina, PlayerArmor, CurrentActor, "
-                           "OnGround, Time, NPCs, Shots, Camera, Traffic, Vehicle");
+                           "OnGround, Time, NPCs, Shots, Camera, Traffic, Vehicle, Police, Pedestrians");
             }
             step.verb = w[1];
+        } else if (command == "crime") {
+            step.kind = GameScriptStep::Kind::Crime;
+            std::int64_t kind = 0;
+            step.value = 1.0f;
+            if (w.size() < 2 || w.size() > 3 ||
+                !EngineEnumInfoOf(engine::TypeTag<Mission::Police::Criminal>{}).ValueOf(w[1], kind) ||
+                (w.size() > 2 && (!Number(w[2], step.value) || step.value < 1.0f))) {
+                return bad("crime takes a kind of crime and an optional count");
+            }
+            step.verb = w[1];
+            step.limit = static_cast<float>(kind);
         } else if (command == "walkto") {
             step.kind = GameScriptStep::Kind::WalkTo;
             step.value = 1.0f;
@@ -411,6 +424,23 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
                             << engine::Vector3::Dot(toPlayer, camera->GetGameCameraForward()) << " m behind the player";
                     }
                 }
+            } else if (step.verb == "Police") {
+                auto* police = dynamic_cast<Mission::Police::PoliceManager*>(SceneBean<Mission::Police::IPoliceManager>());
+                if (police == nullptr) {
+                    out << "no police";
+                } else {
+                    out << police->CurrentCriminalStars() << " stars, " << police->CurrentCriminalPoints() << " points, "
+                        << (police->PlayerInSearchRadius() ? "in" : "out of") << " the search area, "
+                        << police->GhostCars().size() << " ghost cars";
+                }
+            } else if (step.verb == "Pedestrians") {
+                auto* pedestrians = dynamic_cast<Mission::Pedestrians::PedestrianManager*>(
+                    SceneBean<Mission::Pedestrians::IPedestrianManager>());
+                if (pedestrians == nullptr) {
+                    out << "no pedestrians";
+                } else {
+                    out << pedestrians->WalkersCount() << " walkers, " << pedestrians->GuardsCount() << " guards";
+                }
             } else if (step.verb == "Traffic") {
                 auto* traffic = dynamic_cast<Mission::TrafficManager::TrafficManager*>(
                     SceneBean<Mission::TrafficManager::ITrafficManager>());
@@ -529,6 +559,21 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
             }
             frame();
             out << "teleported to " << step.verb << " " << Text(processor->GetPlayerPosition()) << "\n";
+            break;
+        }
+        case GameScriptStep::Kind::Crime: {
+            auto* police = SceneBean<Mission::Police::IPoliceManager>();
+            Mission::Player::IPlayerManager* manager = player();
+            if (police == nullptr || manager == nullptr) {
+                result.error = Fail(step, "no police or no player");
+                return result;
+            }
+            const int count = static_cast<int>(step.value);
+            for (int i = 0; i < count; ++i) {
+                police->PlayerCreateCriminal(static_cast<Mission::Police::Criminal>(static_cast<int>(step.limit)), -1,
+                                             manager->GetPlayerPosition());
+            }
+            out << "crime " << step.verb << " x" << count << ": " << police->CurrentCriminalStars() << " stars\n";
             break;
         }
         case GameScriptStep::Kind::Wreck: {

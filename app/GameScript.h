@@ -15,7 +15,10 @@
 //                                 player it stands),
 //                                 Traffic (cars spawned, released, moving, parked, and moving cars standing still
 //                                 over 10 s), Vehicle (the held vehicle's health, its maximum and the player's
-//                                 position, or none)
+//                                 position, or none), Police (stars, points, whether the player is in the search
+//                                 area, ghost cars), Pedestrians (walkers and guards)
+//   crime <Criminal> [count]      reports that many crimes of the kind ("KillNPC") against nobody at the
+//                                 player's position to the police; prints "crime <kind> x<count>: <stars> stars"
 //   walkto <object> [radius] [seconds]   steers the player with the move channels, straight at the scene object
 //                                 of that name, until within radius metres (1 by default) or the seconds
 //                                 (60 by default) run out; prints "arrived at <object> (x, y, z) after <s> s"
@@ -44,7 +47,7 @@ namespace Zumbra::Velk::App {
 
 /// One step of a script.
 struct GameScriptStep {
-    enum class Kind { Wait, Key, Pointer, Channel, Probe, WalkTo, Teleport, Wreck, Equip };
+    enum class Kind { Wait, Key, Pointer, Channel, Probe, WalkTo, Teleport, Wreck, Equip, Crime };
     Kind kind = Kind::Wait;
     int line = 0;
     /// Key and pointer: the action ("down", "up", "press", "move", "tap"); probe: the fact; walkto, teleport and
