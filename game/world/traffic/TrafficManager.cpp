@@ -89,6 +89,7 @@ TrafficManager::TrafficManager()
     managedCars.reserve(256);
     removeIdCars.reserve(100);
     parkedCarsCache.reserve(256);
+    ReservePoliceCar();
 }
 
 TrafficManager::TrafficManager(const TrafficManager& other)
@@ -105,9 +106,22 @@ TrafficManager::TrafficManager(const TrafficManager& other)
     managedCars.reserve(256);
     removeIdCars.reserve(100);
     parkedCarsCache.reserve(256);
+    ReservePoliceCar();
 }
 
 TrafficManager::~TrafficManager() = default;
+
+void TrafficManager::ReservePoliceCar()
+{
+    // The police copy their entry into this one whenever a police car is due, at any moment of play: with room
+    // made here, the copy reuses it instead of allocating mid-game.
+    constexpr std::size_t NameRoom = 64;
+    policeCar.VehicleName.reserve(NameRoom);
+    policeCar.NPCName.resize(TrafficCarStatus::MaxCrew);
+    for (std::string& name : policeCar.NPCName) {
+        name.reserve(NameRoom);
+    }
+}
 
 // ---------------------------------------------------------------- set-up and the cycle
 

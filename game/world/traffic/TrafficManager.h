@@ -252,6 +252,7 @@ private:
     int destroyedCount = 0;
     /// What the police name when a police car is due (kept, so asking does not build a new one each spawn).
     Velk::Common::Database::CarForSpawn policeCar;
+    void ReservePoliceCar();
     /// Reused for the sparks of every bullet.
     Global::VFX::SimpleDirectedVFXParameters hitVFXParams{"Hit/Sparks"};
 };
