@@ -1,6 +1,10 @@
 #include "game/actors/ActorsTypes.h"
 
 #include "game/actors/freefall/FreeFallPlayerActor.h"
+#include "game/actors/abilities/AbilityManager.h"
+#include "game/actors/abilities/Balloons.h"
+#include "game/actors/abilities/KickAbility.h"
+#include "game/actors/abilities/RopeAbility.h"
 #include "game/actors/onfoot/DefaultPlayerActor.h"
 #include "game/actors/parachute/ParachutePlayerActor.h"
 #include "game/actors/processor/CurrentActorProcessor.h"
@@ -22,6 +26,16 @@ void RegisterActorsTypes()
     engine::TypeOf<FreeFallPlayerActor>();
     engine::TypeOf<ParachutePlayerActor>();
     engine::TypeOf<SwimmingPlayerActor>();
+    engine::TypeOf<Abilities::AbilityManager>();
+    engine::TypeOf<Abilities::WallClimbAbilityController>();
+    engine::TypeOf<Abilities::WallClimbAbilityParametrs>();
+    engine::TypeOf<Abilities::KickAbilityController>();
+    engine::TypeOf<Abilities::KickAbilityParametrs>();
+    engine::TypeOf<Abilities::RopeAbilityController>();
+    engine::TypeOf<Abilities::RopeAbilityParametrs>();
+    engine::TypeOf<Abilities::RopeVisualController>();
+    engine::TypeOf<Ballon>();
+    engine::TypeOf<AerostatManager>();
     Velk::StandIns::RegisterStandInTypes();
     engine::TypeOf<Vehicle::GoToCarPlayerActor>();
     engine::TypeOf<Vehicle::CarPlayerActor>();

@@ -9,6 +9,7 @@
 #include "game/framework/container/ExampleBeans.h"
 #include "game/framework/dev/FPSCounter.h"
 #include "game/framework/common/LevelObjectsManager.h"
+#include "game/framework/records/AbilityInfo.h"
 #include "game/framework/records/MeleeFightMoveInfo.h"
 #include "game/framework/pool/PoolManager.h"
 #include "game/framework/records/Projectile.h"
@@ -66,6 +67,7 @@ void RegisterFrameworkTypes()
     TypeOf<Database::LocationDistricts>();
     TypeOf<Database::TargetMarkInfo>();
     TypeOf<Database::AbilityInfo>();
+    TypeOf<Database::BaseAbilityParametrs>();
     TypeOf<Database::WeaponDatabase>();
     TypeOf<Database::NPCWeaponDatabase>();
     TypeOf<Item::ShopItemInfo>();

@@ -6,12 +6,14 @@
 
 #include "engine/core/TypeRegistry.h"
 #include "game/framework/views/Views.h"
+#include "game/player/IInputManager.h"
 
 #include <string>
 
 namespace engine {
 class Sprite;
-}
+class TextureAsset;
+} // namespace engine
 
 namespace Zumbra::Velk::Mission::UI {
 
@@ -44,6 +46,18 @@ public:
         (void)text;
         (void)messageType;
         (void)icon;
+    }
+    /// Sets the picture of the ability button bound to the input channel.
+    virtual void ChangeAbilityButtonSprite(Velk::Common::Input::InputType type, const engine::TextureAsset* sprite)
+    {
+        (void)type;
+        (void)sprite;
+    }
+    /// Shows or hides the ability button bound to the input channel.
+    virtual void ToggleAbilityButtons(Velk::Common::Input::InputType type, bool status)
+    {
+        (void)type;
+        (void)status;
     }
 };
 

@@ -77,12 +77,6 @@ ENGINE_REFLECT(Db::TargetMarkInfo, "Zumbra.Velk.Common.Database.TargetMarkInfo")
     t.Implements<Db::IInfo>();
     ENGINE_FIELD(TargetMarkName);
 }
-ENGINE_REFLECT(Db::AbilityInfo, "Zumbra.Velk.Common.Database.AbilityInfo")
-{
-    t.Implements<Db::IInfo>();
-    ENGINE_FIELD(abilityName);
-    ENGINE_FIELD(isActiveAbility);
-}
 
 ENGINE_REFLECT(Db::PickupDatabase, "Zumbra.Velk.Common.Database.PickupDatabase") {}
 ENGINE_REFLECT(Db::HitAnimationDataBase, "Zumbra.Velk.Common.Database.HitAnimationDataBase") {}
@@ -92,7 +86,6 @@ ENGINE_REFLECT(Db::PedestrianSpawnSetDatabase, "Zumbra.Velk.Common.Database.Pede
 ENGINE_REFLECT(Db::TrafficSpawnSetDatabase, "Zumbra.Velk.Common.Database.TrafficSpawnSetDatabase") {}
 ENGINE_REFLECT(Db::DistrictDatabase, "Zumbra.Velk.Common.Database.DistrictDatabase") {}
 ENGINE_REFLECT(Db::TargetMarkDataBase, "Zumbra.Velk.Common.Database.TargetMarkDataBase") {}
-ENGINE_REFLECT(Db::AbilityDatabase, "Zumbra.Velk.Common.Database.AbilityDatabase") {}
 
 namespace Zumbra::Velk::Common::Database {
 

@@ -191,17 +191,6 @@ public:
     std::string GetName() const override { return TargetMarkName; }
 };
 
-/// A player ability.
-class AbilityInfo : public engine::Asset, public IInfo {
-    ENGINE_TYPE(AbilityInfo, engine::Asset)
-
-public:
-    std::string abilityName;
-    /// True for the three active places of the equipment, false for the three passive ones.
-    bool isActiveAbility = false;
-    std::string GetName() const override { return abilityName; }
-};
-
 class PickupDatabase final : public Database<PickupInfo> {
     ENGINE_TYPE(PickupDatabase, Database<PickupInfo>)
 };
@@ -225,9 +214,6 @@ class DistrictDatabase final : public Database<LocationDistricts> {
 };
 class TargetMarkDataBase final : public Database<TargetMarkInfo> {
     ENGINE_TYPE(TargetMarkDataBase, Database<TargetMarkInfo>)
-};
-class AbilityDatabase final : public Database<AbilityInfo> {
-    ENGINE_TYPE(AbilityDatabase, Database<AbilityInfo>)
 };
 
 /// Every configuration lookup of the game: entries of all databases indexed by id.

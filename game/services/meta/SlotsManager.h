@@ -4,6 +4,7 @@
 #include "game/framework/data/Databases.h"
 #include "game/framework/events/EventController.h"
 #include "game/framework/events/EventFamilies.h"
+#include "game/framework/records/AbilityInfo.h"
 #include "game/framework/records/ShopItemInfo.h"
 #include "game/framework/records/WeaponInfo.h"
 #include "game/services/scenes/ILoadSceneManager.h"
@@ -17,15 +18,6 @@
 #include <vector>
 
 namespace Zumbra::Velk::Global::Slots {
-
-/// What the slots need of an ability entry: which group of places it goes to.
-class IEquippableAbility {
-public:
-    ENGINE_INTERFACE(IEquippableAbility, "Zumbra.Velk.Global.Slots.IEquippableAbility")
-    virtual ~IEquippableAbility() = default;
-    /// True for an active ability (places 0..2), false for a passive one (places 3..5).
-    virtual bool IsActiveAbility() const = 0;
-};
 
 using SlotsEvents = Common::EventController::IEventController<Common::EventController::SlotsEquipmentEvent,
                                                               Common::EventController::SlotsEquipmentEventParametrs>;

@@ -46,12 +46,11 @@ public:
     Ballon* RegisterAerostat(int id, IAerostatMover* mover) override
     {
         registered.push_back({id, mover});
-        return reinterpret_cast<Ballon*>(&token);
+        return nullptr;
     }
     void RemoveBallon(Ballon* ballon) override { removed.push_back(ballon); }
     std::vector<std::pair<int, IAerostatMover*>> registered;
     std::vector<Ballon*> removed;
-    int token = 0;
 };
 
 class Sectors final : public Zumbra::Velk::Common::SectorManager::ISectorManager {
