@@ -3,6 +3,8 @@
 #include "game/actors/freefall/FreeFallPlayerActor.h"
 #include "game/actors/abilities/AbilityManager.h"
 #include "game/actors/abilities/Balloons.h"
+#include "game/actors/abilities/DroneAbility.h"
+#include "game/actors/abilities/ImpactLanding.h"
 #include "game/actors/abilities/KickAbility.h"
 #include "game/actors/abilities/RopeAbility.h"
 #include "game/actors/onfoot/DefaultPlayerActor.h"
@@ -36,6 +38,12 @@ void RegisterActorsTypes()
     engine::TypeOf<Abilities::RopeVisualController>();
     engine::TypeOf<Ballon>();
     engine::TypeOf<AerostatManager>();
+    engine::TypeOf<Abilities::DroneAbilityController>();
+    engine::TypeOf<Abilities::DroneAbilityParametrs>();
+    engine::TypeOf<Abilities::DronePresenter>();
+    engine::TypeOf<Abilities::ImpactLandingAbilityController>();
+    engine::TypeOf<Abilities::ImpactLandingAbilityParameters>();
+    engine::TypeOf<ImpactLandingPlayerActor>();
     Velk::StandIns::RegisterStandInTypes();
     engine::TypeOf<Vehicle::GoToCarPlayerActor>();
     engine::TypeOf<Vehicle::CarPlayerActor>();

@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "game/framework/container/Corvane.h"
 #include "game/framework/data/Dialing.h"
+#include "game/npc/ExplosionType.h"
 #include "game/player/IPlayerPresenter.h"
 
 namespace engine {
@@ -119,6 +120,15 @@ public:
 class ISwimmingPlayerActor : public virtual IPlayerActor {
 public:
     ENGINE_INTERFACE(ISwimmingPlayerActor, "Zumbra.Velk.Mission.PlayerActors.ISwimmingPlayerActor", IPlayerActor)
+};
+
+/// The ground-slam actor: ends a fall with an explosion at the player's feet.
+class IImpactLandingPlayerActor : public virtual IPlayerActor {
+public:
+    ENGINE_INTERFACE(IImpactLandingPlayerActor, "Zumbra.Velk.Mission.PlayerActors.IImpactLandingPlayerActor",
+                     IPlayerActor)
+    /// The kind of explosion the landing sets off.
+    virtual void SetExplosionType(Explosions::ExplosionType exType) = 0;
 };
 
 /// Utilities of TeleportPlayer.
