@@ -36,7 +36,7 @@ ENGINE_REFLECT(PA::ImpactLandingPlayerActor, "Zumbra.Velk.Mission.PlayerActors.I
     ENGINE_INJECT(defaultPlayerActor);
     ENGINE_INJECT(swimmingPlayerActor);
     ENGINE_INJECT(ragdollPlayerActor);
-    ENGINE_INJECT(explosionManager);
+    ENGINE_INJECT(context);
     ENGINE_INJECT(waterManager);
     ENGINE_INJECT(vfxManager);
     ENGINE_INJECT(soundManager);
@@ -146,6 +146,12 @@ void ImpactLandingAbilityController::ProcessFixedUpdate()
 // ---- the actor
 
 namespace Zumbra::Velk::Mission::PlayerActors {
+
+void ImpactLandingPlayerActor::PostResolved()
+{
+    // Explosions come from the NPC world; a scene without them still lands, silently.
+    explosionManager = Corvane::Core::FindOptionalBean<Explosions::IExplosionManager>(context);
+}
 
 void ImpactLandingPlayerActor::Play()
 {

@@ -97,7 +97,7 @@ public:
 
     engine::AssetRef<engine::AnimatorControllerAsset> animatorController;
 
-    void PostResolved() override {}
+    void PostResolved() override;
     void SetExplosionType(Explosions::ExplosionType exType) override { explosionType = exType; }
     void Play() override;
     bool IsStopped() const override { return isStopped; }
@@ -133,6 +133,7 @@ public:
 private:
     void Stop();
 
+    Corvane::Core::CorvaneContext* context = nullptr;
     ICurrentActorProcessor* currentActorProcessor = nullptr;
     Player::IPlayerManager* playerManager = nullptr;
     IDefaultPlayerActor* defaultPlayerActor = nullptr;

@@ -15,8 +15,6 @@ ENGINE_REFLECT(SI::StandInController, "Zumbra.Velk.StandIns.StandInController") 
 VELK_REFLECT_STAND_IN(YouDiedViewStandIn, Zumbra::Velk::Mission::UI::IYouDiedView)
 VELK_REFLECT_STAND_IN(CommonGameViewStandIn, Zumbra::Velk::Mission::UI::ICommonGameView)
 VELK_REFLECT_STAND_IN(DefaultViewStandIn, Zumbra::Velk::Mission::UI::IDefaultView)
-VELK_REFLECT_STAND_IN(CommonGameUIControllerStandIn, Zumbra::Velk::Mission::UI::ICommonGameUIController)
-VELK_REFLECT_STAND_IN(DefaultUIControllerStandIn, Zumbra::Velk::Mission::UI::IDefaultUIController)
 VELK_REFLECT_STAND_IN(QuestManagerStandIn, Zumbra::Velk::Mission::Quests::IQuestManager)
 VELK_REFLECT_STAND_IN(InventoryManagerStandIn, Zumbra::Velk::Mission::Inventory::IInventoryManager)
 VELK_REFLECT_STAND_IN(MapManagerStandIn, Zumbra::Velk::Mission::Map::IMapManager)
@@ -30,6 +28,67 @@ VELK_REFLECT_STAND_IN(DontDieManagerStandIn, Zumbra::Velk::Mission::Player::IDon
 VELK_REFLECT_STAND_IN(PlayerShootManagerStandIn, Zumbra::Velk::Mission::PlayerShoot::IPlayerShootManager)
 
 #undef VELK_REFLECT_STAND_IN
+
+ENGINE_REFLECT(SI::CommonGameUIControllerStandIn, "Zumbra.Velk.StandIns.CommonGameUIControllerStandIn")
+{
+    t.Implements<Zumbra::Velk::Mission::UI::ICommonGameUIController>();
+    t.Mark(engine::TypeMark::Singleton);
+    ENGINE_FIELD(abilityButtons);
+}
+
+ENGINE_REFLECT(SI::DefaultUIControllerStandIn, "Zumbra.Velk.StandIns.DefaultUIControllerStandIn")
+{
+    t.Implements<Zumbra::Velk::Mission::UI::IDefaultUIController>();
+    t.Mark(engine::TypeMark::Singleton);
+    ENGINE_FIELD(bindButton);
+    ENGINE_FIELD(unbindButton);
+}
+
+namespace Zumbra::Velk::StandIns {
+
+namespace {
+int AbilitySlot(Velk::Common::Input::InputType type)
+{
+    return static_cast<int>(type) - static_cast<int>(Velk::Common::Input::InputType::Ability1);
+}
+} // namespace
+
+void CommonGameUIControllerStandIn::ChangeAbilityButtonSprite(Velk::Common::Input::InputType type,
+                                                              const engine::TextureAsset* sprite)
+{
+    const int slot = AbilitySlot(type);
+    if (slot >= 0 && slot < static_cast<int>(sprites_.size())) {
+        sprites_[static_cast<std::size_t>(slot)] = sprite;
+    }
+}
+
+const engine::TextureAsset* CommonGameUIControllerStandIn::AbilitySprite(int slot) const
+{
+    return slot >= 0 && slot < static_cast<int>(sprites_.size()) ? sprites_[static_cast<std::size_t>(slot)] : nullptr;
+}
+
+void CommonGameUIControllerStandIn::ToggleAbilityButtons(Velk::Common::Input::InputType type, bool status)
+{
+    const int slot = AbilitySlot(type);
+    if (slot < 0 || slot >= static_cast<int>(abilityButtons.size())) {
+        return;
+    }
+    if (engine::SceneObject* button = abilityButtons[static_cast<std::size_t>(slot)].Get()) {
+        button->SetActive(status);
+    }
+}
+
+void DefaultUIControllerStandIn::ToggleAerostatButton(Mission::UI::AerostatButtonType type)
+{
+    if (engine::SceneObject* bind = bindButton.Get()) {
+        bind->SetActive(type == Mission::UI::AerostatButtonType::Bind);
+    }
+    if (engine::SceneObject* unbind = unbindButton.Get()) {
+        unbind->SetActive(type == Mission::UI::AerostatButtonType::Unbind);
+    }
+}
+
+} // namespace Zumbra::Velk::StandIns
 
 namespace Zumbra::Velk::StandIns {
 

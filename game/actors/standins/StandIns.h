@@ -5,6 +5,8 @@
 // each goes away from the scenes when its owner's real bean arrives.
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Vector.h"
 #include "game/actors/ICurrentActorProcessor.h"
@@ -21,6 +23,9 @@
 #include "game/world/IMapManager.h"
 #include "game/world/ISectorManager.h"
 #include "game/world/IWaterManager.h"
+
+#include <array>
+#include <vector>
 
 namespace Zumbra::Velk::StandIns {
 
@@ -65,8 +70,6 @@ public:
 VELK_STAND_IN(YouDiedViewStandIn, StandInView, Mission::UI::IYouDiedView)
 VELK_STAND_IN(CommonGameViewStandIn, StandInView, Mission::UI::ICommonGameView)
 VELK_STAND_IN(DefaultViewStandIn, StandInView, Mission::UI::IDefaultView)
-VELK_STAND_IN(CommonGameUIControllerStandIn, StandInController, Mission::UI::ICommonGameUIController)
-VELK_STAND_IN(DefaultUIControllerStandIn, StandInController, Mission::UI::IDefaultUIController)
 VELK_STAND_IN(QuestManagerStandIn, engine::Component, Mission::Quests::IQuestManager)
 VELK_STAND_IN(InventoryManagerStandIn, engine::Component, Mission::Inventory::IInventoryManager)
 VELK_STAND_IN(MapManagerStandIn, engine::Component, Mission::Map::IMapManager)
@@ -80,6 +83,41 @@ VELK_STAND_IN(DontDieManagerStandIn, engine::Component, Mission::Player::IDontDi
 VELK_STAND_IN(PlayerShootManagerStandIn, engine::Component, Mission::PlayerShoot::IPlayerShootManager)
 
 #undef VELK_STAND_IN
+
+/// Shows and hides the scene's three ability buttons (slot 0 first) as the abilities ask.
+class CommonGameUIControllerStandIn final : public StandInController, public Mission::UI::ICommonGameUIController {
+    ENGINE_COMPONENT(CommonGameUIControllerStandIn, StandInController)
+
+public:
+    CommonGameUIControllerStandIn() = default;
+    CommonGameUIControllerStandIn(const CommonGameUIControllerStandIn& other)
+        : StandInController(other), abilityButtons(other.abilityButtons)
+    {
+    }
+    std::vector<engine::Handle<engine::SceneObject>> abilityButtons;
+    void ChangeAbilityButtonSprite(Velk::Common::Input::InputType type, const engine::TextureAsset* sprite) override;
+    void ToggleAbilityButtons(Velk::Common::Input::InputType type, bool status) override;
+    /// The picture last given to a slot's button (nullptr for none).
+    const engine::TextureAsset* AbilitySprite(int slot) const;
+
+private:
+    std::array<const engine::TextureAsset*, 3> sprites_{};
+};
+
+/// Shows the balloon tie or untie button of the scene, or neither.
+class DefaultUIControllerStandIn final : public StandInController, public Mission::UI::IDefaultUIController {
+    ENGINE_COMPONENT(DefaultUIControllerStandIn, StandInController)
+
+public:
+    DefaultUIControllerStandIn() = default;
+    DefaultUIControllerStandIn(const DefaultUIControllerStandIn& other)
+        : StandInController(other), bindButton(other.bindButton), unbindButton(other.unbindButton)
+    {
+    }
+    engine::Handle<engine::SceneObject> bindButton;
+    engine::Handle<engine::SceneObject> unbindButton;
+    void ToggleAerostatButton(Mission::UI::AerostatButtonType type) override;
+};
 
 /// Registers the stand-ins (content names them).
 void RegisterStandInTypes();

@@ -105,13 +105,15 @@ struct SlamStage {
         SetInjected(*actor, "defaultPlayerActor", static_cast<PA::IDefaultPlayerActor*>(&walker));
         SetInjected(*actor, "swimmingPlayerActor", static_cast<PA::ISwimmingPlayerActor*>(&swimmer));
         SetInjected(*actor, "ragdollPlayerActor", static_cast<PA::IRagdollPlayerActor*>(&ragdoll));
-        SetInjected(*actor, "explosionManager", static_cast<Explosions::IExplosionManager*>(&blasts));
+        context.Add<Explosions::IExplosionManager>(&blasts);
+        SetInjected(*actor, "context", static_cast<Zumbra::Corvane::Core::CorvaneContext*>(&context));
         SetInjected(*actor, "waterManager", static_cast<Mission::Water::IWaterManager*>(&water));
         SetInjected(*actor, "vfxManager", static_cast<Global::VFX::IVFXManager*>(&vfx));
         SetInjected(*actor, "soundManager", static_cast<Global::Sound::ISoundManager*>(&sound));
         context.Add<Mission::Player::IPlayerManager>(&player);
         context.Add<PA::IFreeFallPlayerActor>(&faller);
         context.Add<PA::IImpactLandingPlayerActor>(actor);
+        actor->PostResolved();
         processor.current = &faller;
         faller.stopped = false;
     }

@@ -242,7 +242,7 @@ const std::vector<SelectiveStringField>& MakeFields()
             {"ThirdPersonCameraConfig", {"ThirdPersonCameraBehaviour.Config.ConfigType"}},
             {"FreeFallCameraConfig", {"FreeFallCameraBehaviour.Config.ConfigType"}},
             {"TargetMarkNames", {"TargetMarkInfo.TargetMarkName"}},
-            {"AbilityName", {"AbilityInfo.abilityName"}},
+            {"AbilityName", {"AbilityInfo.abilityName", "StorageManager.DefaultEquip.Name"}},
             {"Collection", {"CollectionPickup.collectionName", "CollectionInfo.collectionName"}},
             {"CarColors", {"VehicleInfo.vehicleColors"}},
         };
