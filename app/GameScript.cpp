@@ -10,6 +10,12 @@
 #include "engine/input/InputSubsystem.h"
 #include "engine/math/Random.h"
 #include "game/actors/ICurrentActorProcessor.h"
+#include "game/actors/abilities/AbilityManager.h"
+#include "game/actors/abilities/Balloons.h"
+#include "game/actors/abilities/DroneAbility.h"
+#include "game/actors/abilities/ImpactLanding.h"
+#include "game/actors/abilities/KickAbility.h"
+#include "game/actors/abilities/RopeAbility.h"
 #include "game/actors/onfoot/DefaultPlayerActor.h"
 #include "game/actors/processor/CurrentActorProcessor.h"
 #include "game/framework/container/Contexts.h"
@@ -94,6 +100,33 @@ T* SceneBean()
 }
 
 /// Every NPC of the manager: "<id> <kind> <state>[ <graph state>][ dead] hp <hp>", separated by "; ".
+/// Each equipped ability with its slot and what it is doing, then the balloons.
+std::string AbilitiesText(const Mission::Abilities::AbilityManager* abilities, const AerostatManager* balloons)
+{
+    namespace Ab = Mission::Abilities;
+    std::ostringstream text;
+    if (abilities == nullptr) {
+        return "no abilities";
+    }
+    text << abilities->Containers().size() << " equipped";
+    for (const Ab::AbilityContainer& container : abilities->Containers()) {
+        text << "; " << container.AbilityInfo->abilityName << " slot " << container.SlotIndex
+             << (container.IsActive ? " active" : " inactive");
+        const Ab::IAbility* controller = container.AbilityController.get();
+        if (const auto* kick = dynamic_cast<const Ab::KickAbilityController*>(controller)) {
+            text << ", " << kick->PotentialTargets().size() << " targets";
+        } else if (const auto* drone = dynamic_cast<const Ab::DroneAbilityController*>(controller)) {
+            text << (drone->IsOut() ? ", drone out" : ", no drone") << (drone->IsShooting() ? " shooting" : "");
+        } else if (const auto* slam = dynamic_cast<const Ab::ImpactLandingAbilityController*>(controller)) {
+            text << (slam->IsTriggered() ? ", landing" : "");
+        }
+    }
+    if (balloons != nullptr) {
+        text << "; tow rope " << (balloons->BindedId() == -1 ? std::string("untied") : "tied to " + std::to_string(balloons->BindedId()));
+    }
+    return text.str();
+}
+
 std::string NPCsText(const Mission::NPC::NPCManager* npcs)
 {
     if (npcs == nullptr) {
@@ -221,10 +254,11 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
             step.kind = GameScriptStep::Kind::Probe;
             static constexpr std::string_view facts[] = {"PlayerPosition", "PlayerHP", "PlayerStamina", "PlayerArmor",
                                                          "CurrentActor", "OnGround", "Time", "NPCs", "Shots",
-                                                         "Camera", "Traffic", "Vehicle", "Police", "Pedestrians"};
+                                                         "Camera", "Traffic", "Vehicle", "Police", "Pedestrians",
+                                                         "Abilities"};
             if (w.size() != 2 || std::find(std::begin(facts), std::end(facts), w[1]) == std::end(facts)) {
                 return bad("probe takes one of PlayerPosition, PlayerHP, PlayerStamina, PlayerArmor, CurrentActor, "
-                           "OnGround, Time, NPCs, Shots, Camera, Traffic, Vehicle, Police, Pedestrians");
+                           "OnGround, Time, NPCs, Shots, Camera, Traffic, Vehicle, Police, Pedestrians, Abilities");
             }
             step.verb = w[1];
         } else if (command == "crime") {
@@ -441,6 +475,10 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
                 } else {
                     out << pedestrians->WalkersCount() << " walkers, " << pedestrians->GuardsCount() << " guards";
                 }
+            } else if (step.verb == "Abilities") {
+                out << AbilitiesText(dynamic_cast<Mission::Abilities::AbilityManager*>(
+                                         SceneBean<Mission::Abilities::IAbilityManager>()),
+                                     dynamic_cast<AerostatManager*>(SceneBean<IAerostatManager>()));
             } else if (step.verb == "Traffic") {
                 auto* traffic = dynamic_cast<Mission::TrafficManager::TrafficManager*>(
                     SceneBean<Mission::TrafficManager::ITrafficManager>());

@@ -16,7 +16,9 @@
 //                                 Traffic (cars spawned, released, moving, parked, and moving cars standing still
 //                                 over 10 s), Vehicle (the held vehicle's health, its maximum and the player's
 //                                 position, or none), Police (stars, points, whether the player is in the search
-//                                 area, ghost cars), Pedestrians (walkers and guards)
+//                                 area, ghost cars), Pedestrians (walkers and guards),
+//                                 Abilities (each equipped ability: its slot, whether it runs, the kick's
+//                                 targets, the drone, the landing; and the tow rope)
 //   crime <Criminal> [count]      reports that many crimes of the kind ("KillNPC") against nobody at the
 //                                 player's position to the police; prints "crime <kind> x<count>: <stars> stars"
 //   walkto <object> [radius] [seconds]   steers the player with the move channels, straight at the scene object

@@ -78,10 +78,8 @@ void DronePresenter::Flip()
 
 // ---- the ability
 
-DroneAbilityController::~DroneAbilityController()
-{
-    Subscribe(false);
-}
+// The services may already be gone when the scene ends: the subscriptions die with the controller's lifetime.
+DroneAbilityController::~DroneAbilityController() = default;
 
 void DroneAbilityController::Init(Corvane::Core::CorvaneContext* context, BaseAbilityParametrs* abilityParametrs,
                                   Global::Sound::ISoundManager*)

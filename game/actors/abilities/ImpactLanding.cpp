@@ -75,10 +75,8 @@ namespace Zumbra::Velk::Mission::Abilities {
 using namespace Velk::Common::EventController;
 using Corvane::Core::FindOptionalBean;
 
-ImpactLandingAbilityController::~ImpactLandingAbilityController()
-{
-    Listen(false);
-}
+// The services may already be gone when the scene ends: the subscriptions die with the controller's lifetime.
+ImpactLandingAbilityController::~ImpactLandingAbilityController() = default;
 
 void ImpactLandingAbilityController::Init(Corvane::Core::CorvaneContext* context, BaseAbilityParametrs* abilityParametrs,
                                           Global::Sound::ISoundManager*)

@@ -86,10 +86,8 @@ KickAbilityController::KickAbilityController()
     potentialTargets.reserve(5);
 }
 
-KickAbilityController::~KickAbilityController()
-{
-    Listen(false);
-}
+// The services may already be gone when the scene ends: the subscriptions die with the controller's lifetime.
+KickAbilityController::~KickAbilityController() = default;
 
 void KickAbilityController::Init(Corvane::Core::CorvaneContext* context, BaseAbilityParametrs* abilityParametrs,
                                  Global::Sound::ISoundManager* sound)

@@ -209,10 +209,8 @@ void RopeVisualController::OnPhysicsStep()
 
 // ---- the ability
 
-RopeAbilityController::~RopeAbilityController()
-{
-    Listen(false);
-}
+// The services may already be gone when the scene ends: the subscriptions die with the controller's lifetime.
+RopeAbilityController::~RopeAbilityController() = default;
 
 void RopeAbilityController::Init(Corvane::Core::CorvaneContext* context, BaseAbilityParametrs* abilityParametrs,
                                  Global::Sound::ISoundManager* sound)

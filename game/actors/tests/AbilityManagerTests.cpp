@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/TextureAsset.h"
 #include "game/actors/abilities/AbilityManager.h"
+#include "game/actors/standins/StandIns.h"
 #include "game/actors/tests/AbilityTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -291,6 +292,37 @@ TEST(AbilityManager, TheWallClimbNeverShowsItsButton)
     rig.Frames(0.3f);
     EXPECT_TRUE(rig.manager->Containers()[0].IsActive);
     EXPECT_FALSE(rig.hud.Shown(InputType::Ability1));
+}
+
+TEST(AbilityButtons, TheStandInHudShowsTheSlotsButtonAndTheBalloonButtonItIsAskedFor)
+{
+    engine::Engine engine;
+    auto* hud = engine.CreateObject("Hud")->AddComponent<Zumbra::Velk::StandIns::CommonGameUIControllerStandIn>();
+    auto* controls = engine.CreateObject("Controls")->AddComponent<Zumbra::Velk::StandIns::DefaultUIControllerStandIn>();
+    std::vector<engine::SceneObject*> buttons;
+    for (const char* name : {"Ability1Button", "Ability2Button", "Ability3Button", "BindButton", "UnbindButton"}) {
+        buttons.push_back(engine.CreateObject(name));
+        buttons.back()->SetActive(false);
+    }
+    hud->abilityButtons = {buttons[0], buttons[1], buttons[2]};
+    controls->bindButton = buttons[3];
+    controls->unbindButton = buttons[4];
+
+    hud->ToggleAbilityButtons(InputType::Ability2, true);
+    EXPECT_EQ(std::vector<bool>({buttons[0]->ActiveSelf(), buttons[1]->ActiveSelf(), buttons[2]->ActiveSelf()}),
+              std::vector<bool>({false, true, false}));
+    hud->ToggleAbilityButtons(InputType::Jump, true); // not an ability channel
+    hud->ToggleAbilityButtons(InputType::Ability2, false);
+    EXPECT_FALSE(buttons[1]->ActiveSelf());
+
+    using ButtonType = Mission::UI::AerostatButtonType;
+    const std::vector<std::pair<ButtonType, std::pair<bool, bool>>> cases = {
+        {ButtonType::Bind, {true, false}}, {ButtonType::Unbind, {false, true}}, {ButtonType::None, {false, false}}};
+    for (const auto& [type, shown] : cases) {
+        controls->ToggleAerostatButton(type);
+        EXPECT_EQ(buttons[3]->ActiveSelf(), shown.first) << static_cast<int>(type);
+        EXPECT_EQ(buttons[4]->ActiveSelf(), shown.second) << static_cast<int>(type);
+    }
 }
 
 } // namespace
