@@ -340,13 +340,12 @@ public:
     {
         registered.push_back(attachedToId);
         lastMover = mover;
-        return reinterpret_cast<Ballon*>(&token);
+        return nullptr; // the lift runs whole in the controller now: no balloon, no lift
     }
-    void RemoveBallon(Ballon* ballon) override { removed += ballon == reinterpret_cast<Ballon*>(&token) ? 1 : 0; }
+    void RemoveBallon(Ballon*) override { ++removed; }
     std::vector<int> registered;
     int removed = 0;
     IAerostatMover* lastMover = nullptr;
-    int token = 0;
 };
 
 TEST(NPCManager, ABalloonLiftsTheNearestBodyOnceAndBurstingItDropsTheNPC)
