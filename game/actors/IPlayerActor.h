@@ -123,10 +123,10 @@ public:
 };
 
 /// The ground-slam actor: ends a fall with an explosion at the player's feet.
-class IImpactLandingPlayerActor : public virtual IPlayerActor {
+class IImpactLandingPlayerActor : public virtual IImpactPlayerActor {
 public:
     ENGINE_INTERFACE(IImpactLandingPlayerActor, "Zumbra.Velk.Mission.PlayerActors.IImpactLandingPlayerActor",
-                     IPlayerActor)
+                     IImpactPlayerActor)
     /// The kind of explosion the landing sets off.
     virtual void SetExplosionType(Explosions::ExplosionType exType) = 0;
 };
