@@ -1,3 +1,4 @@
+#include "engine/math/Random.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -60,6 +61,8 @@ struct WalkFixture {
 
     WalkFixture()
     {
+        // The walker draws its waits and turns from the global random: one seed, so every run walks alike.
+        engine::GlobalRandom().Seed(7);
         engine::PhysicsWorld::Install(engine);
         engine::SceneObject* ground = engine.CreateObject("Ground");
         ground->SetLayer(GroundLayer);
