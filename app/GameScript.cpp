@@ -32,8 +32,12 @@
 #include "game/player/IPlayerShootManager.h"
 #include "game/services/meta/SlotsManager.h"
 #include "game/vehicles/IPlayerActorWithVehicle.h"
+#include "game/vehicles/IVehiclePresenter.h"
 #include "game/vehicles/records/VehicleStatus.h"
 #include "game/vehicles/wrecks/DestroyedVehiclesManager.h"
+#include "game/npc/IPoliceManager.h"
+#include "game/world/smartcars/CarAutopilotController.h"
+#include "game/world/smartcars/SmartCarManager.h"
 #include "game/world/traffic/TrafficManager.h"
 
 #include <algorithm>
@@ -97,6 +101,42 @@ template <class T>
 T* SceneBean()
 {
     return Corvane::Core::FindOptionalBean<T>(Corvane::Core::SceneContext::InstanceOrNull());
+}
+
+/// The wanted level a chase script holds for the cars it spawns.
+class ScriptPolice final : public Mission::Police::IPoliceManager {
+public:
+    int CurrentCriminalStars() const override { return stars; }
+    bool PlayerInSearchRadius() const override { return stars > 0; }
+    int stars = 0;
+};
+
+ScriptPolice& ChasePolice()
+{
+    static ScriptPolice police;
+    return police;
+}
+
+/// Every AI car: "<id> <graph state> <distance to the player> m[ stuck]", separated by "; ", and the stuck recoveries.
+std::string SmartCarsText(const Mission::SmartCars::SmartCarManager* cars, const engine::Vector3& player, int& recoveries)
+{
+    if (cars == nullptr) {
+        return "no AI cars";
+    }
+    std::ostringstream out;
+    out << std::fixed << std::setprecision(1) << cars->ManagedCars().size() << " cars";
+    for (const auto& car : cars->ManagedCars()) {
+        const auto* state = car->BehaviourController != nullptr ? car->BehaviourController->CurrentState() : nullptr;
+        out << (&car == &cars->ManagedCars().front() ? ": " : "; ") << car->Status->VehicleID << " "
+            << (state != nullptr ? state->name : std::string("none")) << " "
+            << engine::Vector3::Distance(car->Presenter->GetPosition(), player) << " m";
+        if (car->Autopilot != nullptr && car->Autopilot->IsStacked()) {
+            out << " stuck";
+            ++recoveries;
+        }
+    }
+    out << "; stuck recoveries seen " << recoveries;
+    return out.str();
 }
 
 /// Every NPC of the manager: "<id> <kind> <state>[ <graph state>][ dead] hp <hp>", separated by "; ".
@@ -255,10 +295,11 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
             static constexpr std::string_view facts[] = {"PlayerPosition", "PlayerHP", "PlayerStamina", "PlayerArmor",
                                                          "CurrentActor", "OnGround", "Time", "NPCs", "Shots",
                                                          "Camera", "Traffic", "Vehicle", "Police", "Pedestrians",
-                                                         "Abilities"};
+                                                         "Abilities", "SmartCars"};
             if (w.size() != 2 || std::find(std::begin(facts), std::end(facts), w[1]) == std::end(facts)) {
                 return bad("probe takes one of PlayerPosition, PlayerHP, PlayerStamina, PlayerArmor, CurrentActor, "
-                           "OnGround, Time, NPCs, Shots, Camera, Traffic, Vehicle, Police, Pedestrians, Abilities");
+                           "OnGround, Time, NPCs, Shots, Camera, Traffic, Vehicle, Police, Pedestrians, Abilities, "
+                           "SmartCars");
             }
             step.verb = w[1];
         } else if (command == "crime") {
@@ -299,6 +340,13 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
                 return bad("equip takes a shop entry");
             }
             step.verb = w[1];
+        } else if (command == "chase") {
+            step.kind = GameScriptStep::Kind::Chase;
+            if (w.size() != 4 || !Number(w[3], step.value)) {
+                return bad("chase takes a police car entry, an object name and the wanted stars");
+            }
+            step.name = w[1];
+            step.verb = w[2];
         } else {
             return bad("unknown step '" + std::string(command) + "'");
         }
@@ -336,6 +384,7 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
     const Mission::PlayerActors::IPlayerActor* lastActor = nullptr;
     // The wrecks the script made, by id, with the time each was made.
     std::vector<std::pair<int, double>> wrecks;
+    int stuckRecoveries = 0;
     const auto frame = [&] {
         engine.Step(frameDelta);
         elapsed += frameDelta;
@@ -479,6 +528,12 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
                 out << AbilitiesText(dynamic_cast<Mission::Abilities::AbilityManager*>(
                                          SceneBean<Mission::Abilities::IAbilityManager>()),
                                      dynamic_cast<AerostatManager*>(SceneBean<IAerostatManager>()));
+            } else if (step.verb == "SmartCars") {
+                auto* player = SceneBean<Mission::Player::IPlayerManager>();
+                out << SmartCarsText(dynamic_cast<Mission::SmartCars::SmartCarManager*>(
+                                         SceneBean<Mission::SmartCars::ISmartCarManager>()),
+                                     player != nullptr ? player->GetPlayerPosition() : engine::Vector3::Zero(),
+                                     stuckRecoveries);
             } else if (step.verb == "Traffic") {
                 auto* traffic = dynamic_cast<Mission::TrafficManager::TrafficManager*>(
                     SceneBean<Mission::TrafficManager::ITrafficManager>());
@@ -646,6 +701,30 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
             }
             wrecks.emplace_back(id, elapsed);
             out << "wreck " << id << " of " << step.name << " at " << Text(at) << "\n";
+            break;
+        }
+        case GameScriptStep::Kind::Chase: {
+            engine::SceneObject* target = FindObject(engine, step.verb);
+            auto* cars = dynamic_cast<Mission::SmartCars::SmartCarManager*>(SceneBean<Mission::SmartCars::ISmartCarManager>());
+            if (target == nullptr || cars == nullptr) {
+                result.error = Fail(step, target == nullptr ? "no object named '" + step.verb + "'" : "the scene has no AI cars");
+                return result;
+            }
+            // The script holds the wanted level of its chase, whatever the scene's police say.
+            cars->policeManager = &ChasePolice();
+            ChasePolice().stars = static_cast<int>(step.value);
+            const std::vector<std::string> crew = {"NPC/Police1Normal", "NPC/Police1Normal"};
+            for (const float side : {-4.0f, 4.0f}) {
+                const engine::Vector3 at = target->GetTransform()->Position() + engine::Vector3(side, 0.5f, 0.0f);
+                try {
+                    const int id = cars->SpawnSmartCar(step.name, crew, at, engine::Quaternion::Identity());
+                    cars->SetCarBehaviour(id, Mission::SmartCars::CarBehaviourType::PoliceCar);
+                    out << "police car " << id << " of " << step.name << " at " << Text(at) << "\n";
+                } catch (const std::exception& e) {
+                    result.error = Fail(step, std::string("the police car could not be spawned: ") + e.what());
+                    return result;
+                }
+            }
             break;
         }
         }

@@ -49,18 +49,18 @@ namespace Zumbra::Velk::App {
 
 /// One step of a script.
 struct GameScriptStep {
-    enum class Kind { Wait, Key, Pointer, Channel, Probe, WalkTo, Teleport, Wreck, Equip, Crime };
+    enum class Kind { Wait, Key, Pointer, Channel, Probe, WalkTo, Teleport, Wreck, Equip, Crime, Chase };
     Kind kind = Kind::Wait;
     int line = 0;
     /// Key and pointer: the action ("down", "up", "press", "move", "tap"); probe: the fact; walkto, teleport and
     /// wreck: the object; equip: the entry.
     std::string verb;
-    /// Key name or input channel name; wreck: the vehicle entry.
+    /// Key name or input channel name; wreck and chase: the vehicle entry.
     std::string name;
     int finger = 0;
     float x = 0.0f;
     float y = 0.0f;
-    /// wait: seconds; channel: the value; walkto: the radius; teleport and wreck: the height.
+    /// wait: seconds; channel: the value; walkto: the radius; teleport and wreck: the height; chase: the stars.
     float value = 0.0f;
     /// walkto: seconds before giving up.
     float limit = 60.0f;

@@ -48,6 +48,8 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::SmartCars::SmartCarManager, "Zumbra.Velk.M
     t.Implements<Police::IPolicemanHolder>();
     ENGINE_FIELD(complexCarPresenterTemplate);
     ENGINE_FIELD(npcPresenterTemplate);
+    ENGINE_FIELD(complexCarPresenterPrefab);
+    ENGINE_FIELD(npcPresenterPrefab);
     ENGINE_FIELD(carBehaviours);
     ENGINE_INJECT(context);
 }
@@ -68,13 +70,30 @@ SmartCarManager::SmartCarManager()
 
 SmartCarManager::SmartCarManager(const SmartCarManager& other)
     : engine::Component(other), complexCarPresenterTemplate(other.complexCarPresenterTemplate),
-      npcPresenterTemplate(other.npcPresenterTemplate), carBehaviours(other.carBehaviours)
+      npcPresenterTemplate(other.npcPresenterTemplate), complexCarPresenterPrefab(other.complexCarPresenterPrefab),
+      npcPresenterPrefab(other.npcPresenterPrefab), carBehaviours(other.carBehaviours)
 {
     managedCars.reserve(20);
     removeIdCars.reserve(100);
 }
 
 SmartCarManager::~SmartCarManager() = default;
+
+engine::SceneObject* SmartCarManager::CarTemplate() const
+{
+    if (engine::SceneObject* object = complexCarPresenterTemplate.Get()) {
+        return object;
+    }
+    return complexCarPresenterPrefab ? complexCarPresenterPrefab->Root() : nullptr;
+}
+
+engine::SceneObject* SmartCarManager::SeatedTemplate() const
+{
+    if (engine::SceneObject* object = npcPresenterTemplate.Get()) {
+        return object;
+    }
+    return npcPresenterPrefab ? npcPresenterPrefab->Root() : nullptr;
+}
 
 engine::Random& SmartCarManager::ColorRandom()
 {
@@ -320,13 +339,14 @@ void SmartCarManager::AddVehicleControl(std::shared_ptr<Vehicle::VehicleStatus> 
         engine::Log::Error("The smart car manager takes only cars with a car entry");
         return;
     }
-    if (complexCarPresenterTemplate.Get() == nullptr || poolManager == nullptr || !info->model) {
+    engine::SceneObject* carTemplate = CarTemplate();
+    if (carTemplate == nullptr || poolManager == nullptr || !info->model) {
         throw std::runtime_error("No car presenter template or model for the smart car `" + info->GetName() + "`");
     }
     auto car = std::make_unique<CarContainer>();
     car->Status = status;
     car->Info = info;
-    engine::SceneObject& body = poolManager->GetFromPool(*complexCarPresenterTemplate.Get());
+    engine::SceneObject& body = poolManager->GetFromPool(*carTemplate);
     car->Presenter = body.GetComponent<Vehicle::IComplexCarPresenter>();
     if (car->Presenter == nullptr) {
         poolManager->ReturnToPool(&body);
@@ -365,16 +385,16 @@ void SmartCarManager::SeatCrew(CarContainer& car)
     car.NPCSits.assign(crew.size(), std::nullopt);
     std::span<Vehicle::Helpers::VehicleSit> seats = car.Presenter->GetSeats();
     engine::SceneObject* root = car.Presenter->GetRootSceneObject();
+    engine::SceneObject* seatedTemplate = SeatedTemplate();
     for (std::size_t i = 0; i < crew.size() && i < seats.size(); ++i) {
-        if (crew[i] == nullptr || crew[i]->NPCInfo == nullptr || npcPresenterTemplate.Get() == nullptr ||
-            poolManager == nullptr) {
+        if (crew[i] == nullptr || crew[i]->NPCInfo == nullptr || seatedTemplate == nullptr || poolManager == nullptr) {
             continue;
         }
         const Velk::Common::Database::NPCInfo& npcInfo = *crew[i]->NPCInfo;
         const std::string& animatorPath = car.Info->GetInCarNPCAnimator(npcInfo.npcName);
         Vehicle::Helpers::VehicleSit& seat = seats[i];
         seat.ToggleDamageCollider(true);
-        engine::SceneObject& seatedObject = poolManager->GetFromPool(*npcPresenterTemplate.Get());
+        engine::SceneObject& seatedObject = poolManager->GetFromPool(*seatedTemplate);
         seatedObject.GetTransform()->SetParent(root != nullptr ? root->GetTransform() : nullptr, false);
         auto* seated = seatedObject.GetComponent<NPC::TransportNPCPresenter>();
         if (seated == nullptr) {

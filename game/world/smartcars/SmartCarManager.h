@@ -5,6 +5,8 @@
 // and the balloons once per physics step, hands a car back to the traffic when it leaves the active sectors or
 // loses its crew, turns destroyed cars into wrecks, and receives every interaction dialled to its cars' ids.
 
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Random.h"
@@ -81,6 +83,9 @@ public:
     engine::Handle<engine::SceneObject> complexCarPresenterTemplate;
     /// The seated-NPC presenter every crew member's seat is taken from.
     engine::Handle<engine::SceneObject> npcPresenterTemplate;
+    /// Where no template object is set: the presenters on these prefabs' roots.
+    engine::AssetRef<engine::Prefab> complexCarPresenterPrefab;
+    engine::AssetRef<engine::Prefab> npcPresenterPrefab;
     std::vector<Behaviour::CarBehaviour> carBehaviours;
 
     // ---- services (found in the context at set-up; tests set them)
@@ -175,6 +180,8 @@ public:
     static bool CarHaveNPC(const CarContainer& car);
 
 private:
+    engine::SceneObject* CarTemplate() const;
+    engine::SceneObject* SeatedTemplate() const;
     void ReadSectors();
     void RemoveOldCar();
     void DestroyCar(CarContainer& car);

@@ -40,6 +40,8 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::SmartHelicopters::SmartHelicopterManager,
     t.Implements<Police::IPolicemanHolder>();
     ENGINE_FIELD(complexHelicopterPresenterTemplate);
     ENGINE_FIELD(npcPresenterTemplate);
+    ENGINE_FIELD(complexHelicopterPresenterPrefab);
+    ENGINE_FIELD(npcPresenterPrefab);
     ENGINE_INJECT(context);
 }
 
@@ -71,7 +73,8 @@ SmartHelicopterManager::SmartHelicopterManager()
 
 SmartHelicopterManager::SmartHelicopterManager(const SmartHelicopterManager& other)
     : engine::Component(other), complexHelicopterPresenterTemplate(other.complexHelicopterPresenterTemplate),
-      npcPresenterTemplate(other.npcPresenterTemplate)
+      npcPresenterTemplate(other.npcPresenterTemplate),
+      complexHelicopterPresenterPrefab(other.complexHelicopterPresenterPrefab), npcPresenterPrefab(other.npcPresenterPrefab)
 {
     managedHelicopters.reserve(20);
     removeIdHelicopters.reserve(100);
@@ -79,6 +82,22 @@ SmartHelicopterManager::SmartHelicopterManager(const SmartHelicopterManager& oth
 }
 
 SmartHelicopterManager::~SmartHelicopterManager() = default;
+
+engine::SceneObject* SmartHelicopterManager::HelicopterTemplate() const
+{
+    if (engine::SceneObject* object = complexHelicopterPresenterTemplate.Get()) {
+        return object;
+    }
+    return complexHelicopterPresenterPrefab ? complexHelicopterPresenterPrefab->Root() : nullptr;
+}
+
+engine::SceneObject* SmartHelicopterManager::SeatedTemplate() const
+{
+    if (engine::SceneObject* object = npcPresenterTemplate.Get()) {
+        return object;
+    }
+    return npcPresenterPrefab ? npcPresenterPrefab->Root() : nullptr;
+}
 
 void SmartHelicopterManager::PostResolved()
 {
@@ -212,14 +231,15 @@ void SmartHelicopterManager::AddVehicleControl(std::shared_ptr<Vehicle::VehicleS
         engine::Log::Error("The smart helicopter manager takes only helicopters with a helicopter entry");
         return;
     }
-    if (complexHelicopterPresenterTemplate.Get() == nullptr || poolManager == nullptr || !info->model) {
+    engine::SceneObject* helicopterTemplate = HelicopterTemplate();
+    if (helicopterTemplate == nullptr || poolManager == nullptr || !info->model) {
         throw std::runtime_error("No helicopter presenter template or model for the smart helicopter `" + info->GetName() +
                                  "`");
     }
     auto helicopter = std::make_unique<HelicopterContainer>();
     helicopter->Status = status;
     helicopter->Info = info;
-    engine::SceneObject& body = poolManager->GetFromPool(*complexHelicopterPresenterTemplate.Get());
+    engine::SceneObject& body = poolManager->GetFromPool(*helicopterTemplate);
     helicopter->Presenter = body.GetComponent<Vehicle::IComplexHelicopterPresenter>();
     if (helicopter->Presenter == nullptr) {
         poolManager->ReturnToPool(&body);
@@ -253,14 +273,15 @@ void SmartHelicopterManager::SeatCrew(HelicopterContainer& helicopter)
     }
     helicopter.NPCSits.assign(std::min(crew.size(), seats.size()), std::nullopt);
     engine::SceneObject* root = helicopter.Presenter->GetRootSceneObject();
+    engine::SceneObject* seatedTemplate = SeatedTemplate();
     for (std::size_t i = 0; i < helicopter.NPCSits.size(); ++i) {
-        if (crew[i] == nullptr || crew[i]->NPCInfo == nullptr || npcPresenterTemplate.Get() == nullptr) {
+        if (crew[i] == nullptr || crew[i]->NPCInfo == nullptr || seatedTemplate == nullptr) {
             continue;
         }
         const Velk::Common::Database::NPCInfo& npcInfo = *crew[i]->NPCInfo;
         Vehicle::Helpers::VehicleSit& seat = seats[i];
         seat.ToggleDamageCollider(true);
-        engine::SceneObject& seatedObject = poolManager->GetFromPool(*npcPresenterTemplate.Get());
+        engine::SceneObject& seatedObject = poolManager->GetFromPool(*seatedTemplate);
         seatedObject.GetTransform()->SetParent(root != nullptr ? root->GetTransform() : nullptr, false);
         auto* seated = seatedObject.GetComponent<NPC::TransportNPCPresenter>();
         if (seated == nullptr) {

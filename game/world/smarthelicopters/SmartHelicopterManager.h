@@ -4,6 +4,8 @@
 // every autopilot and the flight physics once per physics step, lets helicopters that leave the active sectors go,
 // turns destroyed ones into wrecks and receives the interactions dialled to their ids.
 
+#include "engine/assets/AssetRef.h"
+#include "engine/assets/Prefab.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
 #include "game/framework/container/Corvane.h"
@@ -112,6 +114,9 @@ public:
 
     engine::Handle<engine::SceneObject> complexHelicopterPresenterTemplate;
     engine::Handle<engine::SceneObject> npcPresenterTemplate;
+    /// Where no template object is set: the presenters on these prefabs' roots.
+    engine::AssetRef<engine::Prefab> complexHelicopterPresenterPrefab;
+    engine::AssetRef<engine::Prefab> npcPresenterPrefab;
 
     // ---- services (found in the context at set-up; tests set them)
     Corvane::Core::CorvaneContext* context = nullptr;
@@ -177,6 +182,8 @@ public:
     const std::vector<std::unique_ptr<HelicopterContainer>>& ManagedHelicopters() const { return managedHelicopters; }
 
 private:
+    engine::SceneObject* HelicopterTemplate() const;
+    engine::SceneObject* SeatedTemplate() const;
     void RemoveOldHelicopter();
     void DestroyHelicopter(HelicopterContainer& helicopter);
     void SeatCrew(HelicopterContainer& helicopter);
