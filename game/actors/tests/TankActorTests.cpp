@@ -1,5 +1,6 @@
 #include "game/actors/tests/VehicleActorFixture.h"
 #include "game/actors/vehicles/TankPlayerActor.h"
+#include "game/services/preferences/IPreferenceManager.h"
 #include "game/vehicles/ISpecialVehicleManager.h"
 
 namespace vehicle_actors_test {
@@ -59,6 +60,20 @@ public:
     std::map<int, std::shared_ptr<V::VehicleStatus>> records;
 };
 
+/// The preference store as far as the tank reads it.
+class FakePreferences final : public Zumbra::Velk::Global::Preferences::IPreferenceManager {
+public:
+    using Value = Zumbra::Velk::Global::Preferences::PreferenceValue;
+    void EmergencySave() override {}
+    void SaveRawValue(std::string_view key, Value value) override { values[std::string(key)] = std::move(value); }
+    Value LoadRawValue(std::string_view key, Value defaultValue) override
+    {
+        const auto found = values.find(std::string(key));
+        return found != values.end() ? found->second : defaultValue;
+    }
+    std::map<std::string, Value> values;
+};
+
 class DrivingATank : public VehicleActorFixture {
 protected:
     static constexpr int kTankId = 88;
@@ -66,7 +81,7 @@ protected:
     {
         tank = processor->GetSceneObject()->AddComponent<Tank>();
         Wire(tank->services);
-        tank->services.vehicleManagers = {&owner, &special};
+        tank->services.vehicleManagers = {&owner, &special, &policeCars};
         tank->IsInputsAboutCamera = false;
         SetInjected(*tank, "context", static_cast<Zumbra::Corvane::Core::CorvaneContext*>(&context));
         std::string error;
@@ -178,6 +193,48 @@ TEST_F(DrivingATank, TheDeadDriverDropsAfterTheDelayAndTheTankGoesBack)
     EXPECT_EQ(processor->GetCurrentActor(), ragdoll.get());
     EXPECT_TRUE(special.IsContainsID(kTankId));
     EXPECT_FALSE(tank->IsContainsID(kTankId));
+}
+
+TEST_F(DrivingATank, TheOptionsScreensSteeringModeIsReadAtEveryPlay)
+{
+    FakePreferences preferences;
+    tank->services.preferenceManager = &preferences;
+    for (const bool aboutCamera : {false, true, false}) {
+        preferences.values[V::TankPlayerActor::InputsAboutCameraKey] = aboutCamera;
+        ParkTank(200.0f);
+        TakeTank();
+        EXPECT_EQ(tank->IsInputsAboutCamera, aboutCamera);
+        EXPECT_TRUE(radio.on);
+        Channel(InputType::Interact, 1.0f);
+        Channel(InputType::Interact, 0.0f);
+        onFoot->Stop();
+    }
+    preferences.values.clear();
+    ParkTank(200.0f);
+    TakeTank();
+    EXPECT_TRUE(tank->IsInputsAboutCamera) << "camera-relative steering when nothing was chosen";
+}
+
+TEST_F(DrivingATank, RammingAPoliceCarIsReportedButNotAfterTheCrashWreckedTheTank)
+{
+    constexpr int kPoliceCar = 500;
+    policeCars.ids = {kPoliceCar};
+    ParkTank(200.0f);
+    TakeTank();
+    engine::ContactPoint contact;
+    contact.normal = Vector3(0, 0, 1);
+    engine::Collision collision;
+    collision.contactCount = 1;
+    collision.contacts = &contact;
+    collision.relativeVelocity = Vector3(0, 0, 1.0f);
+    tank->CollisionEnter(kTankId, kPoliceCar, collision);
+    ASSERT_EQ(police.crimes.size(), 1u);
+    EXPECT_EQ(police.crimes[0].first, Zumbra::Velk::Mission::Police::Criminal::KnockCarOnCar);
+    Seconds(2.1f);
+    collision.relativeVelocity = Vector3(0, 0, 60.0f);
+    tank->CollisionEnter(kTankId, kPoliceCar, collision);
+    EXPECT_TRUE(tank->IsTankDestroyed());
+    EXPECT_EQ(police.crimes.size(), 1u) << "a crash that wrecks the tank reports nothing";
 }
 
 } // namespace vehicle_actors_test

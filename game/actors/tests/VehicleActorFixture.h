@@ -6,6 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -20,6 +21,10 @@
 #include "game/actors/vehicles/GoToCarPlayerActor.h"
 #include "game/framework/pool/PoolManager.h"
 #include "game/npc/INPCManager.h"
+#include "game/npc/IPoliceManager.h"
+#include "game/npc/IPolicemanHolder.h"
+#include "game/services/sound/RadioController.h"
+#include "game/world/IGpsManager.h"
 #include "game/npc/core/NPCRecords.h"
 #include "game/player/IDontDieManager.h"
 #include "game/player/bodies/PlayerPresenters.h"
@@ -39,6 +44,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,6 +161,11 @@ public:
         }
     }
     std::uint32_t GetGroundedLayerMask() const override { return ~0u; }
+    bool IsCarIDPlayer(int id) const override
+    {
+        PA::IPlayerActor* current = processor != nullptr ? processor->GetCurrentActor() : nullptr;
+        return current != nullptr && current->IsCarIDPlayer(id);
+    }
     struct HitRecord {
         int owner;
         int other;
@@ -165,6 +176,43 @@ public:
     PA::ICurrentActorProcessor* processor = nullptr;
     std::vector<HitRecord> hits;
     int deaths = 0;
+};
+
+/// Police cars standing in an owner of their own, as the AI cars hold them in a chase.
+class FakePoliceCars final : public V::IVehicleManager, public Zumbra::Velk::Mission::Police::IPolicemanHolder {
+public:
+    bool IsContainsID(int id) const override { return ids.count(id) != 0; }
+    std::shared_ptr<V::VehicleStatus> RemoveVehicleControl(int) override { return nullptr; }
+    void AddVehicleControl(std::shared_ptr<V::VehicleStatus>) override {}
+    void GetAlivePolicemansPositions(std::vector<Zumbra::Velk::Mission::RuntimeID::IDPosition>&) override {}
+    bool MakePolicemanActive(int) override { return false; }
+    bool IsIDPoliceman(int id) override { return ids.count(id) != 0; }
+    std::set<int> ids;
+};
+
+class FakePolice final : public Zumbra::Velk::Mission::Police::IPoliceManager {
+public:
+    void PlayerCreateCriminal(Zumbra::Velk::Mission::Police::Criminal type, int injuredID, const Vector3&) override
+    {
+        crimes.push_back({type, injuredID});
+    }
+    std::vector<std::pair<Zumbra::Velk::Mission::Police::Criminal, int>> crimes;
+};
+
+class FakeRadio final : public Zumbra::Velk::Global::Sound::IRadioManager {
+public:
+    void SetActiveRadio(bool status) override { on = status; }
+    void SwitchStation(bool) override {}
+    void FillContentForRadioView(const engine::Sprite*&, std::string&) override {}
+    bool on = false;
+};
+
+class FakeGps final : public Zumbra::Velk::Mission::GPS::IGpsManager {
+public:
+    void SetNewDestination(const Vector3&, Zumbra::Velk::Mission::GPS::GpsLineType) override {}
+    void DeleteDestination(Zumbra::Velk::Mission::GPS::GpsLineType) override {}
+    void SetActiveGps(bool value) override { on = value; }
+    bool on = false;
 };
 
 class RecordingRagdollActor final : public LoggingActor, public PA::IRagdollPlayerActor {
@@ -265,7 +313,11 @@ protected:
         s.statsManager = &stats;
         s.npcManager = &npcs;
         s.destroyedVehiclesManager = &wrecks;
-        s.vehicleManagers = {&owner};
+        s.policeManager = &police;
+        s.radioManager = &radio;
+        s.gpsManager = &gps;
+        s.soundManager = &sound;
+        s.vehicleManagers = {&owner, &policeCars};
     }
 
     /// A parked car record at the origin facing +z, held by the owner.
@@ -351,6 +403,11 @@ protected:
     FakeNPCs npcs;
     FakeStats stats;
     FakeDontDie dontDie;
+    FakePoliceCars policeCars;
+    FakePolice police;
+    FakeRadio radio;
+    FakeGps gps;
+    player_test::FakeSound sound;
     engine::Random random{7};
     V::CarInfo info;
 };

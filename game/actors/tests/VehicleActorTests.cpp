@@ -173,6 +173,13 @@ TEST_F(GettingIntoACar, ACarDestroyedOnTheWayDropsItsCrewAsRagdollsBeforeTheWrec
     EXPECT_EQ(wrecks.npcCallsBeforeWreck[0], 4u) << "the crew is handed over before the wreck exists";
 }
 
+TEST_F(GettingIntoACar, ABodyWhoseControllerLacksTheGetInParametersWalksToTheCarWithoutWarnings)
+{
+    engine::ScopedLogCapture log;
+    ASSERT_TRUE(Drive()) << "the on-foot controller has none of the getting-in parameters";
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "no parameter"));
+}
+
 class DrivingACar : public GettingIntoACar {};
 
 TEST_F(DrivingACar, TheThrottleStopsAtTheSpeedLimitWhileBrakingAndReversingStillWork)
@@ -267,6 +274,55 @@ TEST_F(DrivingACar, ADestroyedCarKillsThePlayerInTheWreckAndTheExitButtonReadsNo
     Seconds(1.2f);
     EXPECT_EQ(processor->GetCurrentActor(), ragdoll.get()) << "after the delay the dead player drops as a ragdoll";
     EXPECT_EQ(owner.log, std::vector<std::string>{"Remove:77"}) << "a wreck never goes back to the traffic";
+}
+
+namespace {
+
+engine::Collision Bump(engine::ContactPoint& contact, float impact)
+{
+    contact.normal = Vector3(0, 0, 1);
+    engine::Collision collision;
+    collision.contactCount = 1;
+    collision.contacts = &contact;
+    collision.relativeVelocity = Vector3(0, 0, impact);
+    return collision;
+}
+
+} // namespace
+
+TEST_F(DrivingACar, RammingAPoliceCarIsReportedOnceInTwoSeconds)
+{
+    constexpr int kPoliceCar = 500;
+    policeCars.ids = {kPoliceCar};
+    ASSERT_TRUE(Drive());
+    engine::ContactPoint contact;
+    struct Step {
+        const char* name;
+        int other;
+        float waitBefore;
+        std::size_t crimes;
+    };
+    for (const Step& step : {Step{"first bump of a police car", kPoliceCar, 0.0f, 1u},
+                             Step{"again 0.5 s later", kPoliceCar, 0.5f, 1u},
+                             Step{"a civilian car", 9, 0.0f, 1u},
+                             Step{"the police car after the cooldown", kPoliceCar, 2.0f, 2u}}) {
+        Seconds(step.waitBefore);
+        car->CollisionEnter(kCarId, step.other, Bump(contact, 1.0f));
+        ASSERT_EQ(police.crimes.size(), step.crimes) << step.name;
+    }
+    EXPECT_EQ(police.crimes.back().first, Zumbra::Velk::Mission::Police::Criminal::KnockCarOnCar);
+    EXPECT_EQ(police.crimes.back().second, kPoliceCar);
+}
+
+TEST_F(DrivingACar, TheGpsAndTheRadioRunOnlyWhileThePlayerDrives)
+{
+    ASSERT_TRUE(Drive());
+    EXPECT_TRUE(gps.on);
+    EXPECT_TRUE(radio.on);
+    Channel(InputType::Interact, 1.0f);
+    Channel(InputType::Interact, 0.0f);
+    EXPECT_FALSE(gps.on) << "getting out switches the route off";
+    EXPECT_FALSE(radio.on);
 }
 
 class GettingOutOfACar : public GettingIntoACar {};

@@ -13,12 +13,15 @@
 #include "game/player/ICameraManager.h"
 #include "game/player/IDontDieManager.h"
 #include "game/player/IInputManager.h"
+#include "game/player/IInventoryManager.h"
 #include "game/player/IPlayerManager.h"
 #include "game/player/models/ModelHelper.h"
 #include "game/quests/IQuestManager.h"
 #include "game/services/meta/AchievementManager.h"
 #include "game/services/meta/StatsManager.h"
+#include "game/services/sound/RadioController.h"
 #include "game/services/sound/SoundManager.h"
+#include "game/world/IGpsManager.h"
 #include "game/vehicles/IDestroyedVehiclesManager.h"
 #include "game/vehicles/IVehiclePresenter.h"
 #include "game/vehicles/IVehicleManager.h"
@@ -50,31 +53,16 @@ using Velk::Common::Input::InputType;
 namespace {
 
 constexpr const char* CarCameraMode = "ThirdPersonCarCameraBehaviour";
-constexpr const char* CarInWaterCameraMode = "CarInWaterCameraName";
 
-float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 float SignOf(float value) { return value >= 0.0f ? 1.0f : -1.0f; }
-
-engine::Rigidbody* BodyOf(IComplexCarPresenter* presenter)
-{
-    auto* withBody = dynamic_cast<Common::IRigidBody*>(presenter);
-    return withBody != nullptr ? withBody->GetRigidBody() : nullptr;
-}
-
-engine::Transform* RootOf(IVehiclePresenter* presenter)
-{
-    engine::SceneObject* root = presenter != nullptr ? presenter->GetRootSceneObject() : nullptr;
-    return root != nullptr ? root->GetTransform() : nullptr;
-}
 
 } // namespace
 
-CarPlayerActor::CarPlayerActor() { collisionFilter.reserve(16); }
+CarPlayerActor::CarPlayerActor() = default;
 
 CarPlayerActor::CarPlayerActor(const CarPlayerActor& other)
     : engine::Component(other), damageProbability(other.damageProbability), underWaterDPS(other.underWaterDPS)
 {
-    collisionFilter.reserve(16);
 }
 
 CarPlayerActor::~CarPlayerActor() = default;
@@ -90,28 +78,22 @@ void CarPlayerActor::Play(std::shared_ptr<CarStatus> status, IComplexCarPresente
     isStopped = false;
     isPlayerDead = false;
     isRagdollDropped = false;
-    isCarDestroyed = false;
     deadTime = 0.0f;
 
-    carStatus = std::move(status);
-    carInfo = carStatus != nullptr ? dynamic_cast<const CarInfo*>(carStatus->Info) : nullptr;
-    ComputeStats();
-
+    carInfo = status != nullptr ? dynamic_cast<const CarInfo*>(status->Info) : nullptr;
+    core.Hold(std::move(status), carInfo, carPresenter);
     presenter = carPresenter;
-    body = engine::Handle<engine::Rigidbody>(BodyOf(presenter));
     vehicle = presenter != nullptr ? presenter->GetCarVehicle() : nullptr;
-    carPresenterTransform = engine::Handle<engine::Transform>(RootOf(presenter));
 
     if (services.cameraManager != nullptr && carInfo != nullptr) {
-        services.cameraManager->SetFollowTarget(carPresenterTransform.Get(), false);
+        services.cameraManager->SetFollowTarget(core.root.Get(), false);
         services.cameraManager->SetMode(CarCameraMode, carInfo->vehicleName, false);
         const engine::Vector3& size = carInfo->vehicleDimensions;
         services.cameraManager->SetFollowTargetBounds({0.0f, size.y / 2.0f, 0.0f}, size * CarDimensionsToCameraBounds);
     }
     Subscribe(true);
 
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
+    Player::IPlayerPresenter* player = core.PlayerBody();
     if (player != nullptr && carInfo != nullptr) {
         if (carInfo->HidePlayerHat) {
             player->ToggleHatAccessory(false);
@@ -130,41 +112,44 @@ void CarPlayerActor::Play(std::shared_ptr<CarStatus> status, IComplexCarPresente
     }
     ikController.StartIKControl(IKWeightSmoothTime);
 
-    if (services.questManager != nullptr && carStatus != nullptr && carInfo != nullptr) {
-        services.questManager->GetActionReceiver().VehicleChangeHPAction(
-            carStatus->VehicleID, carStatus->VehicleID, carStatus->CurrentHealth, static_cast<float>(carInfo->defaultHealth));
+    if (services.questManager != nullptr && core.status != nullptr && carInfo != nullptr) {
+        services.questManager->GetActionReceiver().VehicleChangeHPAction(core.status->VehicleID, core.status->VehicleID,
+                                                                        core.status->CurrentHealth,
+                                                                        static_cast<float>(carInfo->defaultHealth));
     }
-    if (services.statsManager != nullptr) {
-        services.statsManager->AddListener<Velk::Common::EventController::StatsRecalculateEvent>(
-            Velk::Common::EventController::Listener<Velk::Common::EventController::StatsRecalculateEventParametrs>::Bind(
-                this, &CarPlayerActor::OnStatsRecalculate),
-            Velk::Common::EventController::EventContextType::Scene);
+    core.ListenToStats(true);
+    if (services.radioManager != nullptr) {
+        services.radioManager->SetActiveRadio(true);
+    }
+    if (carInfo != nullptr) {
+        EquipGuns();
     }
     isDamageByProbability = carInfo != nullptr && carInfo->DamagePlayerByProbability;
-    RefreshDamageEffect();
-    if (engine::Rigidbody* rigidbody = body.Get()) {
+    core.RefreshDamageEffect();
+    if (services.gpsManager != nullptr) {
+        services.gpsManager->SetActiveGps(true);
+    }
+    if (engine::Rigidbody* rigidbody = core.body.Get()) {
         lastPosition = rigidbody->Position();
     }
 }
 
-void CarPlayerActor::ComputeStats()
+std::shared_ptr<CarStatus> CarPlayerActor::Status() const { return std::static_pointer_cast<CarStatus>(core.status); }
+
+void CarPlayerActor::EquipGuns()
 {
-    if (carInfo == nullptr || carStatus == nullptr) {
+    // The control panel's shoot buttons fire slots 0 and 1; the muzzles are the turrets'.
+    if (services.inventoryManager == nullptr || presenter == nullptr) {
         return;
     }
-    const auto stat = [this](const char* name) {
-        return services.statsManager != nullptr ? services.statsManager->GetStatValue(name) : 0.0f;
-    };
-    const float defaultHealth = static_cast<float>(carInfo->defaultHealth);
-    carMaxHP = stat("Stat/CarControl/Health") + defaultHealth;
-    carHP = defaultHealth > 0.0f ? carStatus->CurrentHealth / defaultHealth * carMaxHP : 0.0f;
-    carSpeedLimit = carInfo->MinSpeedLimit + stat("Stat/CarControl/Speed") * (carInfo->MaxSpeedLimit - carInfo->MinSpeedLimit);
-    accInputLimit = stat("Stat/CarControl/Acceleration") + DefaultAccelerationLimit;
-}
-
-void CarPlayerActor::OnStatsRecalculate(const Velk::Common::EventController::StatsRecalculateEventParametrs&)
-{
-    ComputeStats();
+    if (carInfo->mainGunAvailable) {
+        const std::span<engine::Transform* const> muzzles = presenter->GetMainGunsFireTransforms();
+        services.inventoryManager->EquipVehicleWeapon(carInfo->mainGunWeaponName, {muzzles.begin(), muzzles.end()}, 0);
+    }
+    if (carInfo->secondGunAvailable) {
+        const std::span<engine::Transform* const> muzzles = presenter->GetSecondGunsFireTransforms();
+        services.inventoryManager->EquipVehicleWeapon(carInfo->secondGunWeaponName, {muzzles.begin(), muzzles.end()}, 1);
+    }
 }
 
 void CarPlayerActor::Subscribe(bool on)
@@ -194,7 +179,7 @@ void CarPlayerActor::Subscribe(bool on)
 
 void CarPlayerActor::OnVertical(const float& value)
 {
-    yAxis = value > 0.0f ? std::min(accInputLimit, value) : std::max(-accInputLimit, value);
+    yAxis = value > 0.0f ? std::min(core.accInputLimit, value) : std::max(-core.accInputLimit, value);
 }
 
 void CarPlayerActor::OnJump(const float& value)
@@ -202,8 +187,8 @@ void CarPlayerActor::OnJump(const float& value)
     if (value <= 0.0f || carInfo == nullptr || !carInfo->IsAbleToJump || vehicle == nullptr || vehicle->groundedWheels < 1) {
         return;
     }
-    if (engine::Rigidbody* rigidbody = body.Get()) {
-        const engine::Vector3 up = carPresenterTransform ? carPresenterTransform->Up() : engine::Vector3::Up();
+    if (engine::Rigidbody* rigidbody = core.body.Get()) {
+        const engine::Vector3 up = core.root ? core.root->Up() : engine::Vector3::Up();
         rigidbody->AddForce(up * (carInfo->JumpForce * value * vehicle->velMag), engine::ForceMode::VelocityChange);
     }
 }
@@ -211,15 +196,15 @@ void CarPlayerActor::OnJump(const float& value)
 void CarPlayerActor::OnInteract(const float& value)
 {
     // A destroyed vehicle has no body left to climb out of: the player dies in the wreck instead.
-    if (value != 1.0f || isStopped || isCarDestroyed || presenter == nullptr || services.getOutActor == nullptr) {
+    if (value != 1.0f || isStopped || core.destroyed || presenter == nullptr || services.getOutActor == nullptr) {
         return;
     }
-    std::shared_ptr<CarStatus> status = carStatus;
+    std::shared_ptr<CarStatus> status = Status();
     IComplexCarPresenter* carPresenter = presenter;
     Stop();
-    carStatus.reset();
+    core.status.reset();
+    core.DropBody();
     presenter = nullptr;
-    body = {};
     services.getOutActor->Play(std::move(status), carPresenter, &ikController);
 }
 
@@ -227,11 +212,11 @@ void CarPlayerActor::OnInteract(const float& value)
 
 void CarPlayerActor::ProcessFixedUpdate()
 {
-    if (vehicle == nullptr || isStopped || isCarDestroyed) {
+    if (vehicle == nullptr || isStopped || core.destroyed) {
         return;
     }
-    engine::Rigidbody* rigidbody = body.Get();
-    engine::Transform* root = carPresenterTransform.Get();
+    engine::Rigidbody* rigidbody = core.body.Get();
+    engine::Transform* root = core.root.Get();
     if (rigidbody == nullptr || root == nullptr) {
         return;
     }
@@ -240,7 +225,7 @@ void CarPlayerActor::ProcessFixedUpdate()
     const float speed = forwardVelocity * MsecToKmh;
     float throttle = 0.0f;
     if (!isInWater && !isPlayerDead) {
-        if (std::fabs(speed) < carSpeedLimit) {
+        if (std::fabs(speed) < core.speedLimit) {
             throttle = yAxis;
         } else if (SignOf(yAxis) != SignOf(speed)) {
             throttle = yAxis;
@@ -278,7 +263,7 @@ void CarPlayerActor::ProcessUpdate()
         }
         if (deadTime > delay && !isRagdollDropped) {
             isRagdollDropped = true;
-            UnparentPlayer();
+            core.UnparentPlayer();
             RemoveVehicle();
             Stop();
             if (services.ragdollActor != nullptr) {
@@ -287,95 +272,19 @@ void CarPlayerActor::ProcessUpdate()
             return;
         }
     }
-    if (vehicle != nullptr && !isStopped && !isCarDestroyed) {
-        EngineSound();
-        ScreechSound();
+    if (vehicle != nullptr && !isStopped && !core.destroyed && services.soundManager != nullptr && carInfo != nullptr) {
+        sounds.Process(*services.soundManager, *vehicle, *carInfo, core.root.Get(), engine::Time::DeltaTime());
     }
     if (!isStopped) {
-        Water();
-    }
-}
-
-void CarPlayerActor::EngineSound()
-{
-    if (services.soundManager == nullptr || carInfo == nullptr || carInfo->GearSoundSettings.empty()) {
-        return;
-    }
-    const int gear = vehicle->GetCurrentGear();
-    const int count = static_cast<int>(carInfo->GearSoundSettings.size());
-    const Car::GearEngineSoundSettings& settings = carInfo->GearSoundSettings[static_cast<std::size_t>(std::clamp(gear, 0, count - 1))];
-    if (gear != curGear) {
-        if (engineSoundID > 0) {
-            services.soundManager->Stop(engineSoundID);
-        }
-        engineSoundID = services.soundManager->Play(settings.Sound, carPresenterTransform.Get(), 1.0f);
-        curGear = gear;
-    }
-    const float dt = engine::Time::DeltaTime();
-    const float target = Lerp(settings.PitchMin, settings.PitchMax, settings.PitchCurve.Evaluate(vehicle->GetTargetEnginePitch()));
-    curEnginePitch = Lerp(curEnginePitch, target, settings.PitchChangeSpeed * dt);
-    curEngineVolume = Lerp(curEngineVolume, target * 0.7f + 0.3f, dt * 20.0f);
-    services.soundManager->SetPitch(engineSoundID, curEnginePitch);
-    services.soundManager->SetVolume(engineSoundID, curEngineVolume);
-}
-
-void CarPlayerActor::ScreechSound()
-{
-    if (services.soundManager == nullptr || carInfo == nullptr) {
-        return;
-    }
-    const float amount = vehicle->GetWheelScreechAmount();
-    const float dt = engine::Time::DeltaTime();
-    if (amount > 0.0f) {
-        if (screechSoundID <= 0) {
-            screechSoundID = services.soundManager->Play(carInfo->BrakeSound, carPresenterTransform.Get(), 1.0f);
-        }
-        curScreechVolume = Lerp(curScreechVolume, amount * 0.8f, dt * 20.0f);
-        curScreechPitch = Lerp(curScreechPitch, amount * 0.5f + 0.5f, dt * 20.0f);
-        services.soundManager->SetVolume(screechSoundID, curScreechVolume);
-        services.soundManager->SetPitch(screechSoundID, curScreechPitch);
-    } else if (screechSoundID > 0) {
-        services.soundManager->Stop(screechSoundID);
-        screechSoundID = -1;
-    }
-}
-
-void CarPlayerActor::Water()
-{
-    if (services.waterManager == nullptr || services.playerManager == nullptr) {
-        return;
-    }
-    Player::IPlayerPresenter* player = services.playerManager->GetCurrentPlayerPresenter();
-    if (player == nullptr || player->GetTransform() == nullptr) {
-        return;
-    }
-    const Mission::Water::WaterInteractionType water =
-        services.waterManager->GetWaterInteractionType(player->GetTransform()->Position());
-    isInWater = water == Mission::Water::WaterInteractionType::Swiming || water == Mission::Water::WaterInteractionType::Underwater;
-    services.waterManager->ToggleUnderwaterEffect(isInWater);
-    const std::string vehicleName = carInfo != nullptr ? carInfo->vehicleName : std::string();
-    if (isInWater) {
-        if (services.cameraManager != nullptr) {
-            services.cameraManager->SetMode(CarInWaterCameraMode, vehicleName, false);
-        }
-        services.playerManager->Hit(services.playerManager->GetPlayerID(), -1, underWaterDPS * engine::Time::DeltaTime(),
-                                    DamageType::Water, player->GetTransform()->Position(), engine::Vector3::Zero());
-    } else if (services.cameraManager != nullptr) {
-        services.cameraManager->SetMode(CarCameraMode, vehicleName, false);
+        isInWater = core.DeepWater(CarCameraMode, underWaterDPS);
     }
 }
 
 // ---- protocol answers ----
 
-engine::Vector3 CarPlayerActor::GetPlayerPosition() const
-{
-    return carPresenterTransform ? carPresenterTransform->Position() : engine::Vector3::Zero();
-}
+engine::Vector3 CarPlayerActor::GetPlayerPosition() const { return core.Position(); }
 
-engine::Quaternion CarPlayerActor::GetPlayerRotation() const
-{
-    return carPresenterTransform ? carPresenterTransform->Rotation() : engine::Quaternion::Identity();
-}
+engine::Quaternion CarPlayerActor::GetPlayerRotation() const { return core.Rotation(); }
 
 engine::Vector3 CarPlayerActor::GetNPCTargetOffset() const
 {
@@ -406,46 +315,23 @@ bool CarPlayerActor::TeleportPlayer(const engine::Vector3& pos, const engine::Qu
 
 engine::Vector3 CarPlayerActor::GetPlayerVelocity() const
 {
-    const engine::Rigidbody* rigidbody = vehicle != nullptr ? body.Get() : nullptr;
-    return rigidbody != nullptr ? rigidbody->Velocity() : engine::Vector3::Zero();
+    return vehicle != nullptr ? core.Velocity() : engine::Vector3::Zero();
 }
 
 bool CarPlayerActor::IsOnGround() const { return vehicle != nullptr && vehicle->groundedWheels > 0; }
 
-bool CarPlayerActor::IsVehicleAlive() const { return carStatus != nullptr && !carStatus->IsDead; }
+bool CarPlayerActor::IsVehicleAlive() const { return core.status != nullptr && !core.status->IsDead; }
 
-bool CarPlayerActor::IsContainsID(int id) const
-{
-    return !isStopped && carStatus != nullptr && carStatus->VehicleID == id;
-}
+bool CarPlayerActor::IsContainsID(int id) const { return !isStopped && core.Holds(id); }
 
 void CarPlayerActor::SetCarRemovableInactiveSector(int idCar, bool removableInactiveSector)
 {
-    if (carStatus != nullptr && carStatus->VehicleID == idCar) {
-        carStatus->RemovableInactiveSector = removableInactiveSector;
+    if (core.Holds(idCar)) {
+        core.status->RemovableInactiveSector = removableInactiveSector;
     }
 }
 
-void CarPlayerActor::RepairVehicle(float amount)
-{
-    carHP = std::clamp(carHP + amount, 0.0f, carMaxHP);
-    SyncRecordHealth();
-    RefreshDamageEffect();
-}
-
-void CarPlayerActor::SyncRecordHealth()
-{
-    if (carStatus != nullptr && carInfo != nullptr && carMaxHP > 0.0f) {
-        carStatus->CurrentHealth = carHP / carMaxHP * static_cast<float>(carInfo->defaultHealth);
-    }
-}
-
-void CarPlayerActor::RefreshDamageEffect()
-{
-    if (carStatus != nullptr && presenter != nullptr && services.vfxManager != nullptr) {
-        VehicleUtils::ProcessDamageEffect(*carStatus, damageVFX, *services.vfxManager, presenter->GetDamageParticlePoint());
-    }
-}
+void CarPlayerActor::RepairVehicle(float amount) { core.Repair(amount); }
 
 // ---- damage ----
 
@@ -457,28 +343,22 @@ float CarPlayerActor::Uniform()
 void CarPlayerActor::Hit(int ownerID, int otherID, float damage, DamageType damageType, const engine::Vector3& hitPos,
                          const engine::Vector3& hitDir)
 {
-    if (carStatus == nullptr || presenter == nullptr || isStopped || ownerID != carStatus->VehicleID || carInfo == nullptr) {
+    if (core.status == nullptr || presenter == nullptr || isStopped || ownerID != core.status->VehicleID ||
+        carInfo == nullptr) {
         return;
     }
     std::span<Helpers::VehicleSit> seats = presenter->GetSeats();
     engine::Transform* check = seats.empty() ? nullptr : seats[0].GetDamageCheckSitPosition();
     Player::IPlayerManager* player = services.playerManager;
-    const auto sparks = [&] {
-        if (damageType == DamageType::Bullet && services.vfxManager != nullptr) {
-            hitVFX.Set("Hit/Sparks");
-            hitVFX.Set(hitPos, -hitDir);
-            services.vfxManager->EmitEffect(hitVFX);
-        }
-    };
     if (carInfo->prototype == VehiclePrototype::Bicycle) {
         const bool spared = isDamageByProbability && Uniform() <= damageProbability;
         if (!spared && player != nullptr) {
             player->Hit(player->GetPlayerID(), otherID, damage, damageType, check != nullptr ? check->Position() : hitPos,
                         hitDir);
         }
-        if (carHP > 0.0f && presenter != nullptr && !isStopped) {
-            RefreshDamageEffect();
-            sparks();
+        if (core.hp > 0.0f && presenter != nullptr && !isStopped) {
+            core.RefreshDamageEffect();
+            core.HitSparks(damageType, hitPos, hitDir);
             DamageVehicle(damage, true);
         }
         return;
@@ -492,72 +372,42 @@ void CarPlayerActor::Hit(int ownerID, int otherID, float damage, DamageType dama
             return;
         }
     }
-    if (carHP > 0.0f) {
-        RefreshDamageEffect();
-        sparks();
+    if (core.hp > 0.0f) {
+        core.RefreshDamageEffect();
+        core.HitSparks(damageType, hitPos, hitDir);
         DamageVehicle(damage, true);
     }
 }
 
 void CarPlayerActor::DamageVehicle(float damage, bool allowOffer)
 {
-    if (carInfo == nullptr || carInfo->invulnerable || isCarDestroyed) {
+    if (carInfo == nullptr || carInfo->invulnerable || core.destroyed) {
         return;
     }
     if (services.dontDieManager != nullptr && services.dontDieManager->IsGodMode()) {
         return;
     }
-    if (allowOffer && carHP <= damage && services.dontDieManager != nullptr) {
+    if (allowOffer && core.hp <= damage && services.dontDieManager != nullptr) {
         if (services.dontDieManager->TrySavePlayer([this, damage] { DamageVehicle(damage, false); })) {
             return;
         }
     }
-    carHP -= damage;
-    SyncRecordHealth();
-    RefreshDamageEffect();
+    const bool wrecked = core.Damage(damage);
     if (services.questManager != nullptr) {
-        services.questManager->GetActionReceiver().VehicleChangeHPAction(
-            carStatus->VehicleID, carStatus->VehicleID, carStatus->CurrentHealth, static_cast<float>(carInfo->defaultHealth));
+        services.questManager->GetActionReceiver().VehicleChangeHPAction(core.status->VehicleID, core.status->VehicleID,
+                                                                        core.status->CurrentHealth,
+                                                                        static_cast<float>(carInfo->defaultHealth));
     }
-    if (carHP <= 0.0f && !carStatus->IsDead) {
+    if (wrecked) {
         DestroyVehicle();
     }
 }
 
 void CarPlayerActor::DestroyVehicle()
 {
-    UnparentPlayer();
-    if (damageVFX.Type() != VehicleDamageEffectParametrs::NoEffect && !damageVFX.Type().empty() &&
-        services.vfxManager != nullptr) {
-        services.vfxManager->StopEffect(damageVFX);
-    }
-    damageVFX.Set(std::string(VehicleDamageEffectParametrs::NoEffect));
-    carStatus->SaveData(*presenter);
-    if (services.poolManager != nullptr) {
-        services.poolManager->ReturnToPool(presenter->GetRootSceneObject());
-    }
+    core.DestroyIntoWreck();
     presenter = nullptr;
-    body = {};
     vehicle = nullptr;
-    isCarDestroyed = true;
-    engine::Transform* wreck = services.destroyedVehiclesManager != nullptr
-                                   ? services.destroyedVehiclesManager->DestroyVehicle(carStatus)
-                                   : nullptr;
-    if (!carStatus->IsDead) {
-        carStatus->IsDead = true;
-    }
-    carPresenterTransform = engine::Handle<engine::Transform>(wreck);
-    if (services.cameraManager != nullptr && wreck != nullptr) {
-        services.cameraManager->SetFollowTarget(wreck, false);
-    }
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
-    if (player != nullptr && player->GetTransform() != nullptr && wreck != nullptr) {
-        player->GetTransform()->SetParent(wreck, true);
-    }
-    if (services.playerManager != nullptr) {
-        services.playerManager->CallDie();
-    }
 }
 
 void CarPlayerActor::Explode(int id, int initiatorID, const engine::Vector3& closestPoint,
@@ -565,7 +415,7 @@ void CarPlayerActor::Explode(int id, int initiatorID, const engine::Vector3& clo
                              engine::ForceMode applyForceMode)
 {
     Hit(id, initiatorID, damage, damageType, GetPlayerPosition(), explosionDirection);
-    engine::Rigidbody* rigidbody = presenter != nullptr ? body.Get() : nullptr;
+    engine::Rigidbody* rigidbody = presenter != nullptr ? core.body.Get() : nullptr;
     if (rigidbody != nullptr && carInfo != nullptr) {
         rigidbody->AddForceAtPosition(explosionDirection * (force * carInfo->explosionForceMultiplier), closestPoint,
                                       applyForceMode);
@@ -577,35 +427,31 @@ void CarPlayerActor::ApplyJumperForce(int id, const engine::Vector3& force)
     if (!IsContainsID(id)) {
         return;
     }
-    if (engine::Rigidbody* rigidbody = presenter != nullptr ? body.Get() : nullptr) {
+    if (engine::Rigidbody* rigidbody = presenter != nullptr ? core.body.Get() : nullptr) {
         rigidbody->AddForce(force, engine::ForceMode::VelocityChange);
     }
 }
 
 void CarPlayerActor::CollisionEnter(int ownerID, int otherID, const engine::Collision& collision)
 {
-    if (carStatus == nullptr || isStopped || ownerID != carStatus->VehicleID || collision.contactCount <= 0 ||
+    if (core.status == nullptr || isStopped || ownerID != core.status->VehicleID || collision.contactCount <= 0 ||
         presenter == nullptr) {
         return;
     }
-    CrashEffects(otherID, collision);
-    engine::Vector3 normals;
-    for (int i = 0; i < collision.contactCount; ++i) {
-        normals += collision.GetContact(i).normal;
-    }
-    const float impact = engine::Vector3::Dot(collision.relativeVelocity, normals.Normalized());
+    core.CollideEffects(otherID, collision);
+    const float impact = VehicleActorCore::Impact(collision);
     if (impact > MinSpeedForCollisionDestruction) {
         DamageVehicle(impact * DamagePerSpeed, true);
-        if (isCarDestroyed || isStopped) {
+        if (core.destroyed || isStopped) {
             return;
         }
     }
+    core.ReportRamming(ownerID, otherID);
     if (carInfo != nullptr && VehicleUtils::NeedDropToRagdoll(collision, *carInfo, *presenter)) {
         isRagdollDropped = true;
-        UnparentPlayer();
+        core.UnparentPlayer();
         const engine::Vector3 velocity = -collision.relativeVelocity;
-        Player::IPlayerPresenter* player =
-            services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
+        Player::IPlayerPresenter* player = core.PlayerBody();
         if (player != nullptr && player->GetRigidbody() != nullptr) {
             player->GetRigidbody()->SetVelocity(velocity);
         }
@@ -617,49 +463,9 @@ void CarPlayerActor::CollisionEnter(int ownerID, int otherID, const engine::Coll
     }
 }
 
-void CarPlayerActor::CrashEffects(int otherID, const engine::Collision& collision)
-{
-    const float now = engine::Time::GameTime();
-    if (now - lastCollideTime > CrashEffectCooldown) {
-        collisionFilter.clear();
-    } else if (const auto found = collisionFilter.find(otherID); found != collisionFilter.end()) {
-        lastCollideTime = found->second;
-        if (now - found->second < CrashEffectCooldown) {
-            return;
-        }
-        collisionFilter.erase(found);
-    }
-    const engine::ContactPoint contact = collision.GetContact(0);
-    const engine::Vector3 v = collision.relativeVelocity;
-    const float c = engine::Vector3::Dot(v, contact.normal);
-    if (c < MinSpeedForLightCrashSound) {
-        return;
-    }
-    if (services.vfxManager != nullptr) {
-        const engine::Vector3 n = contact.normal;
-        sparksVFX.Set(contact.point, engine::Vector3::Cross(engine::Vector3::Cross(n, v), n).Normalized() + v);
-        services.vfxManager->EmitEffect(sparksVFX);
-    }
-    if (services.soundManager != nullptr) {
-        services.soundManager->Play(c < MinSpeedForHardCrashSound ? "Hit/Car/Light" : "Hit/Car/Hard", contact.point, 1.0f);
-    }
-    collisionFilter[otherID] = now;
-    lastCollideTime = now;
-}
-
 void CarPlayerActor::PlayerHit(float, DamageType damageType, const engine::Vector3& hitPos, const engine::Vector3& hitDir)
 {
-    if (damageType != DamageType::Blunt && damageType != DamageType::Bullet) {
-        return;
-    }
-    if (services.soundManager != nullptr) {
-        services.soundManager->Play(damageType == DamageType::Blunt ? "Hit/Melee/Body" : "Hit/Bullet/Body", hitPos, 1.0f);
-    }
-    if (services.vfxManager != nullptr) {
-        hitVFX.Set("Hit/Blood");
-        hitVFX.Set(hitPos, -hitDir);
-        services.vfxManager->EmitEffect(hitVFX);
-    }
+    core.PlayerHitEffects(damageType, hitPos, hitDir);
 }
 
 void CarPlayerActor::PlayerDie()
@@ -671,16 +477,12 @@ void CarPlayerActor::PlayerDie()
         presenter->GetSeats()[0].Open(true);
     }
     ikController.SetIKWeight(0.0f, 1.0f, 0.0f);
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
-    if (player != nullptr && player->GetAnimator() != nullptr) {
-        player->GetAnimator()->SetTrigger(VehicleUtils::PlayerDieHash);
-    }
+    core.PlayDieAnimation();
 }
 
 void CarPlayerActor::PlayerResurrect()
 {
-    UnparentPlayer();
+    core.UnparentPlayer();
     RemoveVehicle();
     Stop();
     if (services.defaultActor != nullptr) {
@@ -690,35 +492,11 @@ void CarPlayerActor::PlayerResurrect()
 
 // ---- leaving ----
 
-void CarPlayerActor::UnparentPlayer()
-{
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
-    if (player != nullptr && player->GetTransform() != nullptr) {
-        player->GetTransform()->SetParent(nullptr, true);
-    }
-}
-
 void CarPlayerActor::RemoveVehicle()
 {
-    if (services.vfxManager != nullptr && !damageVFX.Type().empty() &&
-        damageVFX.Type() != VehicleDamageEffectParametrs::NoEffect) {
-        services.vfxManager->StopEffect(damageVFX);
-    }
-    damageVFX.Set(std::string(VehicleDamageEffectParametrs::NoEffect));
-    if (!isCarDestroyed && carStatus != nullptr && presenter != nullptr) {
-        carStatus->SaveData(*presenter);
-        if (services.poolManager != nullptr) {
-            services.poolManager->ReturnToPool(presenter->GetRootSceneObject());
-        }
-        presenter = nullptr;
-        body = {};
-        vehicle = nullptr;
-        if (IVehicleManager* owner = services.CarOwner()) {
-            owner->AddVehicleControl(carStatus);
-        }
-    }
-    carStatus.reset();
+    core.Release(services.CarOwner());
+    presenter = nullptr;
+    vehicle = nullptr;
 }
 
 void CarPlayerActor::Stop()
@@ -730,8 +508,7 @@ void CarPlayerActor::Stop()
     if (services.waterManager != nullptr) {
         services.waterManager->ToggleUnderwaterEffect(false);
     }
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
+    Player::IPlayerPresenter* player = core.PlayerBody();
     if (player != nullptr) {
         player->ShowWeapon(true);
         player->ToggleHatAccessory(true);
@@ -741,26 +518,18 @@ void CarPlayerActor::Stop()
     vehicle = nullptr;
     carInfo = nullptr;
     isStopped = true;
-    if (services.statsManager != nullptr) {
-        services.statsManager->RemoveListener<Velk::Common::EventController::StatsRecalculateEvent>(
-            Velk::Common::EventController::Listener<Velk::Common::EventController::StatsRecalculateEventParametrs>::Bind(
-                this, &CarPlayerActor::OnStatsRecalculate),
-            Velk::Common::EventController::EventContextType::Scene);
+    core.ListenToStats(false);
+    core.ClearCollisions();
+    sounds.Stop(services.soundManager);
+    if (services.radioManager != nullptr) {
+        services.radioManager->SetActiveRadio(false);
     }
-    collisionFilter.clear();
-    if (services.soundManager != nullptr) {
-        if (engineSoundID > 0) {
-            services.soundManager->Stop(engineSoundID);
-        }
-        if (screechSoundID > 0) {
-            services.soundManager->Stop(screechSoundID);
-        }
+    if (services.inventoryManager != nullptr) {
+        services.inventoryManager->UnequipVehicleWeapon();
     }
-    engineSoundID = -1;
-    screechSoundID = -1;
-    curGear = -1;
-    curEnginePitch = 1.0f;
-    curEngineVolume = 1.0f;
+    if (services.gpsManager != nullptr) {
+        services.gpsManager->SetActiveGps(false);
+    }
 }
 
 } // namespace Zumbra::Velk::Mission::Vehicle

@@ -10,16 +10,15 @@
 #include "engine/math/Random.h"
 #include "engine/math/Vector.h"
 #include "game/actors/vehicles/HumanoidInVehicleIKController.h"
+#include "game/actors/vehicles/VehicleActorCore.h"
 #include "game/actors/vehicles/VehicleActorServices.h"
 #include "game/framework/data/Dialing.h"
 #include "game/framework/events/EventFamilies.h"
 #include "game/player/shooting/ShootUtils.h"
-#include "game/services/presentation/VFXManager.h"
 #include "game/vehicles/IPlayerActorWithVehicle.h"
 #include "game/vehicles/IVehicleActors.h"
 
 #include <memory>
-#include <unordered_map>
 
 namespace engine {
 class Rigidbody;
@@ -54,7 +53,6 @@ public:
     static constexpr float CollisionCooldown = 2.0f;
     static constexpr float DamagePerSpeed = 1.0f;
     static constexpr float IKWeightSmoothTime = 0.5f;
-    static constexpr float CrashEffectCooldown = 1.0f;
 
     CarPlayerActor();
     CarPlayerActor(const CarPlayerActor& other);
@@ -99,8 +97,8 @@ public:
     // ---- IPlayerActorWithVehicle
     bool IsVehicleInited() const override { return carInfo != nullptr; }
     bool IsVehicleAlive() const override;
-    float GetVehicleHP() const override { return carHP; }
-    float GetVehicleMaxHP() const override { return carMaxHP; }
+    float GetVehicleHP() const override { return core.hp; }
+    float GetVehicleMaxHP() const override { return core.maxHP; }
     void RepairVehicle(float amount) override;
     void SetCarRemovableInactiveSector(int idCar, bool removableInactiveSector) override;
 
@@ -123,12 +121,12 @@ public:
     engine::Random* random = nullptr;
 
     // ---- read by tests and the headless run
-    const std::shared_ptr<CarStatus>& Status() const { return carStatus; }
+    std::shared_ptr<CarStatus> Status() const;
     IComplexCarPresenter* Presenter() const { return presenter; }
-    float SpeedLimit() const { return carSpeedLimit; }
-    float AccInputLimit() const { return accInputLimit; }
+    float SpeedLimit() const { return core.speedLimit; }
+    float AccInputLimit() const { return core.accInputLimit; }
     float YAxis() const { return yAxis; }
-    bool IsCarDestroyed() const { return isCarDestroyed; }
+    bool IsCarDestroyed() const { return core.destroyed; }
     bool IsPlayerDead() const { return isPlayerDead; }
     /// The throttle the last physics step gave the vehicle.
     float LastThrottle() const { return lastThrottle; }
@@ -137,35 +135,25 @@ public:
 private:
     void Stop();
     void Subscribe(bool on);
-    void ComputeStats();
-    void OnStatsRecalculate(const Velk::Common::EventController::StatsRecalculateEventParametrs&);
+    void EquipGuns();
     void OnHorizontal(const float& value) { xAxis = value; }
     void OnVertical(const float& value);
     void OnLean(const float& value) { pitch = value; }
     void OnJump(const float& value);
     void OnInteract(const float& value);
-    /// Writes carHP back into the record's own scale.
-    void SyncRecordHealth();
-    void RefreshDamageEffect();
     void DamageVehicle(float damage, bool allowOffer);
     void DestroyVehicle();
-    void CrashEffects(int otherID, const engine::Collision& collision);
-    void EngineSound();
-    void ScreechSound();
-    void Water();
     /// Gives the vehicle to the traffic (unless it was destroyed) and forgets the record.
     void RemoveVehicle();
-    void UnparentPlayer();
     float Uniform();
 
     Corvane::Core::CorvaneContext* context = nullptr;
 
-    std::shared_ptr<CarStatus> carStatus;
+    VehicleActorCore core{services};
+    WheeledVehicleSounds sounds;
     const CarInfo* carInfo = nullptr;
     IComplexCarPresenter* presenter = nullptr;
-    engine::Handle<engine::Rigidbody> body;
     Physics::CarVehicleParent* vehicle = nullptr;
-    engine::Handle<engine::Transform> carPresenterTransform;
 
     float xAxis = 0.0f;
     float yAxis = 0.0f;
@@ -174,31 +162,12 @@ private:
     bool isInWater = false;
     bool isPlayerDead = false;
     bool isRagdollDropped = false;
-    bool isCarDestroyed = false;
     bool subscribed = false;
     float deadTime = 0.0f;
-    float carHP = 0.0f;
-    float carMaxHP = 0.0f;
-    float carSpeedLimit = 0.0f;
-    float accInputLimit = DefaultAccelerationLimit;
     float lastThrottle = 0.0f;
-
-    int engineSoundID = -1;
-    int screechSoundID = -1;
-    int curGear = -1;
-    float curEnginePitch = 1.0f;
-    float curEngineVolume = 1.0f;
-    float curScreechPitch = 0.0f;
-    float curScreechVolume = 0.0f;
-
-    std::unordered_map<int, float> collisionFilter;
-    float lastCollideTime = -1000.0f;
     bool isDamageByProbability = false;
     engine::Vector3 lastPosition;
 
-    Global::VFX::SimpleDirectedVFXParameters hitVFX;
-    Global::VFX::SimpleDirectedVFXParameters sparksVFX{"Hit/DirectedSparks"};
-    Global::VFX::ParentedVFXParameters damageVFX;
     PlayerShoot::ShootUtils shootUtils;
     HumanoidInVehicleIKController ikController;
 };

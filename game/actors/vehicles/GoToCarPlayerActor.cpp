@@ -63,6 +63,36 @@ using Velk::Common::Input::InputType;
 
 namespace {
 
+// The body may still run a controller without the getting-in parameters (the on-foot one while no get-in
+// controller is set): only parameters the controller declares are set, so nothing is logged per frame.
+void SetAnimatorFloat(engine::Animator* animator, int id, float value)
+{
+    if (animator->Parameters().Has(id)) {
+        animator->SetFloat(id, value);
+    }
+}
+
+void SetAnimatorBool(engine::Animator* animator, int id, bool value)
+{
+    if (animator->Parameters().Has(id)) {
+        animator->SetBool(id, value);
+    }
+}
+
+void SetAnimatorInteger(engine::Animator* animator, int id, int value)
+{
+    if (animator->Parameters().Has(id)) {
+        animator->SetInteger(id, value);
+    }
+}
+
+void SetAnimatorTrigger(engine::Animator* animator, int id)
+{
+    if (animator->Parameters().Has(id)) {
+        animator->SetTrigger(id);
+    }
+}
+
 constexpr const char* WeaponLayerName = "Weapon Layer";
 constexpr const char* CarCameraMode = "ThirdPersonCarCameraBehaviour";
 
@@ -196,8 +226,8 @@ void GoToCarPlayerActor::Play(int vehicleId)
         playerPresenter->GetPlayerColliders(playerColliders);
         if (engine::Animator* animator = playerPresenter->GetAnimator()) {
             animator->SetApplyRootMotion(true);
-            animator->SetBool(VehicleUtils::PlayerFightHash, false);
-            animator->SetInteger(VehicleUtils::PlayerHitHash, -1);
+            SetAnimatorBool(animator, VehicleUtils::PlayerFightHash, false);
+            SetAnimatorInteger(animator, VehicleUtils::PlayerHitHash, -1);
             SetWeaponLayer(animator, 0.0f);
         }
     }
@@ -239,9 +269,9 @@ void GoToCarPlayerActor::SeatCrew()
             sit != nullptr ? sit->Rotation() : engine::Quaternion::Identity());
         seated->Setup(context, &model, nullptr, npc->NPCID);
         if (engine::Animator* animator = seated->GetAnimator()) {
-            animator->SetFloat(VehicleUtils::NpcSitHash, 0.0f);
+            SetAnimatorFloat(animator, VehicleUtils::NpcSitHash, 0.0f);
             if (npc->IsDead) {
-                animator->SetTrigger(VehicleUtils::NpcDeadInCarHash);
+                SetAnimatorTrigger(animator, VehicleUtils::NpcDeadInCarHash);
                 animator->SetApplyRootMotion(true);
             }
         }
@@ -410,8 +440,8 @@ void GoToCarPlayerActor::Chase()
     }
     engine::Animator* animator = playerPresenter != nullptr ? playerPresenter->GetAnimator() : nullptr;
     if (animator != nullptr) {
-        animator->SetFloat(VehicleUtils::PlayerForwardHash, 0.0f);
-        animator->SetFloat(VehicleUtils::PlayerSideHash, 0.0f);
+        SetAnimatorFloat(animator, VehicleUtils::PlayerForwardHash, 0.0f);
+        SetAnimatorFloat(animator, VehicleUtils::PlayerSideHash, 0.0f);
         animator->SetApplyRootMotion(false);
     }
     if (engine::NavMeshAgent* agent = playerPresenter != nullptr ? playerPresenter->GetNavMeshAgent() : nullptr) {
@@ -444,7 +474,7 @@ void GoToCarPlayerActor::Chase()
         return;
     }
     if (animator != nullptr) {
-        animator->SetTrigger(VehicleUtils::PlayerItemUseHash);
+        SetAnimatorTrigger(animator, VehicleUtils::PlayerItemUseHash);
     }
     door.Open(true);
     currentState = GoToCarActorState::OpenDoor;
@@ -496,8 +526,8 @@ bool GoToCarPlayerActor::WalkStep()
                                                       engine::Vector3::Up()) *
                         player->Rotation());
     if (animator != nullptr) {
-        animator->SetFloat(VehicleUtils::PlayerForwardHash, 1.0f - turnAngle / 360.0f);
-        animator->SetFloat(VehicleUtils::PlayerSideHash, local.x);
+        SetAnimatorFloat(animator, VehicleUtils::PlayerForwardHash, 1.0f - turnAngle / 360.0f);
+        SetAnimatorFloat(animator, VehicleUtils::PlayerSideHash, local.x);
     }
     // A go-to animation without root motion (or none at all) still brings the body to the door.
     if (animator == nullptr || animator->DeltaPosition().SqrMagnitude() < 1e-10f) {
@@ -571,17 +601,17 @@ void GoToCarPlayerActor::EjectCrew()
             engine::Animator* npcAnimator = seatedNPCs[i]->TransportNpcPresenter()->GetAnimator();
             const bool dead = carStatus->NpcStatus[i]->IsDead;
             if (npcAnimator != nullptr) {
-                npcAnimator->SetTrigger(dead ? VehicleUtils::NpcDeadExitHash
+                SetAnimatorTrigger(npcAnimator, dead ? VehicleUtils::NpcDeadExitHash
                                              : (i == door ? VehicleUtils::NpcDeadHash : VehicleUtils::NpcExitHash));
-                npcAnimator->SetBool(VehicleUtils::NpcMirrorAnimatorHash, i != 0);
+                SetAnimatorBool(npcAnimator, VehicleUtils::NpcMirrorAnimatorHash, i != 0);
             }
             if (i != door && i < seats.size()) {
                 seats[i].Open(true);
             }
         }
         if (animator != nullptr) {
-            animator->SetBool(VehicleUtils::PlayerMirrorAnimatorHash, someoneAtDoor && door == 1);
-            animator->SetBool(VehicleUtils::PlayerEjectHash, someoneAtDoor);
+            SetAnimatorBool(animator, VehicleUtils::PlayerMirrorAnimatorHash, someoneAtDoor && door == 1);
+            SetAnimatorBool(animator, VehicleUtils::PlayerEjectHash, someoneAtDoor);
         }
         ejectProgress += engine::Time::DeltaTime() * ejectNPCProgressSpeed;
         if (ejectProgress < 1.0f) {
@@ -590,7 +620,7 @@ void GoToCarPlayerActor::EjectCrew()
     }
     ejectProgress = 0.0f;
     if (animator != nullptr) {
-        animator->SetBool(VehicleUtils::PlayerEjectHash, false);
+        SetAnimatorBool(animator, VehicleUtils::PlayerEjectHash, false);
     }
     const float now = engine::Time::GameTime();
     for (std::size_t i = 0; i < carStatus->NpcStatus.size(); ++i) {
@@ -639,9 +669,9 @@ void GoToCarPlayerActor::SitDown()
         services.cameraManager->SetFollowTargetBounds({0.0f, size.y / 2.0f, 0.0f}, size * 0.9f);
     }
     if (engine::Animator* animator = playerPresenter != nullptr ? playerPresenter->GetAnimator() : nullptr) {
-        animator->SetBool(VehicleUtils::PlayerSitMirrorHash, currentOpenDoorIndex != 0);
+        SetAnimatorBool(animator, VehicleUtils::PlayerSitMirrorHash, currentOpenDoorIndex != 0);
         SetWeaponLayer(animator, 0.0f);
-        animator->SetBool(VehicleUtils::PlayerSitHash, true);
+        SetAnimatorBool(animator, VehicleUtils::PlayerSitHash, true);
     }
     TheftTest();
     if (sitProgress < 1.0f) {
@@ -677,7 +707,7 @@ void GoToCarPlayerActor::Control()
         }
     }
     if (engine::Animator* animator = playerPresenter != nullptr ? playerPresenter->GetAnimator() : nullptr) {
-        animator->SetBool(VehicleUtils::PlayerSitMirrorHash, true);
+        SetAnimatorBool(animator, VehicleUtils::PlayerSitMirrorHash, true);
     }
     if (services.questManager != nullptr) {
         services.questManager->GetActionReceiver().PlayerGetInVehicleQuestAction(carStatus->VehicleID, carInfo->vehicleName);

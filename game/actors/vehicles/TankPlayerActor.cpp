@@ -12,10 +12,12 @@
 #include "game/framework/pool/PoolManager.h"
 #include "game/player/ICameraManager.h"
 #include "game/player/IInputManager.h"
+#include "game/player/IInventoryManager.h"
 #include "game/player/IPlayerManager.h"
 #include "game/player/models/ModelHelper.h"
 #include "game/quests/IQuestManager.h"
-#include "game/services/meta/StatsManager.h"
+#include "game/services/preferences/IPreferenceManager.h"
+#include "game/services/sound/RadioController.h"
 #include "game/services/sound/SoundManager.h"
 #include "game/vehicles/IDestroyedVehiclesManager.h"
 #include "game/vehicles/ISpecialVehicleManager.h"
@@ -61,7 +63,7 @@ engine::Vector3 Flat(engine::Vector3 v)
 
 } // namespace
 
-TankPlayerActor::TankPlayerActor() { collisionFilter.reserve(16); }
+TankPlayerActor::TankPlayerActor() = default;
 
 TankPlayerActor::TankPlayerActor(const TankPlayerActor& other)
     : engine::Component(other),
@@ -69,7 +71,6 @@ TankPlayerActor::TankPlayerActor(const TankPlayerActor& other)
       underWaterDPS(other.underWaterDPS),
       IsInputsAboutCamera(other.IsInputsAboutCamera)
 {
-    collisionFilter.reserve(16);
 }
 
 TankPlayerActor::~TankPlayerActor() = default;
@@ -83,8 +84,11 @@ void TankPlayerActor::Play()
 void TankPlayerActor::Play(int vehicleId)
 {
     services.processor->ProcessNewActor(this);
+    if (services.preferenceManager != nullptr) {
+        IsInputsAboutCamera = services.preferenceManager->LoadValue<bool>(InputsAboutCameraKey, true);
+    }
     isStopped = false;
-    isPlayerDead = isRagdollDropped = isTankDestroyed = false;
+    isPlayerDead = isRagdollDropped = false;
     deadTime = 0.0f;
     owner = nullptr;
     for (IVehicleManager* manager : services.vehicleManagers) {
@@ -100,13 +104,12 @@ void TankPlayerActor::Play(int vehicleId)
         }
         return;
     }
-    status = owner->RemoveVehicleControl(vehicleId);
+    std::shared_ptr<VehicleStatus> status = owner->RemoveVehicleControl(vehicleId);
     tankInfo = status != nullptr ? dynamic_cast<const TankInfo*>(status->Info) : nullptr;
     if (tankInfo == nullptr || !tankInfo->model) {
         if (status != nullptr) {
             owner->AddVehicleControl(status);
         }
-        status.reset();
         tankInfo = nullptr;
         Stop();
         if (services.defaultActor != nullptr) {
@@ -114,18 +117,16 @@ void TankPlayerActor::Play(int vehicleId)
         }
         return;
     }
-    ComputeStats();
     engine::SceneObject& body = services.poolManager->GetFromPool(*templateRoot);
     auto* presenter = body.GetComponent<ComplexTankPresenter>();
     presenter->Setup(context, *tankInfo->model, status->CurrentVehiclePalette, tankInfo->mass, status->VehicleID);
     status->RestoreData(*presenter);
+    core.Hold(std::move(status), tankInfo, presenter);
     tankPresenter = presenter;
     carVehicleParent = presenter->GetCarVehicle();
-    tankRigidbody = engine::Handle<engine::Rigidbody>(presenter->GetRigidBody());
     if (carVehicleParent != nullptr) {
         carVehicleParent->SetupVehicle(presenter->GetRigidBody());
     }
-    tankPresenterTransform = engine::Handle<engine::Transform>(body.GetTransform());
 
     if (services.cameraManager != nullptr) {
         services.cameraManager->SetFollowTarget(body.GetTransform(), false);
@@ -169,35 +170,31 @@ void TankPlayerActor::Play(int vehicleId)
             player->ToggleActiveModel(false);
         }
     }
-    if (services.statsManager != nullptr) {
-        services.statsManager->AddListener<Velk::Common::EventController::StatsRecalculateEvent>(
-            Velk::Common::EventController::Listener<Velk::Common::EventController::StatsRecalculateEventParametrs>::Bind(
-                this, &TankPlayerActor::OnStatsRecalculate),
-            Velk::Common::EventController::EventContextType::Scene);
+    core.ListenToStats(true);
+    if (services.radioManager != nullptr) {
+        services.radioManager->SetActiveRadio(true);
     }
-    RefreshDamageEffect();
+    EquipGuns();
+    core.RefreshDamageEffect();
     if (services.questManager != nullptr) {
-        services.questManager->GetActionReceiver().PlayerGetInVehicleQuestAction(status->VehicleID, tankInfo->vehicleName);
+        services.questManager->GetActionReceiver().PlayerGetInVehicleQuestAction(core.status->VehicleID,
+                                                                                 tankInfo->vehicleName);
     }
 }
 
-void TankPlayerActor::ComputeStats()
+void TankPlayerActor::EquipGuns()
 {
-    const auto stat = [this](const char* name) {
-        return services.statsManager != nullptr ? services.statsManager->GetStatValue(name) : 0.0f;
-    };
-    const float defaultHealth = static_cast<float>(tankInfo->defaultHealth);
-    tankMaxHP = defaultHealth + stat("Stat/CarControl/Health");
-    tankHP = defaultHealth > 0.0f ? tankMaxHP * (status->CurrentHealth / defaultHealth) : 0.0f;
-    tankSpeedLimit =
-        tankInfo->MinSpeedLimit + stat("Stat/CarControl/Speed") * (tankInfo->MaxSpeedLimit - tankInfo->MinSpeedLimit);
-    accInputLimit = stat("Stat/CarControl/Acceleration") + DefaultAccelerationLimit;
-}
-
-void TankPlayerActor::OnStatsRecalculate(const Velk::Common::EventController::StatsRecalculateEventParametrs&)
-{
-    if (tankInfo != nullptr && status != nullptr) {
-        ComputeStats();
+    // The control panel's shoot buttons fire slots 0 and 1; the muzzles are the turrets'.
+    if (services.inventoryManager == nullptr || tankPresenter == nullptr) {
+        return;
+    }
+    if (tankInfo->mainGunAvailable) {
+        const std::span<engine::Transform* const> muzzles = tankPresenter->GetMainGunsFireTransforms();
+        services.inventoryManager->EquipVehicleWeapon(tankInfo->mainGunWeaponName, {muzzles.begin(), muzzles.end()}, 0);
+    }
+    if (tankInfo->secondGunAvailable) {
+        const std::span<engine::Transform* const> muzzles = tankPresenter->GetSecondGunsFireTransforms();
+        services.inventoryManager->EquipVehicleWeapon(tankInfo->secondGunWeaponName, {muzzles.begin(), muzzles.end()}, 1);
     }
 }
 
@@ -248,17 +245,17 @@ TankPlayerActor::Drive TankPlayerActor::Steering(float x, float y, const engine:
 
 void TankPlayerActor::ProcessFixedUpdate()
 {
-    engine::Rigidbody* body = tankRigidbody.Get();
-    engine::Transform* root = tankPresenterTransform.Get();
-    if (carVehicleParent == nullptr || isStopped || isTankDestroyed || body == nullptr || root == nullptr) {
+    engine::Rigidbody* body = core.body.Get();
+    engine::Transform* root = core.root.Get();
+    if (carVehicleParent == nullptr || isStopped || core.destroyed || body == nullptr || root == nullptr) {
         return;
     }
     const float speed = std::fabs(engine::Vector3::Dot(body->Velocity(), root->Forward())) * MsecToKmh;
     const engine::Vector3 reference = IsInputsAboutCamera && services.cameraManager != nullptr
                                           ? services.cameraManager->GetGameCameraForward()
                                           : root->Forward();
-    const Drive drive = Steering(xAxis, yAxis, reference, root->Forward(), root->Right(), speed, tankSpeedLimit,
-                                 accInputLimit, isInWater || isPlayerDead);
+    const Drive drive = Steering(xAxis, yAxis, reference, root->Forward(), root->Right(), speed, core.speedLimit,
+                                 core.accInputLimit, isInWater || isPlayerDead);
     lastThrottle = drive.throttle;
     lastSteer = drive.steer;
     carVehicleParent->VehicleEnv = isInWater ? Physics::VehicleEnvironment::Water : Physics::VehicleEnvironment::None;
@@ -282,7 +279,7 @@ void TankPlayerActor::ProcessUpdate()
         }
         if (deadTime > tankInfo->ragdollDelayAfterDeathInVehicle && !isRagdollDropped) {
             isRagdollDropped = true;
-            UnparentPlayer();
+            core.UnparentPlayer();
             RemoveTank();
             Stop();
             if (services.ragdollActor != nullptr) {
@@ -291,41 +288,21 @@ void TankPlayerActor::ProcessUpdate()
             return;
         }
     }
-    Water();
-}
-
-void TankPlayerActor::Water()
-{
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
-    if (services.waterManager == nullptr || player == nullptr || player->GetTransform() == nullptr) {
-        return;
+    if (carVehicleParent != nullptr && !core.destroyed && services.soundManager != nullptr && tankInfo != nullptr) {
+        sounds.Process(*services.soundManager, *carVehicleParent, *tankInfo, core.root.Get(), engine::Time::DeltaTime());
     }
-    const Water::WaterInteractionType water = services.waterManager->GetWaterInteractionType(player->GetTransform()->Position());
-    isInWater = water == Water::WaterInteractionType::Swiming || water == Water::WaterInteractionType::Underwater;
-    services.waterManager->ToggleUnderwaterEffect(isInWater);
-    const std::string name = tankInfo != nullptr ? tankInfo->vehicleName : std::string();
-    if (isInWater) {
-        if (services.cameraManager != nullptr) {
-            services.cameraManager->SetMode(InWaterCameraMode, name, false);
-        }
-        services.playerManager->Hit(services.playerManager->GetPlayerID(), -1, underWaterDPS * engine::Time::DeltaTime(),
-                                    DamageType::Water, engine::Vector3::Zero(), engine::Vector3::Zero());
-    } else if (services.cameraManager != nullptr) {
-        services.cameraManager->SetMode(TankCameraMode, name, false);
-    }
+    isInWater = core.DeepWater(TankCameraMode, underWaterDPS);
 }
 
 void TankPlayerActor::OnInteract(const float& value)
 {
     // A wrecked tank has no seat to climb out of: the player stays in the wreck.
-    if (value != 1.0f || isStopped || isTankDestroyed || tankPresenter == nullptr) {
+    if (value != 1.0f || isStopped || core.destroyed || tankPresenter == nullptr) {
         return;
     }
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
+    Player::IPlayerPresenter* player = core.PlayerBody();
     std::span<Helpers::VehicleSit> seats = tankPresenter->GetSeats();
-    UnparentPlayer();
+    core.UnparentPlayer();
     if (player != nullptr && player->GetTransform() != nullptr && !seats.empty() && seats[0].GetOpenPosition() != nullptr) {
         player->GetTransform()->SetPosition(seats[0].GetOpenPosition()->Position());
     }
@@ -338,94 +315,43 @@ void TankPlayerActor::OnInteract(const float& value)
 
 // ---- damage ----
 
-void TankPlayerActor::SyncRecordHealth()
-{
-    if (status != nullptr && tankInfo != nullptr && tankMaxHP > 0.0f) {
-        status->CurrentHealth = tankHP / tankMaxHP * static_cast<float>(tankInfo->defaultHealth);
-    }
-}
-
-void TankPlayerActor::RefreshDamageEffect()
-{
-    if (status != nullptr && tankPresenter != nullptr && services.vfxManager != nullptr) {
-        VehicleUtils::ProcessDamageEffect(*status, damageVFX, *services.vfxManager, tankPresenter->GetDamageParticlePoint());
-    }
-}
-
 void TankPlayerActor::Hit(int ownerID, int otherID, float damage, DamageType damageType, const engine::Vector3& hitPos,
                           const engine::Vector3& hitDir)
 {
-    if (status == nullptr || tankPresenter == nullptr || isStopped || ownerID != status->VehicleID) {
+    if (core.status == nullptr || tankPresenter == nullptr || isStopped || ownerID != core.status->VehicleID) {
         return;
     }
     if (services.playerManager != nullptr && otherID == services.playerManager->GetPlayerID()) {
         return;
     }
-    tankHP -= damage;
-    SyncRecordHealth();
-    if (damageType == DamageType::Bullet && services.vfxManager != nullptr) {
-        hitVFX.Set("Hit/Sparks");
-        hitVFX.Set(hitPos, -hitDir);
-        services.vfxManager->EmitEffect(hitVFX);
-    }
-    RefreshDamageEffect();
-    if (tankHP <= 0.0f && !status->IsDead) {
-        DestroyTank();
+    const bool wrecked = core.Damage(damage);
+    core.HitSparks(damageType, hitPos, hitDir);
+    if (wrecked) {
+        core.DestroyIntoWreck();
+        tankPresenter = nullptr;
+        carVehicleParent = nullptr;
     }
 }
 
 void TankPlayerActor::CollisionEnter(int ownerID, int otherID, const engine::Collision& collision)
 {
-    if (status == nullptr || tankPresenter == nullptr || isStopped || ownerID != status->VehicleID ||
+    if (core.status == nullptr || tankPresenter == nullptr || isStopped || ownerID != core.status->VehicleID ||
         collision.contactCount <= 0) {
         return;
     }
-    CollideEffects(otherID, collision);
-    engine::Vector3 normals;
-    for (int i = 0; i < collision.contactCount; ++i) {
-        normals += collision.GetContact(i).normal;
-    }
-    const float impact = engine::Vector3::Dot(collision.relativeVelocity, normals.Normalized());
+    core.CollideEffects(otherID, collision);
+    const float impact = VehicleActorCore::Impact(collision);
+    bool wrecked = false;
     if (impact > MinSpeedForCollisionDestruction) {
-        tankHP -= impact * DamagePerSpeed;
-        SyncRecordHealth();
-        RefreshDamageEffect();
+        wrecked = core.Damage(impact * DamagePerSpeed);
     }
-    if (tankHP <= 0.0f && !status->IsDead) {
-        DestroyTank();
-    }
-}
-
-void TankPlayerActor::CollideEffects(int otherID, const engine::Collision& collision)
-{
-    const float now = engine::Time::GameTime();
-    if (now - lastCollideTime > CollideEffectCooldown) {
-        collisionFilter.clear();
-    } else if (const auto found = collisionFilter.find(otherID); found != collisionFilter.end()) {
-        lastCollideTime = found->second;
-        if (now - found->second < CollideEffectCooldown) {
-            return;
-        }
-        collisionFilter.erase(found);
-    } else {
-        lastCollideTime = 0.0f;
-    }
-    const engine::ContactPoint contact = collision.GetContact(0);
-    const engine::Vector3 v = collision.relativeVelocity;
-    const float s = engine::Vector3::Dot(v, contact.normal);
-    if (s < MinSpeedForLightCrashSound) {
+    if (wrecked || (core.hp <= 0.0f && !core.status->IsDead)) {
+        core.DestroyIntoWreck();
+        tankPresenter = nullptr;
+        carVehicleParent = nullptr;
         return;
     }
-    if (services.vfxManager != nullptr) {
-        const engine::Vector3 n = contact.normal;
-        sparksVFX.Set(contact.point, engine::Vector3::Cross(engine::Vector3::Cross(n, v), n).Normalized() + v);
-        services.vfxManager->EmitEffect(sparksVFX);
-    }
-    if (services.soundManager != nullptr) {
-        services.soundManager->Play(s < MinSpeedForHardCrashSound ? "Hit/Car/Light" : "Hit/Car/Hard", contact.point, 1.0f);
-    }
-    collisionFilter[otherID] = now;
-    lastCollideTime = now;
+    core.ReportRamming(ownerID, otherID);
 }
 
 void TankPlayerActor::Explode(int id, int, const engine::Vector3& closestPoint, const engine::Vector3& explosionDirection,
@@ -434,36 +360,8 @@ void TankPlayerActor::Explode(int id, int, const engine::Vector3& closestPoint, 
     if (!IsContainsID(id)) {
         return;
     }
-    if (engine::Rigidbody* body = tankPresenter != nullptr ? tankRigidbody.Get() : nullptr) {
+    if (engine::Rigidbody* body = tankPresenter != nullptr ? core.body.Get() : nullptr) {
         body->AddForceAtPosition(explosionDirection * force, closestPoint, applyForceMode);
-    }
-}
-
-void TankPlayerActor::DestroyTank()
-{
-    UnparentPlayer();
-    status->SaveData(*tankPresenter);
-    if (services.poolManager != nullptr) {
-        services.poolManager->ReturnToPool(tankPresenter->GetRootSceneObject());
-    }
-    tankPresenter = nullptr;
-    tankRigidbody = {};
-    carVehicleParent = nullptr;
-    isTankDestroyed = true;
-    engine::Transform* wreck =
-        services.destroyedVehiclesManager != nullptr ? services.destroyedVehiclesManager->DestroyVehicle(status) : nullptr;
-    status->IsDead = true;
-    tankPresenterTransform = engine::Handle<engine::Transform>(wreck);
-    if (services.cameraManager != nullptr && wreck != nullptr) {
-        services.cameraManager->SetFollowTarget(wreck, false);
-    }
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
-    if (player != nullptr && player->GetTransform() != nullptr && wreck != nullptr) {
-        player->GetTransform()->SetParent(wreck, true);
-    }
-    if (services.playerManager != nullptr) {
-        services.playerManager->CallDie();
     }
 }
 
@@ -471,17 +369,7 @@ void TankPlayerActor::DestroyTank()
 
 void TankPlayerActor::PlayerHit(float, DamageType damageType, const engine::Vector3& hitPos, const engine::Vector3& hitDir)
 {
-    if (damageType != DamageType::Blunt && damageType != DamageType::Bullet) {
-        return;
-    }
-    if (services.soundManager != nullptr) {
-        services.soundManager->Play(damageType == DamageType::Blunt ? "Hit/Melee/Body" : "Hit/Bullet/Body", hitPos, 1.0f);
-    }
-    if (services.vfxManager != nullptr) {
-        hitVFX.Set("Hit/Blood");
-        hitVFX.Set(hitPos, -hitDir);
-        services.vfxManager->EmitEffect(hitVFX);
-    }
+    core.PlayerHitEffects(damageType, hitPos, hitDir);
 }
 
 void TankPlayerActor::PlayerDie()
@@ -489,16 +377,12 @@ void TankPlayerActor::PlayerDie()
     isPlayerDead = true;
     isRagdollDropped = false;
     deadTime = 0.0f;
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
-    if (player != nullptr && player->GetAnimator() != nullptr) {
-        player->GetAnimator()->SetTrigger(VehicleUtils::PlayerDieHash);
-    }
+    core.PlayDieAnimation();
 }
 
 void TankPlayerActor::PlayerResurrect()
 {
-    UnparentPlayer();
+    core.UnparentPlayer();
     RemoveTank();
     Stop();
     if (services.defaultActor != nullptr) {
@@ -506,35 +390,11 @@ void TankPlayerActor::PlayerResurrect()
     }
 }
 
-void TankPlayerActor::UnparentPlayer()
-{
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
-    if (player != nullptr && player->GetTransform() != nullptr) {
-        player->GetTransform()->SetParent(nullptr, true);
-    }
-}
-
 void TankPlayerActor::RemoveTank()
 {
-    if (services.vfxManager != nullptr && !damageVFX.Type().empty() &&
-        damageVFX.Type() != VehicleDamageEffectParametrs::NoEffect) {
-        services.vfxManager->StopEffect(damageVFX);
-    }
-    damageVFX.Set(std::string(VehicleDamageEffectParametrs::NoEffect));
-    if (!isTankDestroyed && status != nullptr && tankPresenter != nullptr) {
-        status->SaveData(*tankPresenter);
-        if (services.poolManager != nullptr) {
-            services.poolManager->ReturnToPool(tankPresenter->GetRootSceneObject());
-        }
-        tankPresenter = nullptr;
-        tankRigidbody = {};
-        carVehicleParent = nullptr;
-        if (owner != nullptr) {
-            owner->AddVehicleControl(status);
-        }
-    }
-    status.reset();
+    core.Release(owner);
+    tankPresenter = nullptr;
+    carVehicleParent = nullptr;
 }
 
 void TankPlayerActor::Stop()
@@ -544,8 +404,7 @@ void TankPlayerActor::Stop()
     if (services.waterManager != nullptr) {
         services.waterManager->ToggleUnderwaterEffect(false);
     }
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
+    Player::IPlayerPresenter* player = core.PlayerBody();
     if (player != nullptr) {
         player->ToggleHatAccessory(true);
         player->ToggleBackpackAccessory(true);
@@ -567,26 +426,22 @@ void TankPlayerActor::Stop()
     carVehicleParent = nullptr;
     tankInfo = nullptr;
     isStopped = true;
-    if (services.statsManager != nullptr) {
-        services.statsManager->RemoveListener<Velk::Common::EventController::StatsRecalculateEvent>(
-            Velk::Common::EventController::Listener<Velk::Common::EventController::StatsRecalculateEventParametrs>::Bind(
-                this, &TankPlayerActor::OnStatsRecalculate),
-            Velk::Common::EventController::EventContextType::Scene);
+    core.ListenToStats(false);
+    core.ClearCollisions();
+    sounds.Stop(services.soundManager);
+    if (services.radioManager != nullptr) {
+        services.radioManager->SetActiveRadio(false);
     }
-    collisionFilter.clear();
+    if (services.inventoryManager != nullptr) {
+        services.inventoryManager->UnequipVehicleWeapon();
+    }
 }
 
 // ---- answers ----
 
-engine::Vector3 TankPlayerActor::GetPlayerPosition() const
-{
-    return tankPresenterTransform ? tankPresenterTransform->Position() : engine::Vector3::Zero();
-}
+engine::Vector3 TankPlayerActor::GetPlayerPosition() const { return core.Position(); }
 
-engine::Quaternion TankPlayerActor::GetPlayerRotation() const
-{
-    return tankPresenterTransform ? tankPresenterTransform->Rotation() : engine::Quaternion::Identity();
-}
+engine::Quaternion TankPlayerActor::GetPlayerRotation() const { return core.Rotation(); }
 
 bool TankPlayerActor::IsCanShoot() const
 {
@@ -600,31 +455,22 @@ bool TankPlayerActor::TeleportPlayer(const engine::Vector3& pos, const engine::Q
 
 void TankPlayerActor::PlayerStepOnJumper(const engine::Vector3& force)
 {
-    if (engine::Rigidbody* body = tankPresenter != nullptr ? tankRigidbody.Get() : nullptr) {
+    if (engine::Rigidbody* body = tankPresenter != nullptr ? core.body.Get() : nullptr) {
         body->AddForce(force, engine::ForceMode::VelocityChange);
     }
 }
 
 engine::Vector3 TankPlayerActor::GetPlayerVelocity() const
 {
-    const engine::Rigidbody* body = carVehicleParent != nullptr ? tankRigidbody.Get() : nullptr;
-    return body != nullptr ? body->Velocity() : engine::Vector3::Zero();
+    return carVehicleParent != nullptr ? core.Velocity() : engine::Vector3::Zero();
 }
 
 bool TankPlayerActor::IsOnGround() const { return carVehicleParent != nullptr && carVehicleParent->groundedWheels > 0; }
 
-bool TankPlayerActor::IsVehicleAlive() const { return status != nullptr && !status->IsDead; }
+bool TankPlayerActor::IsVehicleAlive() const { return core.status != nullptr && !core.status->IsDead; }
 
-void TankPlayerActor::RepairVehicle(float amount)
-{
-    tankHP = std::clamp(tankHP + amount, 0.0f, tankMaxHP);
-    SyncRecordHealth();
-    RefreshDamageEffect();
-}
+void TankPlayerActor::RepairVehicle(float amount) { core.Repair(amount); }
 
-bool TankPlayerActor::IsContainsID(int id) const
-{
-    return !isStopped && status != nullptr && status->VehicleID == id;
-}
+bool TankPlayerActor::IsContainsID(int id) const { return !isStopped && core.Holds(id); }
 
 } // namespace Zumbra::Velk::Mission::Vehicle

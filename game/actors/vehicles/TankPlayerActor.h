@@ -9,16 +9,16 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
+#include "game/actors/vehicles/VehicleActorCore.h"
 #include "game/actors/vehicles/VehicleActorServices.h"
 #include "game/framework/data/Dialing.h"
 #include "game/framework/events/EventFamilies.h"
-#include "game/services/presentation/VFXManager.h"
 #include "game/vehicles/IPlayerActorWithVehicle.h"
 #include "game/vehicles/IVehicleActors.h"
 #include "game/vehicles/IVehiclePresenter.h"
 
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 namespace engine {
 class Rigidbody;
@@ -45,14 +45,12 @@ class TankPlayerActor final : public engine::Component,
 
 public:
     static constexpr float MsecToKmh = 3.6f;
-    static constexpr float DefaultAccelerationLimit = 0.5f;
-    static constexpr float MinSpeedForLightCrashSound = 3.0f;
-    static constexpr float MinSpeedForHardCrashSound = 10.0f;
     static constexpr float MinSpeedForCollisionDestruction = 2.0f;
     static constexpr float FrontBlockAngle = 140.0f;
     static constexpr float SteerBlindArea = 0.1f;
     static constexpr float DamagePerSpeed = 5.0f;
-    static constexpr float CollideEffectCooldown = 1.0f;
+    /// The steering mode the options screen stores: camera-relative when true.
+    static constexpr const char* InputsAboutCameraKey = "IsTankInputsAboutCameraKey";
 
     TankPlayerActor();
     TankPlayerActor(const TankPlayerActor& other);
@@ -96,8 +94,8 @@ public:
 
     bool IsVehicleInited() const override { return tankInfo != nullptr; }
     bool IsVehicleAlive() const override;
-    float GetVehicleHP() const override { return tankHP; }
-    float GetVehicleMaxHP() const override { return tankMaxHP; }
+    float GetVehicleHP() const override { return core.hp; }
+    float GetVehicleMaxHP() const override { return core.maxHP; }
     void RepairVehicle(float amount) override;
     void SetCarRemovableInactiveSector(int, bool) override {}
 
@@ -115,8 +113,9 @@ public:
     VehicleActorServices services;
 
     // ---- read by tests
-    const std::shared_ptr<VehicleStatus>& Status() const { return status; }
-    bool IsTankDestroyed() const { return isTankDestroyed; }
+    const std::shared_ptr<VehicleStatus>& Status() const { return core.status; }
+    bool IsTankDestroyed() const { return core.destroyed; }
+    const WheeledVehicleSounds& Sounds() const { return sounds; }
     /// The signed throttle and the steering the last physics step gave the tank.
     float LastThrottle() const { return lastThrottle; }
     float LastSteer() const { return lastSteer; }
@@ -132,47 +131,29 @@ public:
 private:
     void Stop();
     void Subscribe(bool on);
-    void ComputeStats();
-    void OnStatsRecalculate(const Velk::Common::EventController::StatsRecalculateEventParametrs&);
     void OnHorizontal(const float& value) { xAxis = value; }
     void OnVertical(const float& value) { yAxis = value; }
     void OnInteract(const float& value);
-    void SyncRecordHealth();
-    void RefreshDamageEffect();
-    void DestroyTank();
-    void CollideEffects(int otherID, const engine::Collision& collision);
     void RemoveTank();
-    void UnparentPlayer();
-    void Water();
+    void EquipGuns();
 
     Corvane::Core::CorvaneContext* context = nullptr;
-    std::shared_ptr<VehicleStatus> status;
+    VehicleActorCore core{services};
+    WheeledVehicleSounds sounds;
     const TankInfo* tankInfo = nullptr;
     IVehicleManager* owner = nullptr;
     ICarPresenter* tankPresenter = nullptr;
-    engine::Handle<engine::Rigidbody> tankRigidbody;
     Physics::CarVehicleParent* carVehicleParent = nullptr;
-    engine::Handle<engine::Transform> tankPresenterTransform;
     float xAxis = 0.0f;
     float yAxis = 0.0f;
     bool isStopped = true;
     bool isInWater = false;
     bool isPlayerDead = false;
     bool isRagdollDropped = false;
-    bool isTankDestroyed = false;
     bool subscribed = false;
     float deadTime = 0.0f;
-    float tankHP = 0.0f;
-    float tankMaxHP = 0.0f;
-    float tankSpeedLimit = 0.0f;
-    float accInputLimit = DefaultAccelerationLimit;
     float lastThrottle = 0.0f;
     float lastSteer = 0.0f;
-    std::unordered_map<int, float> collisionFilter;
-    float lastCollideTime = -1000.0f;
-    Global::VFX::SimpleDirectedVFXParameters hitVFX;
-    Global::VFX::SimpleDirectedVFXParameters sparksVFX{"Hit/DirectedSparks"};
-    Global::VFX::ParentedVFXParameters damageVFX;
     std::vector<engine::Collider*> playerColliders;
 };
 

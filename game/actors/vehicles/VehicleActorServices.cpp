@@ -14,7 +14,11 @@
 #include "game/services/meta/AchievementManager.h"
 #include "game/services/meta/StatsManager.h"
 #include "game/services/presentation/VFXManager.h"
+#include "game/services/preferences/IPreferenceManager.h"
+#include "game/services/sound/RadioController.h"
 #include "game/services/sound/SoundManager.h"
+#include "game/player/IInventoryManager.h"
+#include "game/world/IGpsManager.h"
 #include "game/vehicles/IDestroyedVehiclesManager.h"
 #include "game/vehicles/ISpecialVehicleManager.h"
 #include "game/vehicles/IVehicleActors.h"
@@ -53,6 +57,10 @@ void VehicleActorServices::Resolve(Corvane::Core::CorvaneContext* context)
     Fill(cameraManager, context);
     Fill(statsManager, context);
     Fill(soundManager, context);
+    Fill(radioManager, context);
+    Fill(preferenceManager, context);
+    Fill(gpsManager, context);
+    Fill(inventoryManager, context);
     Fill(vfxManager, context);
     Fill(achievementManager, context);
     Fill(questManager, context);

@@ -20,6 +20,16 @@ class IStatsManager;
 }
 namespace Zumbra::Velk::Global::Sound {
 class ISoundManager;
+class IRadioManager;
+} // namespace Zumbra::Velk::Global::Sound
+namespace Zumbra::Velk::Global::Preferences {
+class IPreferenceManager;
+}
+namespace Zumbra::Velk::Mission::GPS {
+class IGpsManager;
+}
+namespace Zumbra::Velk::Mission::Inventory {
+class IInventoryManager;
 }
 namespace Zumbra::Velk::Global::VFX {
 class IVFXManager;
@@ -74,6 +84,10 @@ struct VehicleActorServices {
     Camera::ICameraManager* cameraManager = nullptr;
     Global::Stats::IStatsManager* statsManager = nullptr;
     Global::Sound::ISoundManager* soundManager = nullptr;
+    Global::Sound::IRadioManager* radioManager = nullptr;
+    Global::Preferences::IPreferenceManager* preferenceManager = nullptr;
+    GPS::IGpsManager* gpsManager = nullptr;
+    Inventory::IInventoryManager* inventoryManager = nullptr;
     Global::VFX::IVFXManager* vfxManager = nullptr;
     Global::Achievements::IAchievementManager* achievementManager = nullptr;
     Quests::IQuestManager* questManager = nullptr;
