@@ -14,6 +14,7 @@
 #include "engine/physics/BulletGlue.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Joint.h"
+#include "engine/physics/PhysicsDynamicsWorld.h"
 #include "engine/physics/QueryBroadphase.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -179,8 +180,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<QueryBroadphase>();
     solver_ = std::make_unique<PhysicsSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get());
+    world_ = std::make_unique<PhysicsDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                    configuration_.get());
     auto filter = std::make_unique<PhysicsLayerFilter>();
     filter->matrix = layerMatrix_;
     filter_ = std::move(filter);

@@ -12,6 +12,9 @@ namespace engine {
 RenderCulling::RenderCulling()
 {
     moved_.reserve(256);
+    // A city of a few kilometres a side in 64 m cells: made once, before any renderer moves.
+    cells_.reserve(1024);
+    cellIndex_.resize(2048);
 }
 
 RenderCulling::~RenderCulling()
@@ -53,14 +56,11 @@ void RenderCulling::Remove(Renderer& renderer)
     Unplace(index);
     if (entries_[static_cast<std::size_t>(index)].follows && renderer.GetTransform() != nullptr)
         changes_.Unwatch(*renderer.GetTransform());
-    // Swap-remove: the last entry takes the place, and its cell or loose list learns its new index.
+    // Swap-remove: the last entry takes the place, and its cell's list or loose_ learns its new index.
     const auto last = static_cast<std::int32_t>(entries_.size() - 1);
     if (index != last) {
+        Relink(last, index);
         Entry& moved = entries_[static_cast<std::size_t>(last)];
-        if (moved.cell >= 0)
-            cells_[static_cast<std::size_t>(moved.cell)].members[static_cast<std::size_t>(moved.inCell)] = index;
-        else if (moved.inCell >= 0)
-            loose_[static_cast<std::size_t>(moved.inCell)] = index;
         moved.renderer->cullSlot.index = index;
         entries_[static_cast<std::size_t>(index)] = moved;
     }
@@ -103,67 +103,139 @@ void RenderCulling::Remove(StaticBatch& batch)
     batch.cullSlot.index = -1;
 }
 
+namespace {
+
+std::size_t SlotOf(std::int64_t key, std::size_t mask)
+{
+    auto h = static_cast<std::uint64_t>(key);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return static_cast<std::size_t>(h) & mask;
+}
+
+} // namespace
+
+void RenderCulling::GrowCellIndex()
+{
+    std::vector<CellSlot> slots(cellIndex_.size() * 2);
+    const std::size_t mask = slots.size() - 1;
+    for (const CellSlot& slot : cellIndex_) {
+        if (slot.cell < 0)
+            continue;
+        std::size_t at = SlotOf(slot.key, mask);
+        while (slots[at].cell >= 0)
+            at = (at + 1) & mask;
+        slots[at] = slot;
+    }
+    cellIndex_.swap(slots);
+}
+
 std::int32_t RenderCulling::CellFor(const Vector3& centre)
 {
     const int x = static_cast<int>(std::floor(centre.x / kCellSize));
     const int z = static_cast<int>(std::floor(centre.z / kCellSize));
-    const auto [it, added] = cellIndex_.try_emplace(CellKey(x, z), static_cast<std::int32_t>(cells_.size()));
-    if (added) {
-        Cell cell;
-        cell.min = cell.max = centre;
-        cells_.push_back(std::move(cell));
+    const std::int64_t key = CellKey(x, z);
+    if ((cells_.size() + 1) * 2 > cellIndex_.size())
+        GrowCellIndex();
+    const std::size_t mask = cellIndex_.size() - 1;
+    std::size_t at = SlotOf(key, mask);
+    while (cellIndex_[at].cell >= 0) {
+        if (cellIndex_[at].key == key)
+            return cellIndex_[at].cell;
+        at = (at + 1) & mask;
     }
-    return it->second;
+    cellIndex_[at] = CellSlot{key, static_cast<std::int32_t>(cells_.size())};
+    Cell cell;
+    cell.min = cell.max = centre;
+    cells_.push_back(cell);
+    return cellIndex_[at].cell;
+}
+
+void RenderCulling::Relink(std::int32_t from, std::int32_t to)
+{
+    const Entry& entry = entries_[static_cast<std::size_t>(from)];
+    if (!entry.placed)
+        return;
+    if (entry.cell < 0) {
+        loose_[static_cast<std::size_t>(entry.inCell)] = to;
+        return;
+    }
+    if (entry.inCell >= 0)
+        entries_[static_cast<std::size_t>(entry.inCell)].next = to;
+    else
+        cells_[static_cast<std::size_t>(entry.cell)].first = to;
+    if (entry.next >= 0)
+        entries_[static_cast<std::size_t>(entry.next)].inCell = to;
 }
 
 void RenderCulling::Place(std::int32_t index)
 {
     Entry& entry = entries_[static_cast<std::size_t>(index)];
     Measure(entry);
+    entry.placed = true;
+    entry.next = -1;
     if (!entry.follows || entry.radius > kCellSize || !std::isfinite(entry.radius)) {
         entry.cell = -1;
         entry.inCell = static_cast<std::int32_t>(loose_.size());
         loose_.push_back(index);
         return;
     }
-    entry.cell = CellFor(entry.centre);
-    Cell& cell = cells_[static_cast<std::size_t>(entry.cell)];
-    const Vector3 reach(entry.radius, entry.radius, entry.radius);
-    if (cell.members.empty()) {
-        cell.min = entry.centre - reach;
-        cell.max = entry.centre + reach;
+    const std::int32_t cellIndex = CellFor(entry.centre);
+    Entry& placed = entries_[static_cast<std::size_t>(index)];
+    placed.cell = cellIndex;
+    Cell& cell = cells_[static_cast<std::size_t>(cellIndex)];
+    const Vector3 reach(placed.radius, placed.radius, placed.radius);
+    if (cell.count == 0) {
+        cell.min = placed.centre - reach;
+        cell.max = placed.centre + reach;
     } else {
-        cell.min = Vector3::Min(cell.min, entry.centre - reach);
-        cell.max = Vector3::Max(cell.max, entry.centre + reach);
+        cell.min = Vector3::Min(cell.min, placed.centre - reach);
+        cell.max = Vector3::Max(cell.max, placed.centre + reach);
     }
-    entry.inCell = static_cast<std::int32_t>(cell.members.size());
-    cell.members.push_back(index);
+    placed.inCell = -1;
+    placed.next = cell.first;
+    if (cell.first >= 0)
+        entries_[static_cast<std::size_t>(cell.first)].inCell = index;
+    cell.first = index;
+    ++cell.count;
 }
 
 void RenderCulling::Unplace(std::int32_t index)
 {
     Entry& entry = entries_[static_cast<std::size_t>(index)];
-    std::vector<std::int32_t>& list = entry.cell >= 0 ? cells_[static_cast<std::size_t>(entry.cell)].members : loose_;
-    if (entry.inCell >= 0 && static_cast<std::size_t>(entry.inCell) < list.size()) {
-        const std::int32_t last = list.back();
-        list[static_cast<std::size_t>(entry.inCell)] = last;
+    if (entry.placed && entry.cell >= 0) {
+        Cell& cell = cells_[static_cast<std::size_t>(entry.cell)];
+        if (entry.inCell >= 0)
+            entries_[static_cast<std::size_t>(entry.inCell)].next = entry.next;
+        else
+            cell.first = entry.next;
+        if (entry.next >= 0)
+            entries_[static_cast<std::size_t>(entry.next)].inCell = entry.inCell;
+        --cell.count;
+        cell.stale = true;
+    } else if (entry.placed && entry.inCell >= 0 && static_cast<std::size_t>(entry.inCell) < loose_.size()) {
+        const std::int32_t last = loose_.back();
+        loose_[static_cast<std::size_t>(entry.inCell)] = last;
         entries_[static_cast<std::size_t>(last)].inCell = entry.inCell;
-        list.pop_back();
+        loose_.pop_back();
     }
-    if (entry.cell >= 0)
-        cells_[static_cast<std::size_t>(entry.cell)].stale = true;
+    entry.placed = false;
     entry.cell = -1;
     entry.inCell = -1;
+    entry.next = -1;
 }
 
 void RenderCulling::RefitCell(Cell& cell)
 {
     cell.stale = false;
-    for (std::size_t i = 0; i < cell.members.size(); ++i) {
-        const Entry& entry = entries_[static_cast<std::size_t>(cell.members[i])];
+    bool first = true;
+    for (std::int32_t index = cell.first; index >= 0; index = entries_[static_cast<std::size_t>(index)].next) {
+        const Entry& entry = entries_[static_cast<std::size_t>(index)];
         const Vector3 reach(entry.radius, entry.radius, entry.radius);
-        cell.min = i == 0 ? entry.centre - reach : Vector3::Min(cell.min, entry.centre - reach);
-        cell.max = i == 0 ? entry.centre + reach : Vector3::Max(cell.max, entry.centre + reach);
+        cell.min = first ? entry.centre - reach : Vector3::Min(cell.min, entry.centre - reach);
+        cell.max = first ? entry.centre + reach : Vector3::Max(cell.max, entry.centre + reach);
+        first = false;
     }
 }
 
@@ -199,14 +271,14 @@ void RenderCulling::CollectRenderers(const Frustum& frustum, std::uint32_t layer
 {
     const auto seen = [layerMask](std::uint8_t layer) { return (layerMask & (1u << (layer & 31u))) != 0; };
     for (Cell& cell : cells_) {
-        if (cell.members.empty())
+        if (cell.count == 0)
             continue;
         if (cell.stale)
             RefitCell(cell);
         const Frustum::Overlap overlap = frustum.TestBox(cell.min, cell.max);
         if (overlap == Frustum::Overlap::Outside)
             continue;
-        for (const std::int32_t index : cell.members) {
+        for (std::int32_t index = cell.first; index >= 0; index = entries_[static_cast<std::size_t>(index)].next) {
             const Entry& entry = entries_[static_cast<std::size_t>(index)];
             if (!seen(entry.layer))
                 continue;

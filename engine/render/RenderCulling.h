@@ -50,32 +50,44 @@ public:
     std::size_t CellCount() const { return cells_.size(); }
 
 private:
+    // A cell's members are a list linked through the entries, so that renderers (cars) moving from cell to cell
+    // never grow a per-cell array.
     struct Entry {
         Vector3 centre;
         float radius = 0.0f;
         Renderer* renderer = nullptr;
         std::int32_t cell = -1;   // -1: tested on its own
-        std::int32_t inCell = -1; // index in the cell's members or in loose_
+        std::int32_t inCell = -1; // in a cell: the previous member (-1: the first); loose: the index in loose_
+        std::int32_t next = -1;   // in a cell: the next member
         std::uint8_t layer = 0;
         bool follows = false;     // bounds follow the transform: placed in the grid
+        bool placed = false;      // in a cell's list or in loose_
     };
     struct Cell {
         Vector3 min, max;
-        std::vector<std::int32_t> members;
+        std::int32_t first = -1;
+        std::int32_t count = 0;
         bool stale = false; // a member left or shrank: the box is larger than needed
+    };
+    // Open addressing over the cells' keys, sized ahead, so that a renderer entering a new cell makes no node.
+    struct CellSlot {
+        std::int64_t key = 0;
+        std::int32_t cell = -1;
     };
 
     void Place(std::int32_t index);
     void Unplace(std::int32_t index);
     void Measure(Entry& entry) const;
     std::int32_t CellFor(const Vector3& centre);
+    void GrowCellIndex();
+    void Relink(std::int32_t from, std::int32_t to);
     void RefitCell(Cell& cell);
     void OnMoved(Transform& transform);
     static std::int64_t CellKey(int x, int z) { return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(z); }
 
     std::vector<Entry> entries_;
     std::vector<Cell> cells_;
-    std::unordered_map<std::int64_t, std::int32_t> cellIndex_;
+    std::vector<CellSlot> cellIndex_;
     std::vector<std::int32_t> loose_; // entries tested on their own: changing bounds or larger than a cell
     std::vector<StaticBatch*> batches_;
     TransformChangeList changes_;

@@ -274,7 +274,6 @@ public:
         std::uint32_t part = 0;           ///< index in the renderer's parts
         Vector3 centre;                   ///< the renderer's bounds as a sphere
         float radius = 0.0f;
-        std::int64_t drawnFrame = -1;
         std::uint8_t layer = 0;
         bool live = false;                ///< its renderer is enabled and its object active
         bool ownDraw = false;             ///< drawn by its renderer (another material or a property block)
@@ -292,7 +291,7 @@ public:
     void SetLayer(std::uint32_t member, int layer);
     void SetOwnDraw(std::uint32_t member, bool own);
     void Forget(std::uint32_t member);
-    bool DrawnIn(std::uint32_t member, std::int64_t frame) const { return members_[member].drawnFrame == frame; }
+    bool DrawnIn(std::uint32_t member, std::int64_t frame) const { return drawnFrames_[member] == frame; }
 
     /// Calls f(member index) for each live member on a layer of the mask inside the frustum, in mesh order.
     template <class F>
@@ -313,7 +312,20 @@ private:
     };
     void RefreshChunkLayers(std::size_t chunk);
 
+    // What culling reads of each member every frame, apart from the records: bounds, layers and state bits in
+    // arrays of their own, so that a view over thousands of members walks a few bytes of each.
+    struct Sphere {
+        Vector3 centre;
+        float radius = 0.0f;
+    };
+    static constexpr std::uint8_t kLive = 1, kOwnDraw = 2, kFirstPart = 4;
+    void SetFlag(std::uint32_t member, std::uint8_t flag, bool on);
+
     std::vector<Member> members_;
+    std::vector<Sphere> spheres_;
+    std::vector<std::uint8_t> layers_;
+    std::vector<std::uint8_t> flags_;
+    std::vector<std::int64_t> drawnFrames_;
     std::vector<Chunk> chunks_;
     int live_ = 0;
 };
@@ -332,10 +344,9 @@ void StaticBatch::VisitVisible(const Frustum& frustum, std::uint32_t layerMask, 
         const auto begin = static_cast<std::uint32_t>(c * kChunkSize);
         const auto end = std::min(begin + kChunkSize, static_cast<std::uint32_t>(members_.size()));
         for (std::uint32_t i = begin; i < end; ++i) {
-            const Member& m = members_[i];
-            if (!m.live || (!allLayers && (layerMask & (1u << m.layer)) == 0))
+            if ((flags_[i] & kLive) == 0 || (!allLayers && (layerMask & (1u << layers_[i])) == 0))
                 continue;
-            if (overlap == Frustum::Overlap::Partly && !frustum.SeesSphere(m.centre, m.radius))
+            if (overlap == Frustum::Overlap::Partly && !frustum.SeesSphere(spheres_[i].centre, spheres_[i].radius))
                 continue;
             f(i);
         }

@@ -148,7 +148,17 @@ StaticBatch::~StaticBatch()
 std::uint32_t StaticBatch::AddMember(const Member& member)
 {
     members_.push_back(member);
+    spheres_.push_back({member.centre, member.radius});
+    layers_.push_back(static_cast<std::uint8_t>(member.layer & 31));
+    flags_.push_back(static_cast<std::uint8_t>((member.live ? kLive : 0) | (member.ownDraw ? kOwnDraw : 0) |
+                                               (member.firstPart ? kFirstPart : 0)));
+    drawnFrames_.push_back(-1);
     return static_cast<std::uint32_t>(members_.size() - 1);
+}
+
+void StaticBatch::SetFlag(std::uint32_t member, std::uint8_t flag, bool on)
+{
+    flags_[member] = static_cast<std::uint8_t>(on ? (flags_[member] | flag) : (flags_[member] & ~flag));
 }
 
 void StaticBatch::Finish()
@@ -176,6 +186,7 @@ void StaticBatch::SetLive(std::uint32_t member, bool live)
     if (m.live == live)
         return;
     m.live = live;
+    SetFlag(member, kLive, live);
     chunks_[member / kChunkSize].live += live ? 1 : -1;
     live_ += live ? 1 : -1;
     // The culling knows a batch while any member is live.
@@ -191,6 +202,7 @@ void StaticBatch::SetLayer(std::uint32_t member, int layer)
     if (members_[member].layer == value)
         return;
     members_[member].layer = value;
+    layers_[member] = value;
     RefreshChunkLayers(member / kChunkSize);
 }
 
@@ -200,13 +212,14 @@ void StaticBatch::RefreshChunkLayers(std::size_t chunk)
     const std::size_t begin = chunk * kChunkSize;
     const std::size_t end = std::min(begin + kChunkSize, members_.size());
     for (std::size_t i = begin; i < end; ++i)
-        layers |= 1u << members_[i].layer;
+        layers |= 1u << layers_[i];
     chunks_[chunk].layers = layers;
 }
 
 void StaticBatch::SetOwnDraw(std::uint32_t member, bool own)
 {
     members_[member].ownDraw = own;
+    SetFlag(member, kOwnDraw, own);
 }
 
 void StaticBatch::Forget(std::uint32_t member)
@@ -242,11 +255,12 @@ int StaticBatch::CollectDraws(const Frustum& frustum, std::uint32_t layerMask, s
         runBegin = runEnd = 0;
     };
     VisitVisible(frustum, layerMask, [&](std::uint32_t i) {
-        Member& m = members_[i];
-        m.drawnFrame = frame;
-        seen += m.firstPart ? 1 : 0;
-        if (!batched || m.ownDraw) {
+        drawnFrames_[i] = frame;
+        const std::uint8_t flags = flags_[i];
+        seen += (flags & kFirstPart) != 0 ? 1 : 0;
+        if (!batched || (flags & kOwnDraw) != 0) {
             flush();
+            const Member& m = members_[i];
             if (m.renderer != nullptr)
                 own.emplace_back(m.renderer, m.part);
             return;

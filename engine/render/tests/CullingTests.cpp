@@ -120,6 +120,68 @@ TEST(RenderCulling, MovedRelayeredAndReshapedRenderersAreFoundWhereTheyAreNow)
     EXPECT_EQ(RenderRegistry::Culling().GridRendererCount(), 2u); // the layered one is there, out of the mask
 }
 
+// Traffic: renderers hop between many cells, some go and new ones come, and each frame finds exactly the ones
+// standing in view (spots well inside the view or well behind the camera, so the answer is plain).
+TEST(RenderCulling, RenderersHoppingBetweenCellsAreFoundWhereTheyStand)
+{
+    RenderScene scene;
+    Camera* camera = scene.AddCamera();
+    camera->SetFarClipPlane(1000.0f);
+    const auto material = SolidMaterial(Color::Green());
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> ahead(30.0f, 600.0f);
+    std::uniform_real_distribution<float> across(-0.4f, 0.4f);
+    std::uniform_real_distribution<float> behindZ(-600.0f, -30.0f);
+    std::uniform_real_distribution<float> behindX(-600.0f, 600.0f);
+    std::bernoulli_distribution inView(0.5);
+    const auto spot = [&](bool seen) {
+        if (seen) {
+            const float z = ahead(random);
+            return Vector3(z * across(random), 0.0f, z);
+        }
+        return Vector3(behindX(random), 0.0f, behindZ(random));
+    };
+    struct Car {
+        MeshRenderer* renderer;
+        bool seen;
+    };
+    std::vector<Car> cars;
+    int made = 0;
+    const auto add = [&] {
+        const bool seen = inView(random);
+        MeshRenderer* renderer = scene.AddBox(spot(seen), material);
+        renderer->GetSceneObject()->SetName("car " + std::to_string(made++));
+        cars.push_back({renderer, seen});
+    };
+    for (int i = 0; i < 80; ++i)
+        add();
+    std::vector<Renderer*> visible;
+    for (int round = 0; round < 40; ++round) {
+        for (Car& car : cars) {
+            if (std::bernoulli_distribution(0.3)(random)) {
+                car.seen = inView(random);
+                car.renderer->GetTransform()->SetPosition(spot(car.seen));
+            }
+        }
+        for (int gone = 0; gone < 3; ++gone) {
+            const std::size_t at = std::uniform_int_distribution<std::size_t>(0, cars.size() - 1)(random);
+            scene.engine.DestroyImmediate(cars[at].renderer->GetSceneObject());
+            cars.erase(cars.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        for (int come = 0; come < 3; ++come)
+            add();
+        std::vector<std::string> expected;
+        for (const Car& car : cars)
+            if (car.seen)
+                expected.push_back(car.renderer->GetSceneObject()->Name());
+        std::sort(expected.begin(), expected.end());
+        scene.render->CollectVisible(*camera, visible);
+        ASSERT_EQ(Names(visible), expected) << "round " << round;
+    }
+    EXPECT_EQ(RenderRegistry::Culling().GridRendererCount(), cars.size());
+    EXPECT_GT(RenderRegistry::Culling().CellCount(), 100u);
+}
+
 struct BatchedBlock {
     RenderScene scene;
     Camera* camera = nullptr;
