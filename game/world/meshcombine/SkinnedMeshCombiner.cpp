@@ -135,7 +135,9 @@ void SkinnedMeshCombiner::Merge(engine::SceneObject& model,
         return;
     }
     const engine::Mesh& skeletonMesh = *skeleton->SharedMesh();
-    const std::size_t boneCount = skeleton->Bones().size();
+    // Unbound parts (see below) have no bones yet: the mesh's own bind poses count then.
+    const std::size_t boneCount =
+        skeleton->Bones().empty() ? skeletonMesh.BindPoses().size() : skeleton->Bones().size();
     std::vector<engine::Matrix4x4> bindPoses(skeletonMesh.BindPoses().begin(),
                                              skeletonMesh.BindPoses().begin() +
                                                  static_cast<std::ptrdiff_t>(std::min(boneCount, skeletonMesh.BindPoses().size())));
@@ -162,7 +164,11 @@ void SkinnedMeshCombiner::Merge(engine::SceneObject& model,
         auto* renderer = merged->AddComponent<SkinnedMeshRenderer>();
         renderer->SetSharedMesh(mesh);
         renderer->SetSharedMaterial(material);
-        renderer->SetBones(skeleton->Bones());
+        // Parts bind their bones by name at their first draw: a body combined before that has none to hand on,
+        // and the merged mesh then binds by the names it carries instead of drawing unskinned.
+        if (!skeleton->Bones().empty() || boneNames.empty()) {
+            renderer->SetBones(skeleton->Bones());
+        }
         renderer->SetRootBone(skeleton->RootBone());
         combinedMeshRenderers.emplace_back(renderer);
     }

@@ -191,3 +191,27 @@ TEST(SkinnedMeshCombinerTest, PartsWithSubMeshesStayAndAModelWithoutPartsIsRepor
     EXPECT_TRUE(empty.Contains(engine::LogLevel::Error, "No skinedMeshRenders found inside Player"));
     EXPECT_TRUE(bare.combiner->PendingRequests().empty());
 }
+
+// Dressed parts bind their bones by name when first drawn; a body merged before that still moves with its bones.
+TEST(SkinnedMeshCombinerTest, PartsNotYetDrawnGiveAMergedMeshThatBindsItsBonesByName)
+{
+    Dressed body;
+    engine::SceneObject* part = body.engine.CreateObject("Shirt");
+    part->GetTransform()->SetParent(body.model->GetTransform(), false);
+    auto* shirt = part->AddComponent<SkinnedMeshRenderer>();
+    auto mesh = Part(0.0f);
+    mesh->SetBoneNames({"Hips", "Spine"});
+    shirt->SetSharedMesh(mesh);
+    shirt->SetSharedMaterial(Named("Cloth"));
+    ASSERT_TRUE(shirt->Bones().empty()) << "not bound before its first draw";
+
+    body.combiner->CombineSkinMeshes(body);
+    body.engine.Step(0.1f);
+    body.engine.Step(0.1f);
+    ASSERT_EQ(body.MergedChildren(), std::vector<std::string>{"Cloth"});
+    const engine::Transform& root = *body.model->GetTransform();
+    auto* merged = root.GetChild(root.ChildCount() - 1)->GetSceneObject()->GetComponent<SkinnedMeshRenderer>();
+    ASSERT_NE(merged, nullptr);
+    EXPECT_TRUE(merged->BeginFrameSkinning(1)) << "drawn skinned, not in the bind pose";
+    EXPECT_EQ(merged->Bones(), body.bones);
+}
