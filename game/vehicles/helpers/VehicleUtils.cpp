@@ -183,15 +183,21 @@ void VehicleUtils::SetAimGuns(const Camera::ICameraManager& cameraManager, IVehi
 void VehicleUtils::ProcessDamageEffect(const VehicleStatus& vehicleStatus, Global::VFX::ParentedVFXParameters& vfxParameters,
                                        Global::VFX::IVFXManager& vfxManager, engine::Transform* particlePoint)
 {
-    if (vehicleStatus.Info == nullptr) {
-        return;
+    if (vehicleStatus.Info != nullptr) {
+        ProcessDamageEffect(*vehicleStatus.Info, vehicleStatus.CurrentHealth, static_cast<float>(vehicleStatus.Info->defaultHealth),
+                            vfxParameters, vfxManager, particlePoint);
     }
-    const VehicleDamageEffectParametrs* table = vehicleStatus.Info->DamageEffectParametrs();
+}
+
+void VehicleUtils::ProcessDamageEffect(const VehicleInfo& info, float currentHealth, float defaultHealth,
+                                       Global::VFX::ParentedVFXParameters& vfxParameters, Global::VFX::IVFXManager& vfxManager,
+                                       engine::Transform* particlePoint)
+{
+    const VehicleDamageEffectParametrs* table = info.DamageEffectParametrs();
     if (table == nullptr) {
         return;
     }
-    const std::string& wanted =
-        table->GetEffectForHP(vehicleStatus.CurrentHealth, static_cast<float>(vehicleStatus.Info->defaultHealth));
+    const std::string& wanted = table->GetEffectForHP(currentHealth, defaultHealth);
     if (wanted == vfxParameters.Type()) {
         return;
     }

@@ -115,6 +115,10 @@ public:
     /// Shows the smoke or fire the record's health calls for; leaves a playing effect alone when it stays.
     static void ProcessDamageEffect(const VehicleStatus& vehicleStatus, Global::VFX::ParentedVFXParameters& vfxParameters,
                                     Global::VFX::IVFXManager& vfxManager, engine::Transform* particlePoint);
+    /// The same for an owner that keeps its own records: the entry, the health and the health it started with.
+    static void ProcessDamageEffect(const VehicleInfo& info, float currentHealth, float defaultHealth,
+                                    Global::VFX::ParentedVFXParameters& vfxParameters, Global::VFX::IVFXManager& vfxManager,
+                                    engine::Transform* particlePoint);
 
     /// Distance of the aim point along the camera's shoot ray.
     static constexpr float AimDistance = 50.0f;

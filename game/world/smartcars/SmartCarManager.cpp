@@ -34,6 +34,7 @@
 #include "game/world/IWaterManager.h"
 #include "game/world/pathfinding/IPathfindManager.h"
 #include "game/world/smartcars/CarAutopilotController.h"
+#include "game/world/VehicleOwnerLookups.h"
 #include "game/world/traffic/TrafficManager.h"
 
 #include <limits>
@@ -509,71 +510,39 @@ void SmartCarManager::SetCarRemovableInactiveSector(int id, bool removableInacti
 
 bool SmartCarManager::GetVehiclePositionAndRotation(int id, Vector3& pos, Quaternion& rot)
 {
-    if (const CarContainer* car = FindCar(id)) {
-        pos = car->Presenter->GetPosition();
-        rot = car->Presenter->GetRotation();
-        return true;
-    }
-    pos = Vector3::Zero();
-    rot = Quaternion::Identity();
-    return false;
+    return World::VehicleOwner::PoseOf(FindCar(id), pos, rot);
 }
 
 bool SmartCarManager::IsPlayerCanGetInVehicle(int id)
 {
     const CarContainer* car = FindCar(id);
-    if (car == nullptr || playerManager == nullptr || playerManager->GetCurrentPlayerPresenter() == nullptr) {
+    if (car == nullptr) {
         return false;
     }
     const bool noEjection = engine::Mathf::Approximately(car->EjectProgress, -1.0f) || car->EjectProgress >= 2.0f;
-    return noEjection &&
-           Vehicle::VehicleUtils::PossibleGetInInteract(*car->Presenter, *playerManager->GetCurrentPlayerPresenter(),
-                                                        *car->Status);
+    return noEjection && World::VehicleOwner::PlayerMayGetIn(car, playerManager);
 }
 
 bool SmartCarManager::GetDistance(int id, const Vector3& pos, float& distance) const
 {
-    if (const CarContainer* car = FindCar(id)) {
-        distance = Vector3::Distance(pos, car->Presenter->GetPosition());
-        return true;
-    }
-    distance = std::numeric_limits<float>::max();
-    return false;
+    return World::VehicleOwner::DistanceOf(FindCar(id), pos, distance);
 }
 
 bool SmartCarManager::GetNPCInVehicle(int id, std::vector<int>& ids) const
 {
-    ids = std::vector<int>();
-    if (const CarContainer* car = FindCar(id)) {
-        for (const auto& npc : car->Status->NpcStatus) {
-            if (npc != nullptr) {
-                ids.push_back(npc->NPCID);
-            }
-        }
-    }
-    return !ids.empty();
+    return World::VehicleOwner::CrewIdsOf(FindCar(id), ids);
 }
 
 void SmartCarManager::ClearAreaFromObject(int idObject, const Vector3& worldPos, float radius)
 {
-    if (CarContainer* car = FindCar(idObject)) {
-        Vehicle::VehicleUtils::ClearAreaFromVehicle(worldPos, radius, *car->Status, *car->Presenter, *this);
-    }
+    World::VehicleOwner::ClearArea(FindCar(idObject), worldPos, radius, *this);
 }
 
 engine::Rigidbody* SmartCarManager::BodyOf(const CarContainer& car) const
 {
-    auto* withBody = dynamic_cast<Zumbra::Velk::Mission::Common::IRigidBody*>(car.Presenter);
-    return withBody != nullptr ? withBody->GetRigidBody() : nullptr;
+    return World::VehicleOwner::RigidBodyOf(car.Presenter);
 }
 
-void SmartCarManager::UpdateDamageEffect(CarContainer& car)
-{
-    if (vfxManager == nullptr || car.Presenter == nullptr) {
-        return;
-    }
-    Vehicle::VehicleUtils::ProcessDamageEffect(*car.Status, car.DamageVFXParameters, *vfxManager,
-                                               car.Presenter->GetDamageParticlePoint());
-}
+void SmartCarManager::UpdateDamageEffect(CarContainer& car) { World::VehicleOwner::RefreshDamageEffect(car, vfxManager); }
 
 } // namespace Zumbra::Velk::Mission::SmartCars

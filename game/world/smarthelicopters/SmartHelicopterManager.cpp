@@ -25,6 +25,7 @@
 #include "game/vehicles/physics/Flight.h"
 #include "game/vehicles/records/VehicleStatus.h"
 #include "game/world/ISectorManager.h"
+#include "game/world/VehicleOwnerLookups.h"
 #include "game/world/smarthelicopters/HelicopterAutopilotController.h"
 
 #include <limits>
@@ -371,68 +372,37 @@ void SmartHelicopterManager::SetCarRemovableInactiveSector(int id, bool removabl
 
 bool SmartHelicopterManager::GetVehiclePositionAndRotation(int id, Vector3& pos, Quaternion& rot)
 {
-    if (const HelicopterContainer* helicopter = FindHelicopter(id)) {
-        pos = helicopter->Presenter->GetPosition();
-        rot = helicopter->Presenter->GetRotation();
-        return true;
-    }
-    pos = Vector3::Zero();
-    rot = Quaternion::Identity();
-    return false;
+    return World::VehicleOwner::PoseOf(FindHelicopter(id), pos, rot);
 }
 
 bool SmartHelicopterManager::IsPlayerCanGetInVehicle(int id)
 {
-    const HelicopterContainer* helicopter = FindHelicopter(id);
-    if (helicopter == nullptr || playerManager == nullptr || playerManager->GetCurrentPlayerPresenter() == nullptr) {
-        return false;
-    }
-    return Vehicle::VehicleUtils::PossibleGetInInteract(*helicopter->Presenter, *playerManager->GetCurrentPlayerPresenter(),
-                                                        *helicopter->Status);
+    return World::VehicleOwner::PlayerMayGetIn(FindHelicopter(id), playerManager);
 }
 
 bool SmartHelicopterManager::GetDistance(int id, const Vector3& pos, float& distance) const
 {
-    if (const HelicopterContainer* helicopter = FindHelicopter(id)) {
-        distance = Vector3::Distance(pos, helicopter->Presenter->GetPosition());
-        return true;
-    }
-    distance = std::numeric_limits<float>::max();
-    return false;
+    return World::VehicleOwner::DistanceOf(FindHelicopter(id), pos, distance);
 }
 
 bool SmartHelicopterManager::GetNPCInVehicle(int id, std::vector<int>& ids) const
 {
-    ids = std::vector<int>();
-    if (const HelicopterContainer* helicopter = FindHelicopter(id)) {
-        for (const auto& npc : helicopter->Status->NpcStatus) {
-            if (npc != nullptr) {
-                ids.push_back(npc->NPCID);
-            }
-        }
-    }
-    return !ids.empty();
+    return World::VehicleOwner::CrewIdsOf(FindHelicopter(id), ids);
 }
 
 void SmartHelicopterManager::ClearAreaFromObject(int idObject, const Vector3& worldPos, float radius)
 {
-    if (HelicopterContainer* helicopter = FindHelicopter(idObject)) {
-        Vehicle::VehicleUtils::ClearAreaFromVehicle(worldPos, radius, *helicopter->Status, *helicopter->Presenter, *this);
-    }
+    World::VehicleOwner::ClearArea(FindHelicopter(idObject), worldPos, radius, *this);
 }
 
 engine::Rigidbody* SmartHelicopterManager::BodyOf(const HelicopterContainer& helicopter) const
 {
-    auto* withBody = dynamic_cast<Zumbra::Velk::Mission::Common::IRigidBody*>(helicopter.Presenter);
-    return withBody != nullptr ? withBody->GetRigidBody() : nullptr;
+    return World::VehicleOwner::RigidBodyOf(helicopter.Presenter);
 }
 
 void SmartHelicopterManager::UpdateDamageEffect(HelicopterContainer& helicopter)
 {
-    if (vfxManager != nullptr) {
-        Vehicle::VehicleUtils::ProcessDamageEffect(*helicopter.Status, helicopter.DamageVFXParameters, *vfxManager,
-                                                   helicopter.Presenter->GetDamageParticlePoint());
-    }
+    World::VehicleOwner::RefreshDamageEffect(helicopter, vfxManager);
 }
 
 void SmartHelicopterManager::ReportDestroyed(int victimId)

@@ -3,6 +3,7 @@
 #include "game/world/smartcars/CarBehaviourNodes.h"
 #include "game/world/smartcars/SmartCarManager.h"
 #include "game/world/pathfinding/IPathfindManager.h"
+#include "game/player/bodies/PlayerPresenters.h"
 #include "game/world/tests/SmartCarTestSupport.h"
 
 #include <nlohmann/json.hpp>
@@ -461,6 +462,75 @@ TEST_F(SmartCars, ABalloonLiftsTheCarIntoItsGraphOnce)
     manager->BlowBallon(id);
     EXPECT_EQ(Car(id).Status->AerostatController, nullptr);
     EXPECT_EQ(Controller(id).CurrentState()->name, "Lifted") << "the graph stays";
+}
+
+TEST_F(SmartCars, ThePlayerGetsInOnlyWhileNoCrewClimbsOutTheCarStandsUprightAndNoBalloonHoldsIt)
+{
+    player.body = engine::SceneObject::Create("PlayerBody")->AddComponent<Zumbra::Velk::Mission::Player::ComplexPlayerPresenter>();
+    carInfo.interactDotRange = {0.5f, 1.0f};
+    const int id = Spawn();
+    struct Case {
+        const char* name;
+        float ejectProgress;
+        bool canGetIn;
+    };
+    const Case cases[] = {
+        {"no ejection", -1.0f, true},
+        {"an ejection just started", 0.0f, false},
+        {"an ejection under way", 1.9f, false},
+        {"an ejection done", 2.0f, true},
+    };
+    for (const Case& c : cases) {
+        Car(id).EjectProgress = c.ejectProgress;
+        EXPECT_EQ(manager->IsPlayerCanGetInVehicle(id), c.canGetIn) << c.name;
+    }
+    engine::Transform* root = Car(id).Presenter->GetRootSceneObject()->GetTransform();
+    root->SetRotation(Quaternion::Euler(0, 0, 180));
+    EXPECT_FALSE(manager->IsPlayerCanGetInVehicle(id)) << "on its roof";
+    root->SetRotation(Quaternion::Identity());
+    manager->AttachAerostat(id, Car(id).Presenter->GetPosition());
+    EXPECT_FALSE(manager->IsPlayerCanGetInVehicle(id)) << "lifted by a balloon";
+    EXPECT_FALSE(manager->IsPlayerCanGetInVehicle(999));
+    player.body = nullptr;
+    EXPECT_FALSE(manager->IsPlayerCanGetInVehicle(Spawn())) << "no player body";
+}
+
+TEST_F(SmartCars, ClearingAnAreaReleasesARemovableCarAndSetsAKeptOneOnTheRim)
+{
+    const Vector3 centre(50, 0, 50);
+    const int removable = Spawn({"NPC/Cop"}, centre);
+    manager->ClearAreaFromObject(removable, centre, 6.0f);
+    EXPECT_FALSE(manager->IsContainsID(removable));
+    EXPECT_TRUE(traffic.taken.empty()) << "its record is dropped";
+
+    const int kept = Spawn({"NPC/Cop"}, centre);
+    manager->SetCarRemovableInactiveSector(kept, false);
+    for (int i = 0; i < 3; ++i) {
+        manager->ClearAreaFromObject(kept, centre, 6.0f);
+        ASSERT_TRUE(manager->IsContainsID(kept));
+        const Vector3 offset = Car(kept).Presenter->GetPosition() - centre;
+        EXPECT_NEAR(offset.y, 0.0f, 1e-4f);
+        EXPECT_NEAR(Vector3(offset.x, 0, offset.z).Magnitude(), 8.0f, 1e-3f) << "6 m plus half of the 4 m length";
+    }
+    manager->ClearAreaFromObject(999, centre, 6.0f);
+    EXPECT_EQ(manager->ManagedCars().size(), 1u);
+}
+
+TEST_F(SmartCars, ARopeAndAJumpPadChangeTheCarsVelocityAndTheRopeHoldsItsRoot)
+{
+    const int id = Spawn();
+    engine::Rigidbody* body = dynamic_cast<Zumbra::Velk::Mission::Common::IRigidBody*>(Car(id).Presenter)->GetRigidBody();
+    engine::Transform* attach = nullptr;
+    manager->Drag(id, Vector3(1, 0, 0), 4.0f, attach);
+    EXPECT_EQ(attach, Car(id).Presenter->GetRootSceneObject()->GetTransform());
+    EXPECT_NEAR(body->Velocity().x, 4.0f, 1e-3f) << "a velocity change, whatever the mass";
+    manager->ApplyJumperForce(id, Vector3(0, 6, 0));
+    EXPECT_NEAR(body->Velocity().y, 6.0f, 1e-3f);
+    EXPECT_NEAR(body->Velocity().x, 4.0f, 1e-3f);
+
+    manager->Drag(999, Vector3(1, 0, 0), 4.0f, attach);
+    EXPECT_EQ(attach, nullptr) << "a car not held gives no attach point";
+    manager->ApplyJumperForce(999, Vector3(0, 6, 0));
 }
 
 // ---------------------------------------------------------------- decisions and actions

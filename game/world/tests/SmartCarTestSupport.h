@@ -92,6 +92,9 @@ public:
     Vector3 GetPlayerVelocity() const override { return velocity; }
     int GetPlayerID() const override { return id; }
     bool IsCarIDPlayer(int carId) const override { return carId == playerCar; }
+    Zumbra::Velk::Mission::Player::IPlayerPresenter* GetCurrentPlayerPresenter() const override { return body; }
+    /// The player's body (none unless a test gives one).
+    Zumbra::Velk::Mission::Player::IPlayerPresenter* body = nullptr;
     Vector3 position;
     Vector3 velocity;
     int id = 1;

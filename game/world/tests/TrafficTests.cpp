@@ -18,11 +18,15 @@
 #include "game/vehicles/records/VehicleInfo.h"
 #include "game/vehicles/records/VehicleStatus.h"
 #include "game/world/traffic/TrafficManager.h"
+#include "game/npc/core/NPCInfo.h"
+#include "game/npc/core/NPCRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -111,6 +115,7 @@ public:
     {
         spawn.InfoCar = &info;
         spawn.CrewCount = 1;
+        spawn.InfosNPC[0] = crewKind;
         spawn.OnlyParking = onlyParking;
         return true;
     }
@@ -129,6 +134,8 @@ public:
     Engine& engine;
     TrafficCarInfo info;
     bool onlyParking = false;
+    /// The kind of the driver of a moving car (none: a kind the databases do not hold).
+    const std::string* crewKind = nullptr;
     std::vector<std::unique_ptr<FakeBody>> bodies;
     int taken = 0, returned = 0;
 };
@@ -443,6 +450,24 @@ namespace V = Zumbra::Velk::Mission::Vehicle;
 namespace Police = Zumbra::Velk::Mission::Police;
 using Zumbra::Velk::Mission::UniversalDialing::DamageType;
 
+/// Entries by id.
+class FakeDatabases final : public Zumbra::Velk::Common::Database::IDatabaseManager {
+public:
+    Zumbra::Velk::Common::Database::IInfo* FindInfo(std::string_view name) const override
+    {
+        const auto found = infos.find(std::string(name));
+        return found == infos.end() ? nullptr : found->second;
+    }
+    const std::vector<Zumbra::Velk::Common::Database::IInfo*>& IndexedInfos() const override { return all; }
+    void Add(const std::string& name, Zumbra::Velk::Common::Database::IInfo& info)
+    {
+        infos[name] = &info;
+        all.push_back(&info);
+    }
+    std::map<std::string, Zumbra::Velk::Common::Database::IInfo*> infos;
+    std::vector<Zumbra::Velk::Common::Database::IInfo*> all;
+};
+
 class FakeWrecks final : public V::IDestroyedVehiclesManager {
 public:
     Transform* DestroyVehicle(std::shared_ptr<V::VehicleStatus> status) override
@@ -498,14 +523,16 @@ class FakeEffects final : public Zumbra::Velk::Global::VFX::IVFXManager {
 public:
     void EmitEffect(const Zumbra::Velk::Global::VFX::VFXParameters&) override {}
     void PlayEffect(const Zumbra::Velk::Global::VFX::VFXParameters& p) override { played.push_back(p.Type()); }
-    void StopEffect(const Zumbra::Velk::Global::VFX::VFXParameters&) override {}
-    std::vector<std::string> played;
+    void StopEffect(const Zumbra::Velk::Global::VFX::VFXParameters& p) override { stopped.push_back(p.Type()); }
+    std::vector<std::string> played, stopped;
 };
 
 class QuestLog final : public Zumbra::Velk::Mission::QuestManager::IQuestAction {
 public:
     void VehicleWasDestroy(int id) override { destroyed.push_back(id); }
-    std::vector<int> destroyed;
+    void VehicleWasAttachAerostat(int id) override { attached.push_back(id); }
+    void VehicleWasDetachAerostat(int id) override { detached.push_back(id); }
+    std::vector<int> destroyed, attached, detached;
 };
 
 class FakeQuests final : public Zumbra::Velk::Mission::Quests::IQuestManager {
@@ -514,14 +541,37 @@ public:
     QuestLog log;
 };
 
-/// Another owner: keeps what it is handed and what was passed on.
-class FakeOwner final : public V::IVehicleManager {
+/// Another owner: keeps what it is handed (unless it refuses) and what was passed on.
+class FakeOwner final : public V::IVehicleManager,
+                        public Zumbra::Velk::Mission::UniversalDialing::IKickableManager,
+                        public Zumbra::Velk::Mission::UniversalDialing::IRopeDraggableManager,
+                        public Zumbra::Velk::Mission::UniversalDialing::IJumperReactableManager,
+                        public Zumbra::Velk::Mission::UniversalDialing::IAerostatAttacherManager {
 public:
     bool IsContainsID(int id) const override
     {
         return std::any_of(held.begin(), held.end(), [id](const auto& r) { return r->VehicleID == id; });
     }
-    void AddVehicleControl(std::shared_ptr<V::VehicleStatus> status) override { held.push_back(status); }
+    void AddVehicleControl(std::shared_ptr<V::VehicleStatus> status) override
+    {
+        if (throws) {
+            throw std::runtime_error("no presenter");
+        }
+        if (!refuses) {
+            held.push_back(status);
+        }
+    }
+    Zumbra::Velk::Common::EntityType GetTargetType() const override { return Zumbra::Velk::Common::EntityType::Vehicle; }
+    void Kick(int id, float damage, float, const Vector3&, const Vector3&) override { passedOn.push_back({id, damage}); }
+    void Drag(int id, const Vector3&, float force, Transform*& attach) override
+    {
+        attach = nullptr;
+        passedOn.push_back({id, force});
+    }
+    void ApplyJumperForce(int id, const Vector3& force) override { passedOn.push_back({id, force.y}); }
+    void AttachAerostat(int id, const Vector3& at) override { passedOn.push_back({id, at.y}); }
+    bool refuses = false;
+    bool throws = false;
     void Hit(int ownerID, int, float damage, DamageType, const Vector3&, const Vector3&) override
     {
         passedOn.push_back({ownerID, damage});
@@ -550,6 +600,12 @@ protected:
         source.info.mass = 1000.0f;
         source.info.VehicleInfo = &entry;
         player.id = kPlayerID;
+        cop.npcName = "NPC/Cop";
+        cop.fraction = Zumbra::Velk::Mission::Fractions::FractionType::Police;
+        citizen.npcName = "NPC/Citizen";
+        databases.Add(cop.npcName, cop);
+        databases.Add(citizen.npcName, citizen);
+        traffic->databaseManager = &databases;
     }
     /// One parked car at 50 m, or one moving car on a two-point lane.
     int SpawnCar(bool parked)
@@ -557,6 +613,7 @@ protected:
         map->Clear();
         if (parked) {
             map->Add(Point({50, 0, 0}, true, true, {}));
+            traffic->maxParkingCarCount = 5;
         } else {
             map->Add(Point({50, 0, 0}, true, false, {1}));
             map->Add(Point({50, 0, 80}, false, false, {0}));
@@ -580,6 +637,8 @@ protected:
         return nullptr;
     }
     V::CarInfo entry;
+    Zumbra::Velk::Common::Database::NPCInfo cop, citizen;
+    FakeDatabases databases;
     FakeWrecks wrecks;
     FakePolice police;
     FakeExp exp;
@@ -834,6 +893,225 @@ TEST_F(TrafficBlowTest, TheCarForASpawnComesFromThePoliceWhenDueElseTheDistrictW
             EXPECT_EQ(spawn.InfosNPC[0], nullptr) << c.name;
         }
     }
+}
+
+TEST_F(TrafficBlowTest, PoliceCarsAmongTheTrafficAreFoundAndWokenIntoTheAICarsWithTheirCrew)
+{
+    source.crewKind = &cop.npcName;
+    const int id = SpawnCar(false);
+    std::vector<Zumbra::Velk::Mission::RuntimeID::IDPosition> positions{{1, {}}, {2, {}}};
+    traffic->GetAlivePolicemansPositions(positions);
+    ASSERT_EQ(positions.size(), 1u) << "the list is cleared first";
+    EXPECT_EQ(positions[0].ID, id);
+    EXPECT_NEAR((positions[0].pos - Car(id)->Presenter->GetTransform()->Position()).Magnitude(), 0.0f, 1e-4f);
+    EXPECT_TRUE(traffic->IsIDPoliceman(id));
+    EXPECT_FALSE(traffic->MakePolicemanActive(id)) << "nobody to drive it: traffic keeps it";
+    ASSERT_NE(Car(id), nullptr);
+    const int copID = Car(id)->Status.CrewIDs[0];
+    EXPECT_GE(copID, 0);
+
+    traffic->handOverManager = &owner;
+    EXPECT_TRUE(traffic->MakePolicemanActive(id));
+    EXPECT_EQ(Car(id), nullptr);
+    ASSERT_EQ(owner.held.size(), 1u);
+    EXPECT_TRUE(owner.passedOn.empty()) << "nothing is passed on";
+    const std::shared_ptr<V::VehicleStatus> record = owner.held[0];
+    ASSERT_EQ(record->NpcStatus.size(), 1u);
+    ASSERT_NE(record->NpcStatus[0], nullptr);
+    EXPECT_EQ(record->NpcStatus[0]->NPCInfo, &cop);
+    EXPECT_EQ(record->NpcStatus[0]->NPCID, copID) << "the crew keeps its ids";
+    EXPECT_FALSE(record->NpcStatus[0]->IsDead);
+
+    // Back in traffic with the policeman dead: still a police car, but nobody to wake.
+    record->NpcStatus[0]->IsDead = true;
+    traffic->AddVehicleControl(record);
+    ASSERT_NE(Car(id), nullptr);
+    EXPECT_FALSE(Car(id)->Status.DriverAlive());
+    EXPECT_TRUE(traffic->IsIDPoliceman(id));
+    traffic->GetAlivePolicemansPositions(positions);
+    EXPECT_TRUE(positions.empty());
+    EXPECT_FALSE(traffic->MakePolicemanActive(id));
+    EXPECT_EQ(owner.held.size(), 1u);
+    traffic->ReleaseCar(id);
+
+    source.crewKind = &citizen.npcName;
+    const int civilian = SpawnCar(false);
+    EXPECT_FALSE(traffic->IsIDPoliceman(civilian));
+    EXPECT_FALSE(traffic->MakePolicemanActive(civilian));
+    EXPECT_FALSE(traffic->IsIDPoliceman(4242)) << "not held";
+}
+
+TEST_F(TrafficBlowTest, RopesJumpPadsAndBattlefieldsMoveParkedCarsThemselvesAndHandMovingOnesOver)
+{
+    enum class Push { Rope, JumpPad, Battlefield };
+    struct Case {
+        const char* name;
+        Push push;
+        bool parked;
+        bool physics;  // a parked car ends in its physics body
+        float passed;  // what the next owner gets, < 0 for nothing
+    };
+    const Case cases[] = {
+        {"a rope on a parked car", Push::Rope, true, true, -1},
+        {"a jump pad under a parked car", Push::JumpPad, true, true, -1},
+        {"a battlefield round a parked car", Push::Battlefield, true, false, -1},
+        {"a rope on a moving car", Push::Rope, false, false, 30},
+        {"a jump pad under a moving car", Push::JumpPad, false, false, 12},
+        {"a battlefield round a moving car", Push::Battlefield, false, false, -1},
+    };
+    traffic->handOverManager = &owner;
+    for (const Case& c : cases) {
+        owner.held.clear();
+        owner.passedOn.clear();
+        const int id = SpawnCar(c.parked);
+        Transform* attach = nullptr;
+        switch (c.push) {
+        case Push::Rope: traffic->Drag(id, {1, 0, 0}, 30, attach); break;
+        case Push::JumpPad: traffic->ApplyJumperForce(id, {0, 12, 0}); break;
+        case Push::Battlefield: traffic->IDInBattlefield(id, 5, false, {}, 20); break;
+        }
+        if (c.parked) {
+            ASSERT_NE(Car(id), nullptr) << c.name;
+            EXPECT_EQ(Car(id)->CurrentState, c.physics ? TrafficCar::State::Physics : TrafficCar::State::Simple) << c.name;
+            EXPECT_TRUE(owner.held.empty()) << c.name;
+            if (c.push == Push::Rope) {
+                EXPECT_EQ(attach, Car(id)->Presenter->GetTransform()) << "the rope holds the body's root";
+            }
+            traffic->ReleaseCar(id);
+        } else {
+            EXPECT_EQ(Car(id), nullptr) << c.name;
+            ASSERT_EQ(owner.held.size(), 1u) << c.name;
+            EXPECT_EQ(owner.held[0]->VehicleID, id) << c.name;
+            if (c.passed < 0) {
+                EXPECT_TRUE(owner.passedOn.empty()) << c.name;
+            } else {
+                EXPECT_EQ(owner.passedOn, (std::vector<std::pair<int, float>>{{id, c.passed}})) << c.name;
+            }
+        }
+    }
+    Transform* attach = Car(SpawnCar(true))->Presenter->GetTransform();
+    traffic->Drag(4242, {1, 0, 0}, 30, attach);
+    EXPECT_EQ(attach, nullptr) << "a car not held gives no attach point";
+}
+
+TEST_F(TrafficBlowTest, ACarTheNextOwnerRefusesOrFailsToBuildStaysInTrafficAndTakesTheBlow)
+{
+    traffic->handOverManager = &owner;
+    std::vector<std::string> errors;
+    Log::SetSink([&](LogLevel level, std::string_view message) {
+        if (level == LogLevel::Error) {
+            errors.emplace_back(message);
+        }
+    });
+    for (const bool throws : {false, true}) {
+        owner.refuses = !throws;
+        owner.throws = throws;
+        const int id = SpawnCar(false);
+        traffic->Hit(id, 99, 10, DamageType::Bullet, {}, {0, 0, 1});
+        ASSERT_NE(Car(id), nullptr) << (throws ? "throws" : "refuses");
+        EXPECT_FLOAT_EQ(Car(id)->Status.CurrentHealth, 90.0f);
+        EXPECT_TRUE(Car(id)->Parking) << "taken back as a handed car";
+        EXPECT_TRUE(owner.passedOn.empty());
+        traffic->ReleaseCar(id);
+    }
+    Log::ResetSink();
+    EXPECT_EQ(errors.size(), 1u) << "the failure is logged";
+
+    // A car without a vehicle entry is never offered: the next owner could not build it.
+    owner.refuses = owner.throws = false;
+    source.info.VehicleInfo = nullptr;
+    const int id = SpawnCar(false);
+    traffic->Hit(id, 99, 10, DamageType::Bullet, {}, {0, 0, 1});
+    EXPECT_NE(Car(id), nullptr);
+    EXPECT_TRUE(owner.held.empty());
+}
+
+TEST_F(TrafficBlowTest, ABumpedCarDisplacedFromItsLaneGoesToTheAICarsOnceItRests)
+{
+    traffic->handOverManager = &owner;
+    for (const float shift : {0.5f, 2.0f}) {
+        owner.held.clear();
+        const int id = SpawnCar(false);
+        Collision bump;
+        bump.impulse = {0, 0, 100};
+        traffic->CollisionEnter(id, 99, bump);
+        ASSERT_EQ(Car(id)->CurrentState, TrafficCar::State::Physics);
+        Transform* body = Car(id)->Presenter->GetTransform();
+        body->SetPosition(Car(id)->LastPosition + Vector3(shift, 0, 0));
+        for (int step = 0; step < 60; ++step) {
+            traffic->UpdateCars(0.02f);
+        }
+        if (shift < 1.0f) {
+            ASSERT_NE(Car(id), nullptr) << "0.5 m: back on its lane";
+            EXPECT_EQ(Car(id)->CurrentState, TrafficCar::State::Simple);
+            EXPECT_TRUE(owner.held.empty());
+            traffic->ReleaseCar(id);
+        } else {
+            EXPECT_EQ(Car(id), nullptr) << "2 m: an AI driver takes over";
+            ASSERT_EQ(owner.held.size(), 1u);
+            EXPECT_EQ(owner.held[0]->VehicleID, id);
+        }
+    }
+}
+
+TEST_F(TrafficBlowTest, ABalloonLiftsAParkedCarInItsPhysicsBodyOnceAndGoesWithAMovingCarToTheAICars)
+{
+    const int id = SpawnCar(true);
+    traffic->AttachAerostat(id, {50, 1, 0});
+    ASSERT_NE(Car(id), nullptr);
+    EXPECT_EQ(Car(id)->CurrentState, TrafficCar::State::Physics);
+    const std::shared_ptr<AerostatController> balloon = Car(id)->Status.AerostatController;
+    ASSERT_NE(balloon, nullptr);
+    EXPECT_FLOAT_EQ(balloon->Height(), 11.0f) << "10 m over the attach point";
+    EXPECT_EQ(quests.log.attached, std::vector<int>{id});
+    traffic->AttachAerostat(id, {50, 5, 0});
+    EXPECT_EQ(Car(id)->Status.AerostatController, balloon) << "a second balloon is refused";
+    EXPECT_FALSE(traffic->IsPlayerCanGetInVehicle(id)) << "nobody gets into a lifted car";
+    EXPECT_FLOAT_EQ(traffic->GetBallonHeight(), 10.0f);
+
+    // The balloon travels with the car's record.
+    std::shared_ptr<V::VehicleStatus> record = traffic->RemoveVehicleControl(id);
+    EXPECT_EQ(record->AerostatController, balloon);
+    traffic->AddVehicleControl(record);
+    ASSERT_NE(Car(id), nullptr);
+    EXPECT_EQ(Car(id)->Status.AerostatController, nullptr) << "a body without a rigid body cannot carry it";
+    EXPECT_TRUE(traffic->IsPlayerCanGetInVehicle(id));
+    traffic->BlowBallon(id);
+    EXPECT_EQ(quests.log.detached, std::vector<int>{id});
+    traffic->ReleaseCar(id);
+
+    traffic->handOverManager = &owner;
+    const int moving = SpawnCar(false);
+    traffic->AttachAerostat(moving, {50, 2, 10});
+    EXPECT_EQ(Car(moving), nullptr);
+    ASSERT_EQ(owner.held.size(), 1u);
+    EXPECT_EQ(owner.passedOn, (std::vector<std::pair<int, float>>{{moving, 2.0f}})) << "passed on as it came";
+    EXPECT_EQ(quests.log.attached.size(), 1u) << "the new owner reports it";
+}
+
+TEST_F(TrafficBlowTest, SmokeShowsAsTheCarIsDamagedFollowsItIntoItsPhysicsBodyAndStopsWhenItGoes)
+{
+    auto table = std::make_shared<V::VehicleDamageEffectParametrs>();
+    table->DamageProcentToEffectCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 2.0f);
+    table->EffectType = {"None", "Vehicle/Damage/Smoke", "Vehicle/Damage/Fire"};
+    entry.damageEffectParametrs = AssetRef<V::VehicleDamageEffectParametrs>("damage", table);
+    const int id = SpawnCar(true);
+    traffic->HitMelee(id, 99, 30, {50, 1, 0}, {1, 0, 0}, DamageType::Blunt);
+    EXPECT_TRUE(effects.played.empty()) << "70 of 100 left: no smoke yet";
+    traffic->HitMelee(id, 99, 30, {50, 1, 0}, {1, 0, 0}, DamageType::Blunt);
+    EXPECT_EQ(effects.played, std::vector<std::string>{"Vehicle/Damage/Smoke"});
+    EXPECT_EQ(Car(id)->DamageVFXParameters.Parent, Car(id)->Presenter->GetTransform());
+
+    Collision bump;
+    bump.impulse = {0, 0, 100};
+    traffic->CollisionEnter(id, 99, bump);
+    ASSERT_EQ(Car(id)->CurrentState, TrafficCar::State::Physics);
+    EXPECT_EQ(effects.stopped, std::vector<std::string>{"Vehicle/Damage/Smoke"});
+    EXPECT_EQ(effects.played, (std::vector<std::string>{"Vehicle/Damage/Smoke", "Vehicle/Damage/Smoke"}));
+    EXPECT_EQ(Car(id)->DamageVFXParameters.Parent, Car(id)->Presenter->GetTransform()) << "on the new body";
+
+    traffic->ReleaseCar(id);
+    EXPECT_EQ(effects.stopped.size(), 2u);
 }
 
 } // namespace

@@ -7,12 +7,16 @@
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
 #include "game/framework/common/ZumbraUtils.h"
+#include "game/services/presentation/VFXManager.h"
 
 #include <array>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class AerostatController;
 
 namespace engine {
 class Rigidbody;
@@ -28,6 +32,7 @@ class CarInfo;
 }
 namespace Zumbra::Velk::Common::Database {
 class IDatabaseManager;
+class NPCInfo;
 }
 
 namespace Zumbra::Velk::Mission::TrafficManager {
@@ -76,9 +81,18 @@ struct TrafficCarStatus {
     /// so the record copies between owners without touching the heap.
     int CrewCount = 0;
     std::array<bool, MaxCrew> CrewAlive{};
+    /// Each seat's NPC: its runtime id (-1 for an empty seat), its kind (nullptr when the databases do not hold
+    /// it) and its health (negative: full).
+    std::array<int, MaxCrew> CrewIDs{-1, -1};
+    std::array<Velk::Common::Database::NPCInfo*, MaxCrew> CrewInfo{};
+    std::array<float, MaxCrew> CrewHP{-1.0f, -1.0f};
     bool DriverAlive() const { return CrewCount > 0 && CrewAlive[0]; }
+    /// Whether a seat holds a policeman (a living one only, when asked so).
+    bool HasPoliceCrew(bool aliveOnly) const;
     engine::Vector3 LastWorldPosition;
     engine::Quaternion LastWorldRotation;
+    /// The balloon lifting the car, if any.
+    std::shared_ptr<::AerostatController> AerostatController;
 };
 
 /// The body a car drives in: the kinematic body (with its four sensors) or the physics body. Bodies come from
@@ -97,6 +111,8 @@ public:
     virtual engine::Transform* GetFullStopLeftSensor() = 0;
     virtual engine::Transform* GetFullStopRightSensor() = 0;
     virtual engine::Transform* GetDecelerationForwardSensor() = 0;
+    /// Where the smoke and fire of a damaged car sit.
+    virtual engine::Transform* GetDamageParticlePoint() { return GetTransform(); }
     /// The car the body stands for (what shots and bumps on it name); -1 while it is free.
     virtual void SetVehicleID(int id) { (void)id; }
 };
@@ -121,6 +137,8 @@ struct TrafficCar {
     State CurrentState = State::Simple;
     engine::Vector3 LastPosition;
     engine::Quaternion LastRotation;
+    /// The smoke or fire on the body; its type is "None" while none plays.
+    Global::VFX::ParentedVFXParameters DamageVFXParameters;
     /// Time a moving car has stood still since it last moved (what the headless run reports as stuck).
     float StandStillTime = 0.0f;
 

@@ -83,6 +83,10 @@ void TrafficManager::UpdateCars(float stepTime)
 
 void TrafficManager::UpdatePhysicsCar(TrafficCar& car, bool near, std::size_t index)
 {
+    if (car.Status.AerostatController != nullptr) {
+        car.Status.AerostatController->ProceedFixedUpdate(); // a lifted car only rides its balloon
+        return;
+    }
     engine::Rigidbody* body = car.Presenter->GetRigidBody();
     if (car.VehicleParent != nullptr && near) {
         car.VehicleParent->UpdateProcessFake(0.0f, 0.0f, car.Info->Compression, deltaTime);
@@ -102,8 +106,11 @@ void TrafficManager::UpdatePhysicsCar(TrafficCar& car, bool near, std::size_t in
         ConvertCarTo(TrafficCar::State::Simple, car);
         return;
     }
-    // Displaced: no AI driver takes over yet, so the car leaves traffic.
-    ReleaseCar(managedCars[index].Status.VehicleID);
+    // Displaced from its lane: an AI driver takes over, or the car leaves traffic when there is none.
+    const int id = managedCars[index].Status.VehicleID;
+    if (!HandOver(id)) {
+        ReleaseCar(id);
+    }
 }
 
 void TrafficManager::MoveSimpleCar(TrafficCar& car, bool near)
@@ -194,6 +201,8 @@ void TrafficManager::ConvertCarTo(TrafficCar::State state, TrafficCar& car)
         soundManager->Stop(car.Status.EngineSoundID);
     }
     car.Status.EngineSoundID = -1;
+    // The smoke or fire moves to the new body with the car.
+    StopDamageEffect(car);
     carSource->ReturnBody(car.Presenter);
     ITrafficCarBody* body = carSource->TakeBody(*car.Info, state);
     car.ChangePresenter(body);
@@ -206,6 +215,10 @@ void TrafficManager::ConvertCarTo(TrafficCar::State state, TrafficCar& car)
         car.Status.EngineSoundID = soundManager->Play(car.Info->TrafficEngineSound, body->GetTransform(), 1.0f);
     }
     car.SetupSensors();
+    if (vfxManager != nullptr && car.DamageVFXParameters.Type() != "None") {
+        car.DamageVFXParameters.Set(car.DamageVFXParameters.Type(), body->GetDamageParticlePoint());
+        vfxManager->PlayEffect(car.DamageVFXParameters);
+    }
 }
 
 } // namespace Zumbra::Velk::Mission::TrafficManager

@@ -18,6 +18,9 @@
 #include "game/services/sound/SoundManager.h"
 #include "game/vehicles/IDestroyedVehiclesManager.h"
 #include "game/vehicles/records/VehicleStatus.h"
+#include "game/vehicles/helpers/VehicleUtils.h"
+#include "game/npc/core/NPCInfo.h"
+#include "game/npc/core/NPCRecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +38,13 @@ namespace {
 
 bool Invulnerable(const TrafficCar& car) { return car.Info != nullptr && car.Info->invulnerable; }
 
+/// The next owner's face for a passed-on interaction; nullptr when it has none.
+template <class Receiver>
+Receiver* As(Vehicle::IVehicleManager* owner)
+{
+    return dynamic_cast<Receiver*>(owner);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- records and owners
@@ -49,6 +59,21 @@ std::shared_ptr<Vehicle::VehicleStatus> TrafficManager::MakeRecord(const Traffic
     record->RemovableInactiveSector = status.RemovableInactiveSector;
     record->LastWorldPosition = status.LastWorldPosition;
     record->LastWorldRotation = status.LastWorldRotation;
+    record->AerostatController = status.AerostatController;
+    // The crew travels as NPC records, seat by seat; a seat whose kind the databases do not hold stays empty.
+    record->NpcStatus.assign(static_cast<std::size_t>(status.CrewCount), nullptr);
+    for (int seat = 0; seat < status.CrewCount; ++seat) {
+        const auto i = static_cast<std::size_t>(seat);
+        if (status.CrewInfo[i] == nullptr) {
+            continue;
+        }
+        auto npc = std::make_shared<NPC::NPCStatus>(status.CrewIDs[i], *status.CrewInfo[i]);
+        if (status.CrewHP[i] >= 0.0f) {
+            npc->CurrentHP = status.CrewHP[i];
+        }
+        npc->IsDead = !status.CrewAlive[i];
+        record->NpcStatus[i] = std::move(npc);
+    }
     return record;
 }
 
@@ -90,9 +115,15 @@ void TrafficManager::AddVehicleControl(std::shared_ptr<Vehicle::VehicleStatus> v
     status.RemovableInactiveSector = record->RemovableInactiveSector;
     status.LastWorldPosition = record->LastWorldPosition;
     status.LastWorldRotation = record->LastWorldRotation;
+    status.AerostatController = record->AerostatController;
     status.CrewCount = std::min(static_cast<int>(record->NpcStatus.size()), TrafficCarStatus::MaxCrew);
     for (int seat = 0; seat < status.CrewCount; ++seat) {
-        status.CrewAlive[static_cast<std::size_t>(seat)] = record->NpcStatus[static_cast<std::size_t>(seat)] != nullptr;
+        const auto i = static_cast<std::size_t>(seat);
+        const NPC::NPCStatus* npc = record->NpcStatus[i].get();
+        status.CrewAlive[i] = npc != nullptr && !npc->IsDead;
+        status.CrewIDs[i] = npc != nullptr ? npc->NPCID : -1;
+        status.CrewInfo[i] = npc != nullptr ? npc->NPCInfo : nullptr;
+        status.CrewHP[i] = npc != nullptr ? npc->CurrentHP : -1.0f;
     }
     TrafficCar car = CreateCar(status, TrafficCar::State::Physics);
     if (car.Presenter == nullptr) {
@@ -105,6 +136,21 @@ void TrafficManager::AddVehicleControl(std::shared_ptr<Vehicle::VehicleStatus> v
         body->SetVelocity(record->LastVelocity);
         body->SetAngularVelocity(record->LastAngularVelocity);
     }
+    RefreshDamageEffect(car);
+    // A balloon comes along when the new body can carry it, else it bursts.
+    if (car.Status.AerostatController != nullptr) {
+        if (engine::Rigidbody* body = car.Presenter->GetRigidBody()) {
+            car.Status.AerostatController->Attach(body, car.Status.AerostatController->GetAttachPoint());
+            if (aerostatManager != nullptr) {
+                aerostatManager->RegisterAerostat(car.Status.VehicleID, this);
+            }
+        } else {
+            if (aerostatManager != nullptr) {
+                aerostatManager->RemoveBallon(car.Status.AerostatController->GetBallon());
+            }
+            car.Status.AerostatController = nullptr;
+        }
+    }
     managedCars.push_back(car);
 }
 
@@ -115,7 +161,7 @@ bool TrafficManager::IsPlayerCanGetInVehicle(int id)
         return false;
     }
     const TrafficCar& car = managedCars[static_cast<std::size_t>(index)];
-    if (car.Presenter == nullptr) {
+    if (car.Presenter == nullptr || car.Status.AerostatController != nullptr) {
         return false;
     }
     // The player stands upright: his up axis is the world's.
@@ -127,15 +173,26 @@ bool TrafficManager::IsPlayerCanGetInVehicle(int id)
 
 bool TrafficManager::HandOver(int id)
 {
-    if (handOverManager == nullptr) {
+    const int index = FindCar(id);
+    if (handOverManager == nullptr || index < 0) {
         return false;
+    }
+    const TrafficCar& car = managedCars[static_cast<std::size_t>(index)];
+    if (car.Info == nullptr || car.Info->VehicleInfo == nullptr) {
+        return false; // no vehicle entry: the next owner could not build the car
     }
     std::shared_ptr<Vehicle::VehicleStatus> record = RemoveVehicleControl(id);
-    if (record == nullptr) {
-        return false;
+    try {
+        handOverManager->AddVehicleControl(record);
+    } catch (const std::exception& e) {
+        engine::Log::Error("TrafficManager: car " + std::to_string(id) + " could not be handed over: " + e.what());
     }
-    handOverManager->AddVehicleControl(std::move(record));
-    return true;
+    if (handOverManager->IsContainsID(id)) {
+        return true;
+    }
+    // Refused: traffic takes the car back rather than lose it.
+    AddVehicleControl(std::move(record));
+    return false;
 }
 
 void TrafficManager::DestroyCar(int id, bool byPlayer)
@@ -175,6 +232,22 @@ void TrafficManager::DestroyCar(int id, bool byPlayer)
     }
 }
 
+void TrafficManager::RefreshDamageEffect(TrafficCar& car)
+{
+    if (vfxManager != nullptr && car.Presenter != nullptr && car.Info != nullptr && car.Info->VehicleInfo != nullptr) {
+        Vehicle::VehicleUtils::ProcessDamageEffect(*car.Info->VehicleInfo, car.Status.CurrentHealth,
+                                                   static_cast<float>(car.Info->defaultHealth), car.DamageVFXParameters,
+                                                   *vfxManager, car.Presenter->GetDamageParticlePoint());
+    }
+}
+
+void TrafficManager::StopDamageEffect(TrafficCar& car)
+{
+    if (vfxManager != nullptr && car.DamageVFXParameters.Type() != "None") {
+        vfxManager->StopEffect(car.DamageVFXParameters);
+    }
+}
+
 void TrafficManager::ToPhysics(TrafficCar& car)
 {
     if (car.CurrentState == TrafficCar::State::Simple) {
@@ -192,9 +265,15 @@ void TrafficManager::Hit(int ownerID, int otherID, float damage, DamageType dama
         engine::Log::Error("Can not find traffic car for hittable! ID: " + std::to_string(ownerID));
         return;
     }
-    if (!managedCars[static_cast<std::size_t>(index)].Parking && HandOver(ownerID)) {
-        handOverManager->Hit(ownerID, otherID, damage, damageType, hitPos, hitDir);
-        return;
+    if (!managedCars[static_cast<std::size_t>(index)].Parking) {
+        if (HandOver(ownerID)) {
+            handOverManager->Hit(ownerID, otherID, damage, damageType, hitPos, hitDir);
+            return;
+        }
+        index = FindCar(ownerID);
+        if (index < 0) {
+            return;
+        }
     }
     TrafficCar& car = managedCars[static_cast<std::size_t>(index)];
     if (!Invulnerable(car)) {
@@ -204,6 +283,7 @@ void TrafficManager::Hit(int ownerID, int otherID, float damage, DamageType dama
         hitVFXParams.Set(hitPos, -hitDir);
         vfxManager->PlayEffect(hitVFXParams);
     }
+    RefreshDamageEffect(car);
     const bool byPlayer = playerManager != nullptr && otherID == playerManager->GetPlayerID();
     if (car.Status.CurrentHealth <= 0.0f && !car.Status.IsDead) {
         DestroyCar(ownerID, byPlayer);
@@ -235,9 +315,8 @@ void TrafficManager::Kick(int id, float damage, float force, const Vector3& kick
     if (index < 0) {
         return;
     }
-    if (!managedCars[static_cast<std::size_t>(index)].Parking && handOverManager != nullptr) {
-        auto* kickable = dynamic_cast<UniversalDialing::IKickableManager*>(handOverManager);
-        if (HandOver(id) && kickable != nullptr) {
+    if (!managedCars[static_cast<std::size_t>(index)].Parking && HandOver(id)) {
+        if (auto* kickable = As<UniversalDialing::IKickableManager>(handOverManager)) {
             kickable->Kick(id, damage, force, kickPos, kickDir);
         }
         return;
@@ -272,11 +351,17 @@ void TrafficManager::Explode(int id, int initiatorID, const Vector3& closestPoin
         handOverManager->Explode(id, initiatorID, closestPoint, explosionDirection, damage, damageType, force, forceMode);
         return;
     }
-    if (!Invulnerable(car)) {
-        car.Status.CurrentHealth = left;
+    const int keptIndex = FindCar(id);
+    if (keptIndex < 0) {
+        return;
     }
-    ToPhysics(car);
-    if (engine::Rigidbody* body = car.Presenter != nullptr ? car.Presenter->GetRigidBody() : nullptr) {
+    TrafficCar& kept = managedCars[static_cast<std::size_t>(keptIndex)];
+    if (!Invulnerable(kept)) {
+        kept.Status.CurrentHealth = left;
+    }
+    RefreshDamageEffect(kept);
+    ToPhysics(kept);
+    if (engine::Rigidbody* body = kept.Presenter != nullptr ? kept.Presenter->GetRigidBody() : nullptr) {
         body->AddForce(explosionDirection * force, forceMode);
     }
 }
@@ -292,6 +377,7 @@ void TrafficManager::CollisionEnter(int ownerID, int otherID, const engine::Coll
     if (!Invulnerable(car) && car.Info != nullptr && car.Info->mass > 0.0f) {
         car.Status.CurrentHealth -= impulse / car.Info->mass;
     }
+    RefreshDamageEffect(car);
     if (car.Status.CurrentHealth <= 0.0f && !car.Status.IsDead) {
         DestroyCar(ownerID, playerManager != nullptr && playerManager->IsCarIDPlayer(otherID));
         return;
@@ -331,6 +417,173 @@ void TrafficManager::ClearAreaFromObject(int idObject, const Vector3& worldPos, 
     const float reach = radius + half;
     car.Presenter->GetTransform()->SetPosition(worldPos + Vector3(std::cos(angle) * reach, 0.0f, std::sin(angle) * reach));
     car.LastPosition = car.Presenter->GetTransform()->Position();
+}
+
+void TrafficManager::Drag(int id, const Vector3& direction, float force, engine::Transform*& attachTransform)
+{
+    attachTransform = nullptr;
+    if (FindCar(id) < 0) {
+        return;
+    }
+    if (!managedCars[static_cast<std::size_t>(FindCar(id))].Parking && HandOver(id)) {
+        if (auto* draggable = As<UniversalDialing::IRopeDraggableManager>(handOverManager)) {
+            draggable->Drag(id, direction, force, attachTransform);
+        }
+        return;
+    }
+    const int index = FindCar(id);
+    if (index < 0) {
+        return;
+    }
+    TrafficCar& car = managedCars[static_cast<std::size_t>(index)];
+    ToPhysics(car);
+    if (car.Presenter == nullptr) {
+        return;
+    }
+    attachTransform = car.Presenter->GetTransform();
+    if (engine::Rigidbody* body = car.Presenter->GetRigidBody()) {
+        body->AddForceAtPosition(direction * force * 0.5f, attachTransform->Position(), engine::ForceMode::VelocityChange);
+    }
+}
+
+void TrafficManager::ApplyJumperForce(int id, const Vector3& force)
+{
+    if (FindCar(id) < 0) {
+        return;
+    }
+    if (!managedCars[static_cast<std::size_t>(FindCar(id))].Parking && HandOver(id)) {
+        if (auto* jumper = As<UniversalDialing::IJumperReactableManager>(handOverManager)) {
+            jumper->ApplyJumperForce(id, force);
+        }
+        return;
+    }
+    const int index = FindCar(id);
+    if (index < 0) {
+        return;
+    }
+    TrafficCar& car = managedCars[static_cast<std::size_t>(index)];
+    ToPhysics(car);
+    if (engine::Rigidbody* body = car.Presenter != nullptr ? car.Presenter->GetRigidBody() : nullptr) {
+        body->AddForce(force, engine::ForceMode::VelocityChange);
+    }
+}
+
+void TrafficManager::IDInBattlefield(int objID, int bfID, bool idIsMemberBf, const Vector3& bfCenter, float bfRadius)
+{
+    (void)bfID;
+    (void)idIsMemberBf;
+    (void)bfCenter;
+    (void)bfRadius;
+    const int index = FindCar(objID);
+    if (index >= 0 && !managedCars[static_cast<std::size_t>(index)].Parking) {
+        HandOver(objID);
+    }
+}
+
+// ---------------------------------------------------------------- balloons
+
+void TrafficManager::AttachAerostat(int targetID, const Vector3& worldAttachPoint)
+{
+    int index = FindCar(targetID);
+    if (index < 0 || managedCars[static_cast<std::size_t>(index)].Status.AerostatController != nullptr) {
+        return;
+    }
+    const TrafficCar& target = managedCars[static_cast<std::size_t>(index)];
+    if (!target.Parking && target.Status.CrewCount > 0 && HandOver(targetID)) {
+        if (auto* attacher = As<UniversalDialing::IAerostatAttacherManager>(handOverManager)) {
+            attacher->AttachAerostat(targetID, worldAttachPoint);
+        }
+        return;
+    }
+    index = FindCar(targetID);
+    if (index < 0) {
+        return;
+    }
+    TrafficCar& car = managedCars[static_cast<std::size_t>(index)];
+    ToPhysics(car);
+    if (car.Presenter == nullptr) {
+        return;
+    }
+    Ballon* ballon = aerostatManager != nullptr ? aerostatManager->RegisterAerostat(targetID, this) : nullptr;
+    auto controller = std::make_shared<AerostatController>();
+    controller->Init(ballon);
+    controller->Attach(car.Presenter->GetRigidBody(), car.Presenter->GetTransform()->InverseTransformPoint(worldAttachPoint));
+    controller->SetHeight(worldAttachPoint.y + AerostatHeights::CarHeight);
+    car.Status.AerostatController = std::move(controller);
+    if (questManager != nullptr) {
+        questManager->GetActionReceiver().VehicleWasAttachAerostat(targetID);
+    }
+}
+
+void TrafficManager::MoveAerostatToPoint(int attachedObjectId, const Vector3& point)
+{
+    const int index = FindCar(attachedObjectId);
+    if (index >= 0 && managedCars[static_cast<std::size_t>(index)].Status.AerostatController != nullptr) {
+        managedCars[static_cast<std::size_t>(index)].Status.AerostatController->MoveToPoint(point);
+    }
+}
+
+void TrafficManager::GetAttachPoint(int attachedObjectId, engine::Transform*& attachedTransform, Vector3& localPoint)
+{
+    const int index = FindCar(attachedObjectId);
+    if (index < 0 || managedCars[static_cast<std::size_t>(index)].Status.AerostatController == nullptr) {
+        attachedTransform = nullptr;
+        localPoint = Vector3::Zero();
+        return;
+    }
+    managedCars[static_cast<std::size_t>(index)].Status.AerostatController->GetAttachPoint(attachedTransform, localPoint);
+}
+
+void TrafficManager::BlowBallon(int attachedObjectId)
+{
+    const int index = FindCar(attachedObjectId);
+    if (index < 0) {
+        return;
+    }
+    TrafficCar& car = managedCars[static_cast<std::size_t>(index)];
+    if (car.Status.AerostatController != nullptr && aerostatManager != nullptr) {
+        aerostatManager->RemoveBallon(car.Status.AerostatController->GetBallon());
+    }
+    car.Status.AerostatController = nullptr;
+    if (questManager != nullptr) {
+        questManager->GetActionReceiver().VehicleWasDetachAerostat(attachedObjectId);
+    }
+}
+
+void TrafficManager::StopFollow(int attachedObjectId)
+{
+    const int index = FindCar(attachedObjectId);
+    if (index >= 0 && managedCars[static_cast<std::size_t>(index)].Status.AerostatController != nullptr) {
+        managedCars[static_cast<std::size_t>(index)].Status.AerostatController->StopFollow();
+    }
+}
+
+// ---------------------------------------------------------------- police cars
+
+void TrafficManager::GetAlivePolicemansPositions(std::vector<RuntimeID::IDPosition>& positions)
+{
+    positions.clear();
+    for (const TrafficCar& car : managedCars) {
+        if (!car.Status.IsDead && car.Presenter != nullptr && car.Status.HasPoliceCrew(true)) {
+            positions.push_back({car.Status.VehicleID, car.Presenter->GetTransform()->Position()});
+        }
+    }
+}
+
+bool TrafficManager::MakePolicemanActive(int ID)
+{
+    const int index = FindCar(ID);
+    if (index < 0) {
+        return false;
+    }
+    const TrafficCar& car = managedCars[static_cast<std::size_t>(index)];
+    return !car.Status.IsDead && car.Status.HasPoliceCrew(true) && HandOver(ID);
+}
+
+bool TrafficManager::IsIDPoliceman(int ID)
+{
+    const int index = FindCar(ID);
+    return index >= 0 && managedCars[static_cast<std::size_t>(index)].Status.HasPoliceCrew(false);
 }
 
 } // namespace Zumbra::Velk::Mission::TrafficManager

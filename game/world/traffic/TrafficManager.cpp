@@ -19,6 +19,8 @@
 #include "game/world/IDistrictManager.h"
 #include "game/world/ISectorManager.h"
 #include "game/world/roads/RoadManager.h"
+#include "game/world/smartcars/ISmartCarManager.h"
+#include "game/npc/core/NPCInfo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,9 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::TrafficManager::TrafficManager, "Zumbra.Ve
     using namespace Zumbra::Velk;
     t.Implements<Mission::TrafficManager::ITrafficManager, Mission::Vehicle::IVehicleManager,
                  Mission::UniversalDialing::IKickableManager>();
+    t.Implements<Mission::UniversalDialing::IRopeDraggableManager, Mission::UniversalDialing::IJumperReactableManager,
+                 Mission::UniversalDialing::IBattlefieldReact, Mission::Police::IPolicemanHolder,
+                 Mission::UniversalDialing::IAerostatAttacherManager>();
     t.Implements<Zumbra::Corvane::Core::IPostResolved>();
     t.Mark<Zumbra::Velk::Common::SectorManager::ISectorManager>(engine::TypeMark::PostResolveDependency);
     ENGINE_FIELD(generateWithDelay);
@@ -143,6 +148,11 @@ void TrafficManager::PostResolved()
         vfxManager = FindOptionalBean<Global::VFX::IVFXManager>(context);
         databaseManager = FindOptionalBean<Velk::Common::Database::IDatabaseManager>(context);
         districtManager = FindOptionalBean<District::IDistrictManager>(context);
+        aerostatManager = FindOptionalBean<IAerostatManager>(context);
+        // A disturbed moving car goes to the AI cars, where there are any.
+        if (handOverManager == nullptr) {
+            handOverManager = dynamic_cast<Vehicle::IVehicleManager*>(FindOptionalBean<SmartCars::ISmartCarManager>(context));
+        }
     }
     if (loadSceneManager != nullptr && loadSceneManager->IsAnyLocationSceneLoaded()) {
         prepareAt = engine::Time::GameTime() + generateWithDelay;
@@ -260,8 +270,7 @@ void TrafficManager::TrySpawn(bool parking)
                 car->CurrentState = TrafficCar::State::Simple;
                 car->Parking = parking;
                 if (!parking) {
-                    car->Status.CrewCount = std::clamp(spawn.CrewCount, 1, TrafficCarStatus::MaxCrew);
-                    car->Status.CrewAlive.fill(true);
+                    SeatCrew(*car, spawn);
                     if (soundManager != nullptr && car->Presenter != nullptr) {
                         car->Status.EngineSoundID =
                             soundManager->Play(car->Info->TrafficEngineSound, car->Presenter->GetTransform(), 1.0f);
@@ -275,6 +284,33 @@ void TrafficManager::TrySpawn(bool parking)
         }
     }
     ++currentTrySpawn;
+}
+
+bool TrafficCarStatus::HasPoliceCrew(bool aliveOnly) const
+{
+    for (int seat = 0; seat < CrewCount; ++seat) {
+        const auto i = static_cast<std::size_t>(seat);
+        if (CrewInfo[i] != nullptr && CrewInfo[i]->Fraction() == Fractions::FractionType::Police &&
+            (!aliveOnly || CrewAlive[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TrafficManager::SeatCrew(TrafficCar& car, const CarSpawnInfo& spawn)
+{
+    TrafficCarStatus& status = car.Status;
+    status.CrewCount = std::clamp(spawn.CrewCount, 1, TrafficCarStatus::MaxCrew);
+    status.CrewAlive.fill(true);
+    status.CrewHP.fill(-1.0f);
+    for (int seat = 0; seat < status.CrewCount; ++seat) {
+        const auto i = static_cast<std::size_t>(seat);
+        status.CrewIDs[i] = generatorID != nullptr ? generatorID->GetUniqueID() : ++localIds;
+        Velk::Common::Database::IInfo* kind =
+            databaseManager != nullptr && spawn.InfosNPC[i] != nullptr ? databaseManager->FindInfo(*spawn.InfosNPC[i]) : nullptr;
+        status.CrewInfo[i] = dynamic_cast<Velk::Common::Database::NPCInfo*>(kind);
+    }
 }
 
 bool TrafficManager::GetRandomCarForSpawn(int sector, CarSpawnInfo& spawnInfo)
@@ -383,9 +419,15 @@ TrafficCar TrafficManager::CreateCar(const TrafficCarStatus& status, TrafficCar:
 void TrafficManager::RemoveOldCar()
 {
     removeIdCars.clear();
-    for (const TrafficCar& car : managedCars) {
+    for (TrafficCar& car : managedCars) {
         if (car.Status.RemovableInactiveSector && car.Presenter != nullptr &&
             !sectorManager->IsInActiveSector(car.Presenter->GetTransform()->Position())) {
+            if (car.Status.AerostatController != nullptr) {
+                if (aerostatManager != nullptr) {
+                    aerostatManager->RemoveBallon(car.Status.AerostatController->GetBallon());
+                }
+                car.Status.AerostatController = nullptr;
+            }
             removeIdCars.push_back(car.Status.VehicleID);
             break;
         }
@@ -423,6 +465,7 @@ void TrafficManager::DamageExcessParkingCars()
     for (int i = 0; i < excess; ++i) {
         TrafficCar& car = *parkedCarsCache[static_cast<std::size_t>(i)];
         car.Status.CurrentHealth -= elapsed * excessCarDps;
+        RefreshDamageEffect(car);
         if (car.Status.CurrentHealth <= 0.0f && !car.Status.IsDead) {
             removeIdCars.push_back(car.Status.VehicleID);
         }
@@ -464,6 +507,7 @@ std::optional<TrafficCarStatus> TrafficManager::ReleaseCar(int id)
         soundManager->Stop(car.Status.EngineSoundID);
     }
     car.Status.EngineSoundID = -1;
+    StopDamageEffect(car);
     if (carSource != nullptr && car.Presenter != nullptr) {
         carSource->ReturnBody(car.Presenter);
     }

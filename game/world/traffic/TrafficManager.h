@@ -12,6 +12,8 @@
 #include "game/framework/container/Corvane.h"
 #include "game/framework/data/Dialing.h"
 #include "game/framework/events/SceneEvents.h"
+#include "game/actors/IAerostatManager.h"
+#include "game/npc/IPolicemanHolder.h"
 #include "game/services/presentation/VFXManager.h"
 #include "game/vehicles/IVehicleManager.h"
 #include "game/framework/data/Databases.h"
@@ -85,6 +87,12 @@ public:
 class TrafficManager final : public engine::Component,
                              public ITrafficManager,
                              public UniversalDialing::IKickableManager,
+                             public UniversalDialing::IRopeDraggableManager,
+                             public UniversalDialing::IJumperReactableManager,
+                             public UniversalDialing::IBattlefieldReact,
+                             public Police::IPolicemanHolder,
+                             public UniversalDialing::IAerostatAttacherManager,
+                             public IAerostatMover,
                              public Corvane::Core::IPostResolved {
     ENGINE_COMPONENT(TrafficManager, engine::Component)
 
@@ -127,10 +135,11 @@ public:
     Global::VFX::IVFXManager* vfxManager = nullptr;
     Velk::Common::Database::IDatabaseManager* databaseManager = nullptr;
     District::IDistrictManager* districtManager = nullptr;
+    IAerostatManager* aerostatManager = nullptr;
     /// Where cars and bodies come from (set by the scene's car source; none: nothing spawns).
     ITrafficCarSource* carSource = nullptr;
-    /// The owner a disturbed moving car is handed to (the AI cars set it); none: traffic keeps the car and it
-    /// takes the blow as a parked car would.
+    /// The owner a disturbed moving car is handed to (the AI cars, found at set-up); none: traffic keeps the car
+    /// and it takes the blow as a parked car would.
     Vehicle::IVehicleManager* handOverManager = nullptr;
 
     // ---- ITrafficManager, ICheckID
@@ -166,6 +175,30 @@ public:
                  float damage, UniversalDialing::DamageType damageType, float force, engine::ForceMode forceMode) override;
     void CollisionEnter(int ownerID, int otherID, const engine::Collision& collision) override;
     void ClearAreaFromObject(int idObject, const engine::Vector3& worldPos, float radius) override;
+    /// A parked car is pulled in its physics body from its root; a moving one is handed over with the pull.
+    void Drag(int id, const engine::Vector3& direction, float force, engine::Transform*& attachTransform) override;
+    /// A parked car is launched in its physics body; a moving one is handed over with the push.
+    void ApplyJumperForce(int id, const engine::Vector3& force) override;
+    /// A moving car caught in a battlefield is handed over (its AI driver reacts); a parked one is left alone.
+    void IDInBattlefield(int objID, int bfID, bool idIsMemberBf, const engine::Vector3& bfCenter, float bfRadius) override;
+
+    // ---- balloons
+    /// A moving car with a crew is handed over with the balloon; any other car takes it in its physics body,
+    /// lifted to 10 m over the attach point. A car that has a balloon refuses a second.
+    void AttachAerostat(int targetID, const engine::Vector3& worldAttachPoint) override;
+    void MoveAerostatToPoint(int attachedObjectId, const engine::Vector3& point) override;
+    void GetAttachPoint(int attachedObjectId, engine::Transform*& attachedTransform, engine::Vector3& localPoint) override;
+    void BlowBallon(int attachedObjectId) override;
+    void StopFollow(int attachedObjectId) override;
+    float GetBallonHeight() const override { return AerostatHeights::CarHeight; }
+
+    // ---- the police cars among the traffic
+    /// One entry (the car's id and position) per car that is not dead and carries a living policeman.
+    void GetAlivePolicemansPositions(std::vector<RuntimeID::IDPosition>& positions) override;
+    /// Hands a police car with a living crew to the AI cars; false otherwise.
+    bool MakePolicemanActive(int ID) override;
+    /// True for a held car with a policeman aboard, alive or dead.
+    bool IsIDPoliceman(int ID) override;
     Velk::Common::EntityType GetTargetType() const override { return Velk::Common::EntityType::Vehicle; }
     /// The car to spawn in a sector: the police car when one is due, else the district's; without either, the car
     /// source's own draw. False when there is none or no body of it is free.
@@ -224,10 +257,17 @@ private:
     void Transition(TrafficCarManagerState next, float after);
     /// Releases the car, gives its record to the wrecks and reports it; the player's rewards when he did it.
     void DestroyCar(int id, bool byPlayer);
-    /// Releases a moving car to the hand-over owner; false when there is none (traffic keeps it).
+    /// Releases a moving car to the hand-over owner; false when there is none or it would not take the car
+    /// (traffic then keeps it, as a parked car at the end of the list).
     bool HandOver(int id);
+    /// Fills a moving car's crew seats from the kinds drawn for it.
+    void SeatCrew(TrafficCar& car, const CarSpawnInfo& spawn);
     std::shared_ptr<Vehicle::VehicleStatus> MakeRecord(const TrafficCarStatus& status) const;
     void ToPhysics(TrafficCar& car);
+    /// Shows the smoke or fire the car's health calls for.
+    void RefreshDamageEffect(TrafficCar& car);
+    /// Stops the car's smoke or fire.
+    void StopDamageEffect(TrafficCar& car);
 
     engine::Random random{RandomSeed};
     std::vector<TrafficCar> managedCars;
