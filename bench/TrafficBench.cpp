@@ -1,6 +1,8 @@
 // A frame of ambient traffic: cars driving a ring road on their kinematic bodies (four sensor box tests a step
 // each, against each other's colliders) while the sector grid tracks ten transforms along the ring. Prints the
-// frame's time and its heap allocations for 40 and 160 cars, and the ratio of the two.
+// frame's time and its heap allocations for 40 and 160 cars, and the ratio of the two. The ratio compares the
+// median frame's CPU time of this thread: on a shared machine a frame the system takes the core from counts its
+// wall time twice over, which moved the wall-time ratio by a whole car count between runs.
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -14,8 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +175,14 @@ struct City {
 };
 
 double gBaseNanos = 0.0;
+double gBaseCpuNanos = 0.0;
+
+double ThreadCpuNanos()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
 
 void BM_TrafficFrame(benchmark::State& state)
 {
@@ -179,24 +191,35 @@ void BM_TrafficFrame(benchmark::State& state)
     gAllocations = 0;
     long frames = 0;
     double nanos = 0.0;
+    std::vector<double> cpuFrames;
+    cpuFrames.reserve(1 << 20);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ThreadCpuNanos();
         gCounting = true;
         city.engine.Step(0.02f);
         gCounting = false;
+        if (cpuFrames.size() < cpuFrames.capacity()) {
+            cpuFrames.push_back(ThreadCpuNanos() - cpuStart);
+        }
         nanos += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         ++frames;
     }
     const double perFrame = nanos / static_cast<double>(frames);
+    std::nth_element(cpuFrames.begin(), cpuFrames.begin() + static_cast<std::ptrdiff_t>(cpuFrames.size() / 2), cpuFrames.end());
+    const double cpuMedian = cpuFrames.empty() ? 0.0 : cpuFrames[cpuFrames.size() / 2];
     if (cars == 40) {
         gBaseNanos = perFrame;
+        gBaseCpuNanos = cpuMedian;
     }
     state.counters["cars"] = city.traffic->GetCountMoveCar();
     state.counters["allocations_per_frame"] = static_cast<double>(gAllocations.load()) / static_cast<double>(frames);
-    std::printf("TrafficBench: %d cars driving, 10 tracked transforms: %.1f us a frame, %ld allocations over %ld frames",
-                city.traffic->GetCountMoveCar(), perFrame / 1000.0, gAllocations.load(), frames);
-    if (cars != 40 && gBaseNanos > 0.0) {
-        std::printf(", %.2f x the frame of 40 cars", perFrame / gBaseNanos);
+    state.counters["median_cpu_us"] = cpuMedian / 1000.0;
+    std::printf("TrafficBench: %d cars driving, 10 tracked transforms: %.1f us a frame (median CPU %.1f us), %ld allocations "
+                "over %ld frames",
+                city.traffic->GetCountMoveCar(), perFrame / 1000.0, cpuMedian / 1000.0, gAllocations.load(), frames);
+    if (cars != 40 && gBaseNanos > 0.0 && gBaseCpuNanos > 0.0) {
+        std::printf(", %.2f x the frame of 40 cars (wall time %.2f x)", cpuMedian / gBaseCpuNanos, perFrame / gBaseNanos);
     }
     std::printf("\n");
 }

@@ -189,27 +189,6 @@ void VehicleUtils::ProcessDamageEffect(const VehicleStatus& vehicleStatus, Globa
     }
 }
 
-void VehicleUtils::ProcessDamageEffect(const VehicleInfo& info, float currentHealth, float defaultHealth,
-                                       Global::VFX::ParentedVFXParameters& vfxParameters, Global::VFX::IVFXManager& vfxManager,
-                                       engine::Transform* particlePoint)
-{
-    const VehicleDamageEffectParametrs* table = info.DamageEffectParametrs();
-    if (table == nullptr) {
-        return;
-    }
-    const std::string& wanted = table->GetEffectForHP(currentHealth, defaultHealth);
-    if (wanted == vfxParameters.Type()) {
-        return;
-    }
-    if (!vfxParameters.Type().empty() && vfxParameters.Type() != VehicleDamageEffectParametrs::NoEffect) {
-        vfxManager.StopEffect(vfxParameters);
-    }
-    vfxParameters.Set(wanted, particlePoint);
-    if (wanted != VehicleDamageEffectParametrs::NoEffect) {
-        vfxManager.PlayEffect(vfxParameters);
-    }
-}
-
 } // namespace Zumbra::Velk::Mission::Vehicle
 
 namespace Zumbra::Velk::Mission::Vehicle::Helicopter {

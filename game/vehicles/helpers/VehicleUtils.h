@@ -116,6 +116,7 @@ public:
     static void ProcessDamageEffect(const VehicleStatus& vehicleStatus, Global::VFX::ParentedVFXParameters& vfxParameters,
                                     Global::VFX::IVFXManager& vfxManager, engine::Transform* particlePoint);
     /// The same for an owner that keeps its own records: the entry, the health and the health it started with.
+    /// (Kept in a file of its own, so an owner that needs nothing else of these helpers links none of them.)
     static void ProcessDamageEffect(const VehicleInfo& info, float currentHealth, float defaultHealth,
                                     Global::VFX::ParentedVFXParameters& vfxParameters, Global::VFX::IVFXManager& vfxManager,
                                     engine::Transform* particlePoint);

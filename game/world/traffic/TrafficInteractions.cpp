@@ -67,10 +67,10 @@ std::shared_ptr<Vehicle::VehicleStatus> TrafficManager::MakeRecord(const Traffic
         if (status.CrewInfo[i] == nullptr) {
             continue;
         }
-        auto npc = std::make_shared<NPC::NPCStatus>(status.CrewIDs[i], *status.CrewInfo[i]);
-        if (status.CrewHP[i] >= 0.0f) {
-            npc->CurrentHP = status.CrewHP[i];
-        }
+        auto npc = std::make_shared<NPC::NPCStatus>();
+        npc->NPCID = status.CrewIDs[i];
+        npc->NPCInfo = status.CrewInfo[i];
+        npc->CurrentHP = status.CrewHP[i] >= 0.0f ? status.CrewHP[i] : status.CrewInfo[i]->maxHealth;
         npc->IsDead = !status.CrewAlive[i];
         record->NpcStatus[i] = std::move(npc);
     }
