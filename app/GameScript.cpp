@@ -1,4 +1,5 @@
 #include "app/GameScript.h"
+#include "app/script/ScriptSteps.h"
 
 #include "game/vehicles/IPlayerActorWithVehicle.h"
 
@@ -296,10 +297,11 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
                                                          "CurrentActor", "OnGround", "Time", "NPCs", "Shots",
                                                          "Camera", "Traffic", "Vehicle", "Police", "Pedestrians",
                                                          "Abilities", "SmartCars"};
-            if (w.size() != 2 || std::find(std::begin(facts), std::end(facts), w[1]) == std::end(facts)) {
+            if (w.size() != 2 || (std::find(std::begin(facts), std::end(facts), w[1]) == std::end(facts) &&
+                                  FindScriptProbe(w[1]) == nullptr)) {
                 return bad("probe takes one of PlayerPosition, PlayerHP, PlayerStamina, PlayerArmor, CurrentActor, "
                            "OnGround, Time, NPCs, Shots, Camera, Traffic, Vehicle, Police, Pedestrians, Abilities, "
-                           "SmartCars");
+                           "SmartCars" or a probe a feature registered");
             }
             step.verb = w[1];
         } else if (command == "crime") {
@@ -347,6 +349,14 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
             }
             step.name = w[1];
             step.verb = w[2];
+        } else if (const ScriptCommand* registered = FindScriptCommand(command)) {
+            step.kind = GameScriptStep::Kind::Registered;
+            step.words.assign(w.begin(), w.end());
+            if (registered->parse) {
+                if (const std::string why = registered->parse(step.words); !why.empty()) {
+                    return bad(why);
+                }
+            }
         } else {
             return bad("unknown step '" + std::string(command) + "'");
         }
@@ -406,6 +416,25 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
             }
         }
     };
+    // What the steps registered in app/script/ see of this run.
+    class Run final : public ScriptRun {
+    public:
+        Run(engine::Engine& engine, std::ostream& out, const double& elapsed, std::function<void()> frame)
+            : engine_(engine), out_(out), elapsed_(elapsed), frame_(std::move(frame))
+        {
+        }
+        engine::Engine& Engine() override { return engine_; }
+        std::ostream& Out() override { return out_; }
+        void Frame() override { frame_(); }
+        double Elapsed() const override { return elapsed_; }
+        engine::SceneObject* FindObject(std::string_view name) override { return App::FindObject(engine_, name); }
+
+    private:
+        engine::Engine& engine_;
+        std::ostream& out_;
+        const double& elapsed_;
+        std::function<void()> frame_;
+    } run(engine, out, elapsed, frame);
     const auto player = [] { return SceneBean<Mission::Player::IPlayerManager>(); };
     // The player's shots while the script plays, and the NPCs' health when it started, for the damage dealt.
     namespace EC = Velk::Common::EventController;
@@ -475,7 +504,9 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
             Mission::Player::IPlayerManager* manager = player();
             auto* processor = SceneBean<Mission::PlayerActors::ICurrentActorProcessor>();
             out << "probe " << step.verb << ": ";
-            if (step.verb == "Time") {
+            if (const ScriptProbe* registered = FindScriptProbe(step.verb)) {
+                (*registered)(run, out);
+            } else if (step.verb == "Time") {
                 out << std::fixed << std::setprecision(2) << elapsed << " s";
             } else if (step.verb == "Shots") {
                 // Damage dealt: the health the NPCs present at the start have lost since.
@@ -701,6 +732,24 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
             }
             wrecks.emplace_back(id, elapsed);
             out << "wreck " << id << " of " << step.name << " at " << Text(at) << "\n";
+            break;
+        }
+        case GameScriptStep::Kind::Registered: {
+            const ScriptCommand* registered = FindScriptCommand(step.words.front());
+            if (registered == nullptr || !registered->run) {
+                result.error = Fail(step, "step '" + step.words.front() + "' cannot be played");
+                return result;
+            }
+            std::string why;
+            try {
+                why = registered->run(run, step.words);
+            } catch (const std::exception& e) {
+                why = std::string("exception: ") + e.what();
+            }
+            if (!why.empty()) {
+                result.error = Fail(step, why);
+                return result;
+            }
             break;
         }
         case GameScriptStep::Kind::Chase: {

@@ -34,7 +34,7 @@
 //
 // While the script plays, every change of the player's actor prints "actor <name> at (x, y, z) after <s> s".
 // A step that cannot be done (an unknown object, a walk that does not arrive) fails the run with the line's number.
-// Later features add their own steps to GameScript::Parse and RunGameScript.
+// Features add their own steps and probes from files in app/script/ (app/script/ScriptSteps.h).
 
 #include "engine/core/Engine.h"
 
@@ -49,7 +49,7 @@ namespace Zumbra::Velk::App {
 
 /// One step of a script.
 struct GameScriptStep {
-    enum class Kind { Wait, Key, Pointer, Channel, Probe, WalkTo, Teleport, Wreck, Equip, Crime, Chase };
+    enum class Kind { Wait, Key, Pointer, Channel, Probe, WalkTo, Teleport, Wreck, Equip, Crime, Chase, Registered };
     Kind kind = Kind::Wait;
     int line = 0;
     /// Key and pointer: the action ("down", "up", "press", "move", "tap"); probe: the fact; walkto, teleport and
@@ -64,6 +64,8 @@ struct GameScriptStep {
     float value = 0.0f;
     /// walkto: seconds before giving up.
     float limit = 60.0f;
+    /// A step registered in app/script/: the line's words.
+    std::vector<std::string> words;
 };
 
 /// A parsed script.
