@@ -301,7 +301,7 @@ std::optional<GameScript> GameScript::Parse(std::string_view text, std::string& 
                                   FindScriptProbe(w[1]) == nullptr)) {
                 return bad("probe takes one of PlayerPosition, PlayerHP, PlayerStamina, PlayerArmor, CurrentActor, "
                            "OnGround, Time, NPCs, Shots, Camera, Traffic, Vehicle, Police, Pedestrians, Abilities, "
-                           "SmartCars" or a probe a feature registered");
+                           "SmartCars or a probe a feature registered");
             }
             step.verb = w[1];
         } else if (command == "crime") {
