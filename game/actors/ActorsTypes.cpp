@@ -13,9 +13,11 @@
 #include "game/actors/ragdoll/RagdollPlayerActor.h"
 #include "game/actors/standins/StandIns.h"
 #include "game/actors/swimming/SwimmingPlayerActor.h"
+#include "game/actors/vehicles/AircraftPlayerActor.h"
 #include "game/actors/vehicles/CarPlayerActor.h"
 #include "game/actors/vehicles/GetOutFromCarPlayerActor.h"
 #include "game/actors/vehicles/GoToCarPlayerActor.h"
+#include "game/actors/vehicles/HelicopterPlayerActor.h"
 #include "game/actors/vehicles/TankPlayerActor.h"
 
 namespace Zumbra::Velk::Mission::PlayerActors {
@@ -49,6 +51,8 @@ void RegisterActorsTypes()
     engine::TypeOf<Vehicle::CarPlayerActor>();
     engine::TypeOf<Vehicle::GetOutFromCarPlayerActor>();
     engine::TypeOf<Vehicle::TankPlayerActor>();
+    engine::TypeOf<Vehicle::HelicopterPlayerActor>();
+    engine::TypeOf<Vehicle::AircraftPlayerActor>();
 }
 
 } // namespace Zumbra::Velk::Mission::PlayerActors
