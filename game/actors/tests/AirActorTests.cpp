@@ -2,6 +2,9 @@
 // owner, flying, damage on the stat-raised scale with the stay-alive offer, blasts, water, destruction and
 // getting out at any height.
 
+// First: its header names Common:: from inside the mission namespace, which the fixture's headers make ambiguous.
+#include "game/vehicles/control/VehicleGlobalControlManager.h"
+
 #include "game/actors/tests/VehicleActorFixture.h"
 #include "game/actors/vehicles/AircraftPlayerActor.h"
 #include "game/actors/vehicles/HelicopterPlayerActor.h"
@@ -79,6 +82,9 @@ protected:
 
     FlyingFixture()
     {
+        // The ground the wheels roll on, as a mission's control settings publish it.
+        wheelMask = VehicleControl::wheelCastMaskStatic;
+        VehicleControl::wheelCastMaskStatic = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 12);
         heli = processor->GetSceneObject()->AddComponent<Heli>();
         plane = processor->GetSceneObject()->AddComponent<Plane>();
         for (V::AirVehiclePlayerActor* actor : {static_cast<V::AirVehiclePlayerActor*>(heli),
@@ -109,6 +115,8 @@ protected:
         planeInfo.engineSound = "Glider/Engine/Default";
         planeInfo.model = Load("Velk/Mission/Vehicles/Rigs/Aircraft.prefab.json");
     }
+
+    ~FlyingFixture() override { VehicleControl::wheelCastMaskStatic = wheelMask; }
 
     engine::AssetRef<engine::Prefab> Load(const std::string& path)
     {
@@ -155,6 +163,8 @@ protected:
         return current != nullptr ? current->GetPlayerPosition().y : body->GetTransform()->Position().y;
     }
 
+    using VehicleControl = Zumbra::Velk::Mission::VehicleControl::VehicleGlobalControlManager;
+    std::uint32_t wheelMask = 0;
     Heli* heli = nullptr;
     Plane* plane = nullptr;
     ParkingOwner parking;
@@ -390,6 +400,7 @@ TEST_F(FlyingAPlane, TheSpeedStatSetsTheCruisingSpeedBetweenTheLimits)
         Take(plane, kPlaneId);
         EXPECT_NEAR(plane->Flight()->forwardSpeed, speed, 1e-3f) << "speed stat " << stat;
         Channel(InputType::Interact, 1.0f);
+        Channel(InputType::Interact, 0.0f);
         onFoot->Stop();
     }
 }
@@ -432,15 +443,17 @@ TEST_F(FlyingAPlane, TouchingWaterStopsTheFlightStepsAndAnIdThatIsNotParkedLeave
 {
     WaterEverywhere water;
     plane->services.waterManager = &water;
-    ParkPlane(150.0f)->EngineForce = 12.0f;
+    ParkPlane(150.0f);
     Take(plane, kPlaneId);
     water.water = WaterInteractionType::Walking;
     Channel(InputType::VerticalHelicopter, 1.0f);
     Frames(1);
+    plane->Flight()->EngineForce = 12.0f;
     Seconds(1.0f);
     EXPECT_TRUE(plane->InWater());
     EXPECT_FLOAT_EQ(plane->Flight()->EngineForce, 12.0f) << "no flight step measured the plane";
     Channel(InputType::Interact, 1.0f);
+    Channel(InputType::Interact, 0.0f);
     onFoot->Stop();
 
     plane->Play(kPlaneId + 100);
