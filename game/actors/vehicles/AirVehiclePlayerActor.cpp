@@ -45,12 +45,11 @@ using Velk::Common::Input::InputAction;
 using Velk::Common::Input::InputType;
 namespace EC = Velk::Common::EventController;
 
-AirVehiclePlayerActor::AirVehiclePlayerActor() { collisionFilter.reserve(16); }
+AirVehiclePlayerActor::AirVehiclePlayerActor() = default;
 
 AirVehiclePlayerActor::AirVehiclePlayerActor(const AirVehiclePlayerActor& other)
     : engine::Component(other), underWaterDPS(other.underWaterDPS)
 {
-    collisionFilter.reserve(16);
 }
 
 AirVehiclePlayerActor::~AirVehiclePlayerActor() = default;
@@ -61,7 +60,7 @@ bool AirVehiclePlayerActor::TakeVehicle(int vehicleId, engine::Prefab* presenter
 {
     services.processor->ProcessNewActor(this);
     isStopped = false;
-    isPlayerDead = isRagdollDropped = isDestroyed = false;
+    isPlayerDead = isRagdollDropped = false;
     inWater = isPlayerInWater = false;
     deadTime = 0.0f;
     XInput = YInput = ZInput = 0.0f;
@@ -76,32 +75,26 @@ bool AirVehiclePlayerActor::TakeVehicle(int vehicleId, engine::Prefab* presenter
         Abort();
         return false;
     }
-    status = owner->RemoveVehicleControl(vehicleId);
-    info = status != nullptr ? status->Info : nullptr;
-    if (info == nullptr || !info->model || !AcceptsRecord(*status)) {
-        if (status != nullptr) {
-            owner->AddVehicleControl(status);
+    std::shared_ptr<VehicleStatus> record = owner->RemoveVehicleControl(vehicleId);
+    const VehicleInfo* entry = record != nullptr ? record->Info : nullptr;
+    if (entry == nullptr || !entry->model || !AcceptsRecord(*record)) {
+        if (record != nullptr) {
+            owner->AddVehicleControl(record);
         }
-        status.reset();
-        info = nullptr;
         Abort();
         return false;
     }
     engine::SceneObject& body = services.poolManager->GetFromPool(*templateRoot);
-    presenter = body.GetComponent<IVehiclePresenter>();
-    if (presenter == nullptr) {
+    auto* vehicleBody = body.GetComponent<IVehiclePresenter>();
+    if (vehicleBody == nullptr) {
         services.poolManager->ReturnToPool(&body);
-        owner->AddVehicleControl(status);
-        status.reset();
-        info = nullptr;
+        owner->AddVehicleControl(record);
         Abort();
         return false;
     }
-    presenter->Setup(context, *info->model, status->CurrentVehiclePalette, info->mass, status->VehicleID);
-    status->RestoreData(*presenter);
-    const auto* withBody = dynamic_cast<const Common::IRigidBody*>(presenter);
-    rigidbody = engine::Handle<engine::Rigidbody>(withBody != nullptr ? withBody->GetRigidBody() : nullptr);
-    presenterTransform = engine::Handle<engine::Transform>(body.GetTransform());
+    vehicleBody->Setup(context, *entry->model, record->CurrentVehiclePalette, entry->mass, record->VehicleID);
+    record->RestoreData(*vehicleBody);
+    core.Hold(std::move(record), entry, vehicleBody);
     return true;
 }
 
@@ -119,7 +112,8 @@ void AirVehiclePlayerActor::SeatPlayer()
     Player::IPlayerPresenter* player =
         services.playerManager != nullptr ? services.playerManager->ChangePlayerPresenter<Player::ComplexPlayerPresenter>()
                                           : nullptr;
-    engine::Transform* root = presenterTransform.Get();
+    engine::Transform* root = core.root.Get();
+    const VehicleInfo* info = core.info;
     if (player != nullptr) {
         player->ShowWeapon(false);
         if (engine::NavMeshAgent* agent = player->GetNavMeshAgent()) {
@@ -136,7 +130,7 @@ void AirVehiclePlayerActor::SeatPlayer()
         for (engine::Collider* collider : playerColliders) {
             collider->SetEnabled(false);
         }
-        std::span<Helpers::VehicleSit> seats = presenter->GetSeats();
+        std::span<Helpers::VehicleSit> seats = core.presenter->GetSeats();
         if (player->GetTransform() != nullptr && root != nullptr) {
             player->GetTransform()->SetParent(root, true);
             if (!seats.empty() && seats[0].GetSitPosition() != nullptr) {
@@ -154,20 +148,21 @@ void AirVehiclePlayerActor::SeatPlayer()
             player->ToggleActiveModel(false);
         }
     }
-    if (services.statsManager != nullptr) {
+    if (services.statsManager != nullptr && !listening) {
+        listening = true;
         services.statsManager->AddListener<EC::StatsRecalculateEvent>(
             EC::Listener<EC::StatsRecalculateEventParametrs>::Bind(this, &AirVehiclePlayerActor::OnStatsRecalculate),
             EC::EventContextType::Scene);
     }
-    RefreshDamageEffect();
+    core.RefreshDamageEffect();
     if (services.questManager != nullptr) {
-        services.questManager->GetActionReceiver().PlayerGetInVehicleQuestAction(status->VehicleID, info->vehicleName);
+        services.questManager->GetActionReceiver().PlayerGetInVehicleQuestAction(core.status->VehicleID, info->vehicleName);
     }
 }
 
 void AirVehiclePlayerActor::OnStatsRecalculate(const EC::StatsRecalculateEventParametrs&)
 {
-    if (info != nullptr && status != nullptr && !isStopped) {
+    if (core.info != nullptr && core.status != nullptr && !isStopped) {
         ComputeStats();
     }
 }
@@ -200,7 +195,7 @@ void AirVehiclePlayerActor::Subscribe(bool on)
 void AirVehiclePlayerActor::OnInteract(const float& value)
 {
     // A wreck has no seat to climb out of: the player stays in it until the ragdoll drop or resurrection.
-    if (value != 1.0f || isStopped || isDestroyed || presenter == nullptr) {
+    if (value != 1.0f || isStopped || core.destroyed || core.presenter == nullptr) {
         return;
     }
     PlacePlayerAtExit(ExitTakesSeatRotation());
@@ -213,13 +208,12 @@ void AirVehiclePlayerActor::OnInteract(const float& value)
 
 void AirVehiclePlayerActor::PlacePlayerAtExit(bool withRotation)
 {
-    UnparentPlayer();
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
-    if (player == nullptr || player->GetTransform() == nullptr || presenter == nullptr) {
+    core.UnparentPlayer();
+    Player::IPlayerPresenter* player = core.PlayerBody();
+    if (player == nullptr || player->GetTransform() == nullptr || core.presenter == nullptr) {
         return;
     }
-    std::span<Helpers::VehicleSit> seats = presenter->GetSeats();
+    std::span<Helpers::VehicleSit> seats = core.presenter->GetSeats();
     engine::Transform* exit = seats.empty() ? nullptr : seats[0].GetOpenPosition();
     if (exit == nullptr) {
         return;
@@ -231,36 +225,13 @@ void AirVehiclePlayerActor::PlacePlayerAtExit(bool withRotation)
     }
 }
 
-void AirVehiclePlayerActor::UnparentPlayer()
-{
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
-    if (player != nullptr && player->GetTransform() != nullptr) {
-        player->GetTransform()->SetParent(nullptr, true);
-    }
-}
-
 void AirVehiclePlayerActor::RemoveVehicle()
 {
-    if (services.vfxManager != nullptr && !damageVFX.Type().empty() &&
-        damageVFX.Type() != VehicleDamageEffectParametrs::NoEffect) {
-        services.vfxManager->StopEffect(damageVFX);
-    }
-    damageVFX.Set(std::string(VehicleDamageEffectParametrs::NoEffect));
-    if (!isDestroyed && status != nullptr && presenter != nullptr) {
-        status->SaveData(*presenter);
+    if (!core.destroyed && core.status != nullptr && core.presenter != nullptr) {
         OnRelease();
-        if (services.poolManager != nullptr) {
-            services.poolManager->ReturnToPool(presenter->GetRootSceneObject());
-        }
-        presenter = nullptr;
-        rigidbody = {};
-        if (owner != nullptr) {
-            owner->AddVehicleControl(status);
-        }
     }
+    core.Release(owner);
     ForgetBody();
-    status.reset();
 }
 
 void AirVehiclePlayerActor::Stop()
@@ -273,6 +244,7 @@ void AirVehiclePlayerActor::Stop()
     isStopped = true;
     Player::IPlayerPresenter* player =
         services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
+    const VehicleInfo* info = core.info;
     if (player != nullptr) {
         if (info != nullptr && info->HidePlayerHat) {
             player->ToggleHatAccessory(true);
@@ -298,97 +270,52 @@ void AirVehiclePlayerActor::Stop()
     }
     playerColliders.clear();
     OnStop();
-    info = nullptr;
-    if (services.statsManager != nullptr) {
+    core.info = nullptr;
+    if (services.statsManager != nullptr && listening) {
+        listening = false;
         services.statsManager->RemoveListener<EC::StatsRecalculateEvent>(
             EC::Listener<EC::StatsRecalculateEventParametrs>::Bind(this, &AirVehiclePlayerActor::OnStatsRecalculate),
             EC::EventContextType::Scene);
     }
-    collisionFilter.clear();
+    core.ClearCollisions();
 }
 
 // ---- health ----
 
-void AirVehiclePlayerActor::SyncRecordHealth()
-{
-    if (status != nullptr && info != nullptr && maxHP > 0.0f) {
-        status->CurrentHealth = currentVehicleHP / maxHP * static_cast<float>(info->defaultHealth);
-    }
-}
+bool AirVehiclePlayerActor::IsVehicleAlive() const { return core.status != nullptr && !core.status->IsDead; }
 
-void AirVehiclePlayerActor::RefreshDamageEffect()
-{
-    if (status != nullptr && presenter != nullptr && services.vfxManager != nullptr) {
-        VehicleUtils::ProcessDamageEffect(*status, damageVFX, *services.vfxManager, presenter->GetDamageParticlePoint());
-    }
-}
-
-bool AirVehiclePlayerActor::IsVehicleAlive() const { return status != nullptr && !status->IsDead; }
-
-float AirVehiclePlayerActor::GetVehicleHP() const { return status != nullptr ? status->CurrentHealth : 0.0f; }
+float AirVehiclePlayerActor::GetVehicleHP() const { return core.status != nullptr ? core.status->CurrentHealth : 0.0f; }
 
 float AirVehiclePlayerActor::GetVehicleMaxHP() const
 {
-    return info != nullptr ? static_cast<float>(info->defaultHealth) : 0.0f;
+    return core.info != nullptr ? static_cast<float>(core.info->defaultHealth) : 0.0f;
 }
 
-void AirVehiclePlayerActor::RepairVehicle(float amount)
-{
-    currentVehicleHP = std::clamp(currentVehicleHP + amount, 0.0f, maxHP);
-    SyncRecordHealth();
-    RefreshDamageEffect();
-}
+void AirVehiclePlayerActor::RepairVehicle(float amount) { core.Repair(amount); }
 
 void AirVehiclePlayerActor::DamageVehicle(float damage, bool dontDie)
 {
     // A deferred blow after the player has left, or after the wreck, finds nothing to damage.
-    if (status == nullptr || info == nullptr || isStopped || isDestroyed) {
+    if (core.status == nullptr || core.info == nullptr || isStopped || core.destroyed) {
         return;
     }
     if (services.dontDieManager != nullptr && services.dontDieManager->IsGodMode()) {
         return;
     }
-    if (dontDie && currentVehicleHP <= damage && services.dontDieManager != nullptr &&
+    if (dontDie && core.hp <= damage && services.dontDieManager != nullptr &&
         services.dontDieManager->TrySavePlayer([this, damage] { DamageVehicle(damage, false); })) {
         return;
     }
-    currentVehicleHP -= damage;
-    SyncRecordHealth();
-    RefreshDamageEffect();
-    if (currentVehicleHP <= 0.0f && !status->IsDead) {
+    if (core.Damage(damage)) {
         DestroyVehicle();
     }
 }
 
-void AirVehiclePlayerActor::BuildWreck()
+void AirVehiclePlayerActor::BuildWreck(bool playerDies)
 {
-    // The smoke hangs on the body, which goes back to the pool now.
-    if (services.vfxManager != nullptr && !damageVFX.Type().empty() &&
-        damageVFX.Type() != VehicleDamageEffectParametrs::NoEffect) {
-        services.vfxManager->StopEffect(damageVFX);
-    }
-    damageVFX.Set(std::string(VehicleDamageEffectParametrs::NoEffect));
-    status->SaveData(*presenter);
     OnRelease();
-    if (services.poolManager != nullptr) {
-        services.poolManager->ReturnToPool(presenter->GetRootSceneObject());
-    }
-    presenter = nullptr;
-    rigidbody = {};
     ForgetBody();
-    isDestroyed = true;
-    engine::Transform* wreck =
-        services.destroyedVehiclesManager != nullptr ? services.destroyedVehiclesManager->DestroyVehicle(status) : nullptr;
-    status->IsDead = true;
-    presenterTransform = engine::Handle<engine::Transform>(wreck);
-    if (services.cameraManager != nullptr && wreck != nullptr) {
-        services.cameraManager->SetFollowTarget(wreck, false);
-    }
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
-    if (player != nullptr && player->GetTransform() != nullptr && wreck != nullptr) {
-        player->GetTransform()->SetParent(wreck, true);
-    }
+    core.DestroyIntoWreck(playerDies);
 }
 
 // ---- dialled receivers ----
@@ -396,94 +323,39 @@ void AirVehiclePlayerActor::BuildWreck()
 void AirVehiclePlayerActor::Hit(int ownerID, int, float damage, DamageType damageType, const engine::Vector3& hitPos,
                                 const engine::Vector3& hitDir)
 {
-    if (status == nullptr || presenter == nullptr || isStopped || currentVehicleHP <= 0.0f ||
-        ownerID != status->VehicleID) {
+    if (core.status == nullptr || core.presenter == nullptr || isStopped || core.hp <= 0.0f || !core.Holds(ownerID)) {
         return;
     }
-    if (damageType == DamageType::Bullet && services.vfxManager != nullptr) {
-        hitVFX.Set("Hit/Sparks");
-        hitVFX.Set(hitPos, -hitDir);
-        services.vfxManager->EmitEffect(hitVFX);
-    }
-    RefreshDamageEffect();
+    core.HitSparks(damageType, hitPos, hitDir);
+    core.RefreshDamageEffect();
     DamageVehicle(damage, true);
 }
 
 void AirVehiclePlayerActor::CollisionEnter(int ownerID, int otherID, const engine::Collision& collision)
 {
-    if (status == nullptr || presenter == nullptr || isStopped || ownerID != status->VehicleID ||
+    if (core.status == nullptr || core.presenter == nullptr || isStopped || !core.Holds(ownerID) ||
         collision.contactCount <= 0) {
         return;
     }
-    CollideEffects(otherID, collision);
-    engine::Vector3 normals;
-    for (int i = 0; i < collision.contactCount; ++i) {
-        normals += collision.GetContact(i).normal;
-    }
-    const float impact = engine::Vector3::Dot(collision.relativeVelocity, normals.Normalized());
+    core.CollideEffects(otherID, collision);
+    const float impact = VehicleActorCore::Impact(collision);
     if (impact > MinSpeedForCollisionDestruction) {
         DamageVehicle(impact * DamagePerSpeed, true);
     }
-    ReportPoliceKnock(ownerID, otherID);
-}
-
-void AirVehiclePlayerActor::ReportPoliceKnock(int ownerID, int otherID)
-{
-    const float now = engine::Time::GameTime();
-    if (now - lastCollisionTime <= CollisionCooldown || services.playerManager == nullptr ||
-        services.policeManager == nullptr || !services.playerManager->IsCarIDPlayer(ownerID)) {
-        return;
-    }
-    auto* police = dynamic_cast<Police::IPolicemanHolder*>(services.CarOwner());
-    if (police == nullptr || !police->IsIDPoliceman(otherID)) {
-        return;
-    }
-    services.policeManager->PlayerCreateCriminal(Police::Criminal::KnockCarOnCar, otherID, GetPlayerPosition());
-    lastCollisionTime = now;
-}
-
-void AirVehiclePlayerActor::CollideEffects(int otherID, const engine::Collision& collision)
-{
-    const float now = engine::Time::GameTime();
-    if (now - lastCollideTime > CollideEffectCooldown) {
-        collisionFilter.clear();
-    } else if (const auto found = collisionFilter.find(otherID); found != collisionFilter.end()) {
-        lastCollideTime = found->second;
-        if (now - found->second < CollideEffectCooldown) {
-            return;
-        }
-        collisionFilter.erase(found);
-    } else {
-        lastCollideTime = 0.0f;
-    }
-    const engine::ContactPoint contact = collision.GetContact(0);
-    const engine::Vector3 v = collision.relativeVelocity;
-    const float s = engine::Vector3::Dot(v, contact.normal);
-    if (s < MinSpeedForLightCrashSound) {
-        return;
-    }
-    if (services.vfxManager != nullptr) {
-        const engine::Vector3 n = contact.normal;
-        sparksVFX.Set(contact.point, engine::Vector3::Cross(engine::Vector3::Cross(n, v), n).Normalized() + v);
-        services.vfxManager->EmitEffect(sparksVFX);
-    }
-    if (services.soundManager != nullptr) {
-        services.soundManager->Play(s < MinSpeedForHardCrashSound ? "Hit/Car/Light" : "Hit/Car/Hard", contact.point, 1.0f);
-    }
-    collisionFilter[otherID] = now;
-    lastCollideTime = now;
+    // Reported whether or not the crash wrecked the aircraft.
+    core.ReportRamming(ownerID, otherID);
 }
 
 void AirVehiclePlayerActor::ApplyJumperForce(int, const engine::Vector3& force)
 {
-    if (engine::Rigidbody* body = presenter != nullptr ? rigidbody.Get() : nullptr) {
+    if (engine::Rigidbody* body = core.presenter != nullptr ? core.body.Get() : nullptr) {
         body->AddForce(force, engine::ForceMode::VelocityChange);
     }
 }
 
 bool AirVehiclePlayerActor::IsContainsID(int id) const
 {
-    return !isStopped && status != nullptr && status->VehicleID == id;
+    return !isStopped && core.Holds(id);
 }
 
 // ---- the seated player ----
@@ -491,17 +363,7 @@ bool AirVehiclePlayerActor::IsContainsID(int id) const
 void AirVehiclePlayerActor::PlayerHit(float, DamageType damageType, const engine::Vector3& hitPos,
                                       const engine::Vector3& hitDir)
 {
-    if (damageType != DamageType::Blunt && damageType != DamageType::Bullet) {
-        return;
-    }
-    if (services.soundManager != nullptr) {
-        services.soundManager->Play(damageType == DamageType::Blunt ? "Hit/Melee/Body" : "Hit/Bullet/Body", hitPos, 1.0f);
-    }
-    if (services.vfxManager != nullptr) {
-        hitVFX.Set("Hit/Blood");
-        hitVFX.Set(hitPos, -hitDir);
-        services.vfxManager->EmitEffect(hitVFX);
-    }
+    core.PlayerHitEffects(damageType, hitPos, hitDir);
 }
 
 void AirVehiclePlayerActor::PlayerExplode(const engine::Vector3&, DamageType, float, engine::ForceMode)
@@ -516,16 +378,12 @@ void AirVehiclePlayerActor::PlayerDie()
     isPlayerDead = true;
     isRagdollDropped = false;
     deadTime = 0.0f;
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
-    if (player != nullptr && player->GetAnimator() != nullptr) {
-        player->GetAnimator()->SetTrigger(VehicleUtils::PlayerDieHash);
-    }
+    core.PlayDieAnimation();
 }
 
 void AirVehiclePlayerActor::PlayerResurrect()
 {
-    UnparentPlayer();
+    core.UnparentPlayer();
     RemoveVehicle();
     Stop();
     if (services.defaultActor != nullptr) {
@@ -539,12 +397,13 @@ bool AirVehiclePlayerActor::DeadPlayerFrame()
         return true;
     }
     deadTime += engine::Time::DeltaTime();
-    if (status == nullptr || status->Info == nullptr || status->Info->ragdollDelayAfterDeathInVehicle <= 0.0f) {
+    const VehicleInfo* info = core.status != nullptr ? core.status->Info : nullptr;
+    if (info == nullptr || info->ragdollDelayAfterDeathInVehicle <= 0.0f) {
         return false;
     }
-    if (deadTime > status->Info->ragdollDelayAfterDeathInVehicle && !isRagdollDropped) {
+    if (deadTime > info->ragdollDelayAfterDeathInVehicle && !isRagdollDropped) {
         isRagdollDropped = true;
-        UnparentPlayer();
+        core.UnparentPlayer();
         RemoveVehicle();
         Stop();
         if (services.ragdollActor != nullptr) {
@@ -557,8 +416,7 @@ bool AirVehiclePlayerActor::DeadPlayerFrame()
 
 engine::Vector3 AirVehiclePlayerActor::PlayerBodyPosition() const
 {
-    Player::IPlayerPresenter* player =
-        services.playerManager != nullptr ? services.playerManager->GetCurrentPlayerPresenter() : nullptr;
+    Player::IPlayerPresenter* player = core.PlayerBody();
     return player != nullptr && player->GetTransform() != nullptr ? player->GetTransform()->Position()
                                                                   : GetPlayerPosition();
 }
@@ -579,25 +437,15 @@ void AirVehiclePlayerActor::DrownPlayer()
 
 // ---- answers ----
 
-engine::Vector3 AirVehiclePlayerActor::GetPlayerPosition() const
-{
-    return presenterTransform ? presenterTransform->Position() : engine::Vector3::Zero();
-}
+engine::Vector3 AirVehiclePlayerActor::GetPlayerPosition() const { return core.Position(); }
 
-engine::Quaternion AirVehiclePlayerActor::GetPlayerRotation() const
-{
-    return presenterTransform ? presenterTransform->Rotation() : engine::Quaternion::Identity();
-}
+engine::Quaternion AirVehiclePlayerActor::GetPlayerRotation() const { return core.Rotation(); }
 
 bool AirVehiclePlayerActor::TeleportPlayer(const engine::Vector3& pos, const engine::Quaternion& rot, bool isForceTeleport)
 {
-    return isForceTeleport && PlayerActors::PlayerActorUtils::TeleportPlayerVehicle(presenter, pos, rot);
+    return isForceTeleport && PlayerActors::PlayerActorUtils::TeleportPlayerVehicle(core.presenter, pos, rot);
 }
 
-engine::Vector3 AirVehiclePlayerActor::GetPlayerVelocity() const
-{
-    const engine::Rigidbody* body = presenter != nullptr ? rigidbody.Get() : nullptr;
-    return body != nullptr ? body->Velocity() : engine::Vector3::Zero();
-}
+engine::Vector3 AirVehiclePlayerActor::GetPlayerVelocity() const { return core.Velocity(); }
 
 } // namespace Zumbra::Velk::Mission::Vehicle

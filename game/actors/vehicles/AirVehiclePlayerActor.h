@@ -1,23 +1,23 @@
 #pragma once
 
 // What the helicopter and plane actors share: taking a parked aircraft from the special-vehicle manager and
-// seating the player in it, its health on the stat-raised scale with the stay-alive offer, hits, crashes and
-// their police report, the seated player's hooks, water damage, getting out at once through the first seat
-// and handing the aircraft back. Each flier adds its flight physics, camera, sounds and destruction.
+// seating the player in it, the stay-alive offer before a lethal blow, hits and crashes, the seated player's
+// hooks, water damage, getting out at once through the first seat and handing the aircraft back. The vehicle
+// core keeps the record, the body and the health; each flier adds its flight physics, camera, sounds and
+// destruction.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
+#include "game/actors/vehicles/VehicleActorCore.h"
 #include "game/actors/vehicles/VehicleActorServices.h"
 #include "game/framework/data/Dialing.h"
 #include "game/framework/events/EventFamilies.h"
-#include "game/services/presentation/VFXManager.h"
 #include "game/vehicles/IPlayerActorWithVehicle.h"
 #include "game/vehicles/IVehicleActors.h"
 
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -82,7 +82,7 @@ public:
     void ProcessPlayerAnimatorIK(int) override {}
 
     // The record's scale: the stat only raises the actor's own.
-    bool IsVehicleInited() const override { return info != nullptr; }
+    bool IsVehicleInited() const override { return core.info != nullptr; }
     bool IsVehicleAlive() const override;
     float GetVehicleHP() const override;
     float GetVehicleMaxHP() const override;
@@ -101,14 +101,14 @@ public:
     VehicleActorServices services;
 
     // ---- read by tests
-    const std::shared_ptr<VehicleStatus>& Status() const { return status; }
-    bool IsDestroyed() const { return isDestroyed; }
+    const std::shared_ptr<VehicleStatus>& Status() const { return core.status; }
+    bool IsDestroyed() const { return core.destroyed; }
     /// Health on the stat-raised scale.
-    float CurrentVehicleHP() const { return currentVehicleHP; }
-    float MaxHP() const { return maxHP; }
+    float CurrentVehicleHP() const { return core.hp; }
+    float MaxHP() const { return core.maxHP; }
     bool InWater() const { return inWater; }
     bool IsPlayerInWater() const { return isPlayerInWater; }
-    IVehiclePresenter* Presenter() const { return presenter; }
+    IVehiclePresenter* Presenter() const { return core.presenter; }
 
 protected:
     /// The first steps of Play: current actor, record, body and health. False when the id cannot be flown
@@ -120,12 +120,11 @@ protected:
     /// The body's state into the record, the body back to the pool and the record back to its owner, unless
     /// destroyed; the flight physics and the record are forgotten in every case.
     void RemoveVehicle();
-    /// Player unparented, record saved, body pooled, the wreck built and followed, the player's body on it.
-    void BuildWreck();
-    void UnparentPlayer();
+    /// Record saved, body pooled, the wreck built and followed, the player's body on it; the player dies when
+    /// asked.
+    void BuildWreck(bool playerDies);
     /// The player's body to the first seat's exit point (with its rotation when asked).
     void PlacePlayerAtExit(bool withRotation);
-    void RefreshDamageEffect();
     /// Water damage for this frame to the player.
     void DrownPlayer();
     /// The water kind under a point, None without water.
@@ -148,24 +147,18 @@ protected:
     virtual bool ExitTakesSeatRotation() const { return true; }
 
     Corvane::Core::CorvaneContext* context = nullptr;
-    std::shared_ptr<VehicleStatus> status;
-    const VehicleInfo* info = nullptr;
+    /// The held record, its entry and body, and the health on the stat-raised scale.
+    VehicleActorCore core{services};
     IVehicleManager* owner = nullptr;
-    IVehiclePresenter* presenter = nullptr;
-    engine::Handle<engine::Rigidbody> rigidbody;
-    engine::Handle<engine::Transform> presenterTransform;
     float XInput = 0.0f;
     float YInput = 0.0f;
     float ZInput = 0.0f;
     bool isStopped = true;
     bool isPlayerDead = false;
-    bool isDestroyed = false;
     bool isRagdollDropped = false;
     bool inWater = false;
     bool isPlayerInWater = false;
     float deadTime = 0.0f;
-    float currentVehicleHP = 0.0f;
-    float maxHP = 0.0f;
 
 private:
     void Subscribe(bool on);
@@ -174,18 +167,10 @@ private:
     void OnVertical(const float& value) { ZInput = std::fabs(value) < 0.01f ? 0.0f : value; }
     void OnLift(const float& value) { YInput = std::fabs(value) < 0.01f ? 0.0f : value; }
     void OnInteract(const float& value);
-    void SyncRecordHealth();
-    void CollideEffects(int otherID, const engine::Collision& collision);
-    void ReportPoliceKnock(int ownerID, int otherID);
     void Abort();
 
     bool subscribed = false;
-    std::unordered_map<int, float> collisionFilter;
-    float lastCollideTime = -1000.0f;
-    float lastCollisionTime = -1000.0f;
-    Global::VFX::SimpleDirectedVFXParameters hitVFX;
-    Global::VFX::SimpleDirectedVFXParameters sparksVFX{"Hit/DirectedSparks"};
-    Global::VFX::ParentedVFXParameters damageVFX;
+    bool listening = false;
     std::vector<engine::Collider*> playerColliders;
 };
 

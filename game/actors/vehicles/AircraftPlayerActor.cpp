@@ -33,6 +33,7 @@ namespace {
 
 constexpr const char* FlyingCameraMode = Camera::CameraBehaviourNames::ThirdPersonCarCameraName;
 constexpr const char* InWaterCameraMode = Camera::CameraBehaviourNames::CarInWaterCameraName;
+const std::string NoName;
 
 } // namespace
 
@@ -56,25 +57,25 @@ void AircraftPlayerActor::Play(int vehicleId)
     if (!TakeVehicle(vehicleId, complexAircraftPresenterTemplate.Get())) {
         return;
     }
-    engine::Transform* root = presenterTransform.Get();
+    engine::Transform* root = core.root.Get();
     if (services.cameraManager != nullptr) {
         services.cameraManager->SetFollowTarget(root, false);
         services.cameraManager->SetMode(FlyingCameraMode, false);
-        services.cameraManager->SetConfig(info->GetName());
+        services.cameraManager->SetConfig(core.info->GetName());
     }
-    auto* body = dynamic_cast<IAircraftPresenter*>(presenter);
+    auto* body = dynamic_cast<IAircraftPresenter*>(core.presenter);
     aircraftVehicleParent = body != nullptr ? body->GetAircraftVehicle() : nullptr;
     if (aircraftVehicleParent != nullptr) {
         // The flight keeps its angles in -180..180: a saved nose-down 350 degrees is -10, not a full pitch up.
-        const engine::Vector3 euler = status->LastWorldRotation.EulerAngles();
+        const engine::Vector3 euler = core.status->LastWorldRotation.EulerAngles();
         aircraftVehicleParent->SetEulerAngles(engine::Vector3(Physics::AircraftVehicleParent::CutAngle(euler.x),
                                                               Physics::AircraftVehicleParent::CutAngle(euler.y),
                                                               Physics::AircraftVehicleParent::CutAngle(euler.z)));
     }
-    const auto* aircraftInfo = dynamic_cast<const AircraftInfo*>(info);
+    const auto* aircraftInfo = dynamic_cast<const AircraftInfo*>(core.info);
     if (services.soundManager != nullptr && aircraftInfo != nullptr) {
         soundID = AircraftUtils::PlayBladeSound(*services.soundManager, aircraftInfo->EngineSound(), root);
-        status->EngineSoundID = soundID;
+        core.status->EngineSoundID = soundID;
     }
     ComputeStats();
     SeatPlayer();
@@ -82,15 +83,11 @@ void AircraftPlayerActor::Play(int vehicleId)
 
 void AircraftPlayerActor::ComputeStats()
 {
-    const auto stat = [this](const char* name) {
-        return services.statsManager != nullptr ? services.statsManager->GetStatValue(name) : 0.0f;
-    };
-    const float defaultHealth = static_cast<float>(info->defaultHealth);
-    maxHP = defaultHealth + stat("Stat/CarControl/Health");
-    currentVehicleHP = defaultHealth > 0.0f ? maxHP * (status->CurrentHealth / defaultHealth) : 0.0f;
+    core.ComputeStats();
     if (aircraftVehicleParent != nullptr) {
-        const float s = std::clamp(stat("Stat/CarControl/Speed"), 0.0f, 1.0f);
-        aircraftVehicleParent->SetMoveValues(engine::Mathf::Lerp(info->MinSpeedLimit, info->MaxSpeedLimit, s));
+        const float stat = services.statsManager != nullptr ? services.statsManager->GetStatValue("Stat/CarControl/Speed") : 0.0f;
+        aircraftVehicleParent->SetMoveValues(
+            engine::Mathf::Lerp(core.info->MinSpeedLimit, core.info->MaxSpeedLimit, std::clamp(stat, 0.0f, 1.0f)));
     }
 }
 
@@ -104,7 +101,7 @@ float AircraftPlayerActor::EnginePitch(float engineForce, float forwardSpeed)
 
 void AircraftPlayerActor::ProcessFixedUpdate()
 {
-    if (isStopped || aircraftVehicleParent == nullptr || presenter == nullptr) {
+    if (isStopped || aircraftVehicleParent == nullptr || core.presenter == nullptr) {
         return;
     }
     if (!inWater) {
@@ -116,7 +113,7 @@ void AircraftPlayerActor::ProcessFixedUpdate()
         aircraftVehicleParent->FixedUpdateProcess();
     }
     if (services.cameraManager != nullptr) {
-        VehicleUtils::SetAimGuns(*services.cameraManager, *presenter, engine::Time::DeltaTime());
+        VehicleUtils::SetAimGuns(*services.cameraManager, *core.presenter, engine::Time::DeltaTime());
     }
 }
 
@@ -125,7 +122,7 @@ void AircraftPlayerActor::ProcessUpdate()
     if (isStopped || !DeadPlayerFrame()) {
         return;
     }
-    if (!isDestroyed && aircraftVehicleParent != nullptr && services.soundManager != nullptr && soundID != -1) {
+    if (!core.destroyed && aircraftVehicleParent != nullptr && services.soundManager != nullptr && soundID != -1) {
         AircraftUtils::SoundProcess(*services.soundManager, soundID,
                                     EnginePitch(aircraftVehicleParent->EngineForce, aircraftVehicleParent->GetMaxForce()));
     }
@@ -143,7 +140,7 @@ void AircraftPlayerActor::Water()
     isPlayerInWater = atRoot == static_cast<int>(WaterInteractionType::Swiming) ||
                       atRoot == static_cast<int>(WaterInteractionType::Underwater);
     services.waterManager->ToggleUnderwaterEffect(isPlayerInWater);
-    const std::string name = info != nullptr ? info->vehicleName : std::string();
+    const std::string& name = core.info != nullptr ? core.info->vehicleName : NoName;
     if (isPlayerInWater) {
         if (services.cameraManager != nullptr) {
             services.cameraManager->SetMode(InWaterCameraMode, name, false);
@@ -160,10 +157,10 @@ void AircraftPlayerActor::DestroyVehicle()
 {
     // Unlike the helicopter, a wrecked plane throws the player out at once.
     PlacePlayerAtExit(false);
-    BuildWreck();
+    BuildWreck(false);
     Stop();
     // The wreck manager holds the record from here on.
-    status.reset();
+    core.status.reset();
     if (services.ragdollActor != nullptr) {
         services.ragdollActor->Play();
     }

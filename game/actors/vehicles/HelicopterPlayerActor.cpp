@@ -35,6 +35,7 @@ namespace {
 
 constexpr const char* FlyingCameraMode = Camera::CameraBehaviourNames::ThirdPersonVehicleWithGunCameraName;
 constexpr const char* InWaterCameraMode = Camera::CameraBehaviourNames::CarInWaterCameraName;
+const std::string NoName;
 
 } // namespace
 
@@ -60,13 +61,13 @@ void HelicopterPlayerActor::Play(int vehicleId)
     if (!TakeVehicle(vehicleId, complexHelicopterPresenterTemplate.Get())) {
         return;
     }
-    engine::Transform* root = presenterTransform.Get();
+    engine::Transform* root = core.root.Get();
     if (services.cameraManager != nullptr) {
         services.cameraManager->SetFollowTarget(root, false);
         services.cameraManager->SetMode(FlyingCameraMode, false);
-        services.cameraManager->SetConfig(info->GetName());
+        services.cameraManager->SetConfig(core.info->GetName());
     }
-    auto* body = dynamic_cast<IHelicopterPresenter*>(presenter);
+    auto* body = dynamic_cast<IHelicopterPresenter*>(core.presenter);
     helicopterVehicleParent = body != nullptr ? body->GetHelicopterVehicle() : nullptr;
     if (helicopterVehicleParent != nullptr) {
         // A restored engine force spools up from where it was saved.
@@ -82,23 +83,19 @@ void HelicopterPlayerActor::Play(int vehicleId)
 
 void HelicopterPlayerActor::ComputeStats()
 {
-    const auto stat = [this](const char* name) {
-        return services.statsManager != nullptr ? services.statsManager->GetStatValue(name) : 0.0f;
-    };
-    const float defaultHealth = static_cast<float>(info->defaultHealth);
-    maxHP = defaultHealth + stat("Stat/CarControl/Health");
-    currentVehicleHP = defaultHealth > 0.0f ? maxHP * (status->CurrentHealth / defaultHealth) : 0.0f;
+    core.ComputeStats();
     if (helicopterVehicleParent != nullptr) {
-        helicopterVehicleParent->UpdateMoveParameters({stat("Stat/CarControl/Speed")});
+        const float speed = services.statsManager != nullptr ? services.statsManager->GetStatValue("Stat/CarControl/Speed") : 0.0f;
+        helicopterVehicleParent->UpdateMoveParameters({speed});
     }
 }
 
 void HelicopterPlayerActor::StartRotorSound()
 {
-    const auto* helicopterInfo = dynamic_cast<const HelicopterInfo*>(info);
-    if (services.soundManager != nullptr && helicopterInfo != nullptr && status != nullptr) {
-        status->EngineSoundID =
-            Helicopter::HelicopterUtils::PlayBladeSound(*services.soundManager, helicopterInfo->BladeSound(), presenterTransform.Get());
+    const auto* helicopterInfo = dynamic_cast<const HelicopterInfo*>(core.info);
+    if (services.soundManager != nullptr && helicopterInfo != nullptr && core.status != nullptr) {
+        core.status->EngineSoundID =
+            Helicopter::HelicopterUtils::PlayBladeSound(*services.soundManager, helicopterInfo->BladeSound(), core.root.Get());
     }
 }
 
@@ -108,7 +105,7 @@ float HelicopterPlayerActor::RotorPitch(float engineForce) { return std::clamp(e
 
 void HelicopterPlayerActor::ProcessFixedUpdate()
 {
-    if (isStopped || inWater || isDestroyed || helicopterVehicleParent == nullptr || presenter == nullptr) {
+    if (isStopped || inWater || core.destroyed || helicopterVehicleParent == nullptr || core.presenter == nullptr) {
         return;
     }
     Physics::HelicopterVehicleParent::Inputs inputs;
@@ -120,7 +117,7 @@ void HelicopterPlayerActor::ProcessFixedUpdate()
     helicopterVehicleParent->SetInput(inputs);
     helicopterVehicleParent->FixedUpdateProcess();
     if (services.cameraManager != nullptr) {
-        VehicleUtils::SetAimGuns(*services.cameraManager, *presenter, engine::Time::DeltaTime());
+        VehicleUtils::SetAimGuns(*services.cameraManager, *core.presenter, engine::Time::DeltaTime());
     }
 }
 
@@ -129,7 +126,8 @@ void HelicopterPlayerActor::ProcessUpdate()
     if (isStopped || !DeadPlayerFrame()) {
         return;
     }
-    if (!isDestroyed && !isPlayerInWater && status != nullptr && services.soundManager != nullptr) {
+    VehicleStatus* status = core.status.get();
+    if (!core.destroyed && !isPlayerInWater && status != nullptr && services.soundManager != nullptr) {
         if (status->EngineSoundID == -1) {
             StartRotorSound();
         } else if (helicopterVehicleParent != nullptr) {
@@ -151,7 +149,8 @@ void HelicopterPlayerActor::Water()
     isPlayerInWater = atRoot == static_cast<int>(WaterInteractionType::Swiming) ||
                       atRoot == static_cast<int>(WaterInteractionType::Underwater);
     services.waterManager->ToggleUnderwaterEffect(isPlayerInWater);
-    const std::string name = info != nullptr ? info->vehicleName : std::string();
+    const std::string& name = core.info != nullptr ? core.info->vehicleName : NoName;
+    VehicleStatus* status = core.status.get();
     if (isPlayerInWater) {
         if (status != nullptr && status->EngineSoundID != -1 && services.soundManager != nullptr) {
             Helicopter::HelicopterUtils::StopSound(*services.soundManager, status->EngineSoundID);
@@ -178,23 +177,21 @@ void HelicopterPlayerActor::Explode(int id, int initiatorID, const engine::Vecto
     if (!IsContainsID(id)) {
         return;
     }
-    if (engine::Rigidbody* body = presenter != nullptr ? rigidbody.Get() : nullptr) {
+    if (engine::Rigidbody* body = core.presenter != nullptr ? core.body.Get() : nullptr) {
         body->AddForceAtPosition(explosionDirection * force, closestPoint, applyForceMode);
     }
 }
 
 void HelicopterPlayerActor::DestroyVehicle()
 {
-    UnparentPlayer();
-    BuildWreck();
-    if (services.playerManager != nullptr) {
-        services.playerManager->CallDie();
-    }
+    // The player stays seated in the wreck and dies there.
+    BuildWreck(true);
 }
 
 void HelicopterPlayerActor::OnRelease()
 {
     // The parked helicopter's owner does not carry the rotor sound on, so it ends with the flight.
+    VehicleStatus* status = core.status.get();
     if (status != nullptr && status->EngineSoundID != -1 && services.soundManager != nullptr) {
         Helicopter::HelicopterUtils::StopSound(*services.soundManager, status->EngineSoundID);
     }
@@ -207,7 +204,7 @@ void HelicopterPlayerActor::OnRelease()
 
 bool HelicopterPlayerActor::IsCanShoot() const
 {
-    return info != nullptr && (info->mainGunAvailable || info->secondGunAvailable);
+    return core.info != nullptr && (core.info->mainGunAvailable || core.info->secondGunAvailable);
 }
 
 bool HelicopterPlayerActor::IsOnGround() const

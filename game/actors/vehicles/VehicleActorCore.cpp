@@ -288,7 +288,7 @@ bool VehicleActorCore::DeepWater(const char* drivingCameraMode, float underWater
     return inWater;
 }
 
-void VehicleActorCore::DestroyIntoWreck()
+void VehicleActorCore::DestroyIntoWreck(bool playerDies)
 {
     UnparentPlayer();
     StopDamageEffect();
@@ -311,7 +311,7 @@ void VehicleActorCore::DestroyIntoWreck()
     if (player != nullptr && player->GetTransform() != nullptr && wreck != nullptr) {
         player->GetTransform()->SetParent(wreck, true);
     }
-    if (services->playerManager != nullptr) {
+    if (playerDies && services->playerManager != nullptr) {
         services->playerManager->CallDie();
     }
 }

@@ -117,8 +117,9 @@ public:
     bool DeepWater(const char* drivingCameraMode, float underWaterDPS);
 
     /// Turns the vehicle into a wreck: the player's body unparented, the record saved from the body, the body
-    /// pooled, the wreck built, the camera and the player's body put on the wreck, then the player dies.
-    void DestroyIntoWreck();
+    /// pooled, the wreck built, the camera and the player's body put on the wreck, then the player dies (unless
+    /// the caller hands the player on first: the plane throws him out before he dies).
+    void DestroyIntoWreck(bool playerDies = true);
     /// Stops the damage effect; unless destroyed, saves the record, pools the body and gives the record to the
     /// owner (none: kept nowhere). The record is forgotten in every case.
     void Release(IVehicleManager* owner);
