@@ -101,6 +101,66 @@ bool RayEntersBox(const btVector3& a, const btVector3& b, const btVector3& h, bt
     return true;
 }
 
+enum class CapsuleRay { Miss, Hit, Inside };
+
+/// Where a segment from a to b (in a capsule's own frame, its axis along `up`, half height h between the
+/// cap centres, radius r) enters the capsule, as a fraction of the segment, with the outward normal.
+CapsuleRay RayEntersCapsule(const btVector3& a, const btVector3& b, int up, btScalar h, btScalar r, btScalar& fraction,
+                            btVector3& normal) {
+    btVector3 nearest(0, 0, 0);
+    nearest[up] = btClamped(a[up], -h, h);
+    if ((a - nearest).length2() <= r * r) {
+        return CapsuleRay::Inside;
+    }
+    const btVector3 d = b - a;
+    const int i = (up + 1) % 3;
+    const int j = (up + 2) % 3;
+    btScalar best = 2;
+    // The side: the infinite cylinder, between the caps.
+    const btScalar sideA = d[i] * d[i] + d[j] * d[j];
+    if (sideA > SIMD_EPSILON) {
+        const btScalar sideB = a[i] * d[i] + a[j] * d[j];
+        const btScalar sideC = a[i] * a[i] + a[j] * a[j] - r * r;
+        const btScalar disc = sideB * sideB - sideA * sideC;
+        if (disc >= 0) {
+            const btScalar t = (-sideB - std::sqrt(disc)) / sideA;
+            const btVector3 p = a + d * t;
+            if (t >= 0 && t <= 1 && std::fabs(p[up]) <= h) {
+                best = t;
+                normal.setValue(0, 0, 0);
+                normal[i] = p[i];
+                normal[j] = p[j];
+            }
+        }
+    }
+    // The caps.
+    const btScalar capA = d.length2();
+    for (const btScalar side : {-h, h}) {
+        btVector3 center(0, 0, 0);
+        center[up] = side;
+        const btVector3 m = a - center;
+        const btScalar capB = m.dot(d);
+        const btScalar disc = capB * capB - capA * (m.length2() - r * r);
+        if (capA <= SIMD_EPSILON || disc < 0) {
+            continue;
+        }
+        const btScalar t = (-capB - std::sqrt(disc)) / capA;
+        const btVector3 p = a + d * t;
+        if (t >= 0 && t <= 1 && t < best && (side > 0 ? p[up] >= h : p[up] <= -h)) {
+            best = t;
+            normal = p - center;
+        }
+    }
+    if (best > 1) {
+        return CapsuleRay::Miss;
+    }
+    fraction = best;
+    if (normal.length2() > 0) {
+        normal.normalize();
+    }
+    return CapsuleRay::Hit;
+}
+
 }  // namespace
 
 bool PhysicsWorld::Accepts(const Collider& collider, const QueryFilter& filter) const {
@@ -144,11 +204,35 @@ struct PhysicsRayQuery final : public btCollisionWorld::RayResultCallback {
         }
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const PhysicsProxy* p = ProxyOf(object);
-        if (p->kind == PhysicsProxyKind::Body || object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        const int shapeType = object->getCollisionShape()->getShapeType();
+        if (p->kind == PhysicsProxyKind::Body && shapeType == CAPSULE_SHAPE_PROXYTYPE) {
+            // A standing crowd is capsules: met exactly here rather than by Bullet's iterative cast.
+            return !const_cast<PhysicsRayQuery*>(this)->HitCapsule(*object);
+        }
+        if (p->kind == PhysicsProxyKind::Body || shapeType != BOX_SHAPE_PROXYTYPE) {
             return true;
         }
         const_cast<PhysicsRayQuery*>(this)->HitBox(*object);
         return false;
+    }
+
+    /// False when the ray starts inside the capsule (Bullet judges that case).
+    bool HitCapsule(const btCollisionObject& object) {
+        const btTransform& pose = object.getWorldTransform();
+        const btTransform toLocal = pose.inverse();
+        const auto& capsule = static_cast<const btCapsuleShape&>(*object.getCollisionShape());
+        btScalar fraction = 0;
+        btVector3 normal;
+        const CapsuleRay met = RayEntersCapsule(toLocal(from), toLocal(to), capsule.getUpAxis(), capsule.getHalfHeight(),
+                                                capsule.getRadius(), fraction, normal);
+        if (met == CapsuleRay::Inside) {
+            return false;
+        }
+        if (met == CapsuleRay::Hit) {
+            btCollisionWorld::LocalRayResult result(&object, nullptr, pose.getBasis() * normal, fraction);
+            addSingleResult(result, true);
+        }
+        return true;
     }
 
     void HitBox(const btCollisionObject& object) {

@@ -141,7 +141,6 @@ struct PhysicsWorld::PairState {
 
 struct PhysicsWorld::RawContact {
     uint64_t key = 0;
-    uint32_t order = 0;
     Collider* a = nullptr;
     Collider* b = nullptr;
     Vector3 point;
@@ -192,6 +191,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     world_->getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
     gContactAddedCallback = &MaterialCallback;
     rawContacts_.reserve(256);
+    contactRuns_.reserve(128);
     events_.reserve(128);
     eventContacts_.reserve(512);
 }
@@ -1179,7 +1179,8 @@ void PhysicsWorld::RestIdleKinematics(float step) {
             rb.setLinearVelocity(btVector3(0, 0, 0));
             rb.setAngularVelocity(btVector3(0, 0, 0));
             rb.setActivationState(ISLAND_SLEEPING);
-            // Its box joins the resting tree like static geometry: a crowd standing still is rebuilt into it.
+            // Its box leaves the city's resting tree for the crowd's; the city's is rebuilt without it.
+            static_cast<QueryBroadphase&>(*broadphase_).RestKinematic(rb.getBroadphaseHandle());
             ++staticsSinceRebuild_;
             staticTreeStep_ = stepCount_ + kStaticSettleSteps;
         }
@@ -1353,8 +1354,8 @@ void PhysicsWorld::GatherContacts() {
     collisionHandlers_.clear();
     triggerHandlers_.clear();
     rawContacts_.clear();
+    contactRuns_.clear();
     const int manifolds = dispatcher_->getNumManifolds();
-    uint32_t order = 0;
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
         const int count = manifold->getNumContacts();
@@ -1415,17 +1416,23 @@ void PhysicsWorld::GatherContacts() {
             contact.a = c0;
             contact.b = c1;
             contact.key = (static_cast<uint64_t>(c0->id_) << 32) | c1->id_;
-            contact.order = order++;
             contact.point = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
             contact.normalOnA = normal;
             contact.separation = point.getDistance();
             contact.impulse = point.getAppliedImpulse();
             contact.trigger = c0->isTrigger_ || c1->isTrigger_;
+            const auto index = static_cast<uint32_t>(rawContacts_.size());
+            if (contactRuns_.empty() || contactRuns_.back().key != contact.key ||
+                contactRuns_.back().begin + contactRuns_.back().count != index) {
+                contactRuns_.push_back({contact.key, index, 0});
+            }
+            ++contactRuns_.back().count;
             rawContacts_.push_back(contact);
         }
     }
-    std::sort(rawContacts_.begin(), rawContacts_.end(), [](const RawContact& x, const RawContact& y) {
-        return x.key < y.key || (x.key == y.key && x.order < y.order);
+    // By pair, and within a pair in the order Bullet gave the points.
+    std::sort(contactRuns_.begin(), contactRuns_.end(), [](const ContactRun& x, const ContactRun& y) {
+        return x.key < y.key || (x.key == y.key && x.begin < y.begin);
     });
 
     auto velocityOf = [](const Collider* c) {
@@ -1438,12 +1445,14 @@ void PhysicsWorld::GatherContacts() {
 
     events_.clear();
     eventContacts_.clear();
-    for (size_t i = 0; i < rawContacts_.size();) {
+    for (size_t i = 0; i < contactRuns_.size();) {
         size_t end = i;
-        while (end < rawContacts_.size() && rawContacts_[end].key == rawContacts_[i].key) {
+        uint32_t points = 0;
+        while (end < contactRuns_.size() && contactRuns_[end].key == contactRuns_[i].key) {
+            points += contactRuns_[end].count;
             ++end;
         }
-        const RawContact& first = rawContacts_[i];
+        const RawContact& first = rawContacts_[contactRuns_[i].begin];
         auto found = pairs_.find(first.key);
         PendingEvent event;
         if (found == pairs_.end()) {
@@ -1464,18 +1473,22 @@ void PhysicsWorld::GatherContacts() {
         event.idA = first.a->id_;
         event.idB = first.b->id_;
         if (!first.trigger) {
-            event.contactCount = static_cast<int>(end - i);
+            event.contactCount = static_cast<int>(points);
             event.contactsA = static_cast<int>(eventContacts_.size());
             Vector3 impulse;
-            for (size_t k = i; k < end; ++k) {
-                const RawContact& c = rawContacts_[k];
-                eventContacts_.push_back(ContactPoint{c.point, c.normalOnA, c.a, c.b, c.separation});
-                impulse += c.normalOnA * c.impulse;
+            for (size_t run = i; run < end; ++run) {
+                for (uint32_t k = contactRuns_[run].begin; k < contactRuns_[run].begin + contactRuns_[run].count; ++k) {
+                    const RawContact& c = rawContacts_[k];
+                    eventContacts_.push_back(ContactPoint{c.point, c.normalOnA, c.a, c.b, c.separation});
+                    impulse += c.normalOnA * c.impulse;
+                }
             }
             event.contactsB = static_cast<int>(eventContacts_.size());
-            for (size_t k = i; k < end; ++k) {
-                const RawContact& c = rawContacts_[k];
-                eventContacts_.push_back(ContactPoint{c.point, -c.normalOnA, c.b, c.a, c.separation});
+            for (size_t run = i; run < end; ++run) {
+                for (uint32_t k = contactRuns_[run].begin; k < contactRuns_[run].begin + contactRuns_[run].count; ++k) {
+                    const RawContact& c = rawContacts_[k];
+                    eventContacts_.push_back(ContactPoint{c.point, -c.normalOnA, c.b, c.a, c.separation});
+                }
             }
             event.impulseOnA = impulse;
             event.velocityA = velocityOf(first.a);
@@ -1547,10 +1560,10 @@ const PhysicsWorld::HandlerSlot& PhysicsWorld::HandlersOf(const SceneObject& obj
             continue;
         }
         if (kind.collision) {
-            collisionHandlers_.push_back(dynamic_cast<ICollisionHandler*>(component));
+            collisionHandlers_.push_back({dynamic_cast<ICollisionHandler*>(component), component});
         }
         if (kind.trigger) {
-            triggerHandlers_.push_back(dynamic_cast<ITriggerHandler*>(component));
+            triggerHandlers_.push_back({dynamic_cast<ITriggerHandler*>(component), component});
         }
     }
     slot->collisionEnd = static_cast<uint32_t>(collisionHandlers_.size());
@@ -1618,9 +1631,9 @@ void PhysicsWorld::DeliverEvents() {
                     }
                     const HandlerSlot slot = HandlersOf(*object);
                     for (uint32_t h = slot.triggerBegin; h < slot.triggerEnd; ++h) {
-                        ITriggerHandler* handler = triggerHandlers_[h];
-                        const auto* component = dynamic_cast<const Component*>(handler);
-                        if (component != nullptr && !component->IsActiveAndEnabled()) {
+                        const TriggerHandlerRef& ref = triggerHandlers_[h];
+                        ITriggerHandler* handler = ref.handler;
+                        if (!ref.component->IsActiveAndEnabled()) {
                             continue;
                         }
                         switch (event.kind) {
@@ -1651,9 +1664,9 @@ void PhysicsWorld::DeliverEvents() {
                 }
                 const HandlerSlot slot = HandlersOf(*object);
                 for (uint32_t h = slot.collisionBegin; h < slot.collisionEnd; ++h) {
-                    ICollisionHandler* handler = collisionHandlers_[h];
-                    const auto* component = dynamic_cast<const Component*>(handler);
-                    if (component != nullptr && !component->IsActiveAndEnabled()) {
+                    const CollisionHandlerRef& ref = collisionHandlers_[h];
+                    ICollisionHandler* handler = ref.handler;
+                    if (!ref.component->IsActiveAndEnabled()) {
                         continue;
                     }
                     switch (event.kind) {

@@ -305,6 +305,13 @@ private:
 
     std::unordered_map<uint64_t, std::unique_ptr<PairState>> pairs_;
     std::vector<RawContact> rawContacts_;
+    // Runs of consecutive contacts of one pair (a manifold's points), sorted by pair instead of the points.
+    struct ContactRun {
+        uint64_t key = 0;
+        uint32_t begin = 0;
+        uint32_t count = 0;
+    };
+    std::vector<ContactRun> contactRuns_;
     std::vector<PendingEvent> events_;
     std::vector<ContactPoint> eventContacts_;
     // Handlers of the objects met in one delivery pass, looked up once per object per pass.
@@ -330,8 +337,17 @@ private:
     std::vector<HandlerSlot> handlerSlots_;
     HandlerSlot uncachedSlot_;
     uint32_t deliveryPass_ = 0;
-    std::vector<ICollisionHandler*> collisionHandlers_;
-    std::vector<ITriggerHandler*> triggerHandlers_;
+    // Each handler with its component, so that delivery asks the component whether it is enabled without a cast.
+    struct CollisionHandlerRef {
+        ICollisionHandler* handler = nullptr;
+        const Component* component = nullptr;
+    };
+    struct TriggerHandlerRef {
+        ITriggerHandler* handler = nullptr;
+        const Component* component = nullptr;
+    };
+    std::vector<CollisionHandlerRef> collisionHandlers_;
+    std::vector<TriggerHandlerRef> triggerHandlers_;
 };
 
 }  // namespace engine

@@ -1,9 +1,12 @@
 #include "engine/physics/QueryBroadphase.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <LinearMath/btAabbUtil2.h>
 
-#include <vector>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -16,27 +19,64 @@ struct RayEntry {
     btScalar enter;  // where the ray enters the node's box, in metres
 };
 
-}  // namespace
-
-QueryBroadphase::ClosestRayScope::ClosestRayScope(const btScalar& fraction) : previous_(tClosestFraction) {
-    tClosestFraction = &fraction;
+// Bullet's stage lists, doubly linked through links[0] (previous) and links[1] (next).
+void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list != nullptr) {
+        list->links[0] = item;
+    }
+    list = item;
 }
 
-QueryBroadphase::ClosestRayScope::~ClosestRayScope() { tClosestFraction = previous_; }
+void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0] != nullptr) {
+        item->links[0]->links[1] = item->links[1];
+    } else {
+        list = item->links[1];
+    }
+    if (item->links[1] != nullptr) {
+        item->links[1]->links[0] = item->links[0];
+    }
+    item->links[0] = item->links[1] = nullptr;
+}
 
-void QueryBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
-                              const btVector3& aabbMin, const btVector3& aabbMax) {
-    const btScalar* closest = tClosestFraction;
-    if (closest == nullptr) {
-        btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+bool SameVolume(const btDbvtVolume& a, const btDbvtVolume& b) { return a.Mins() == b.Mins() && a.Maxs() == b.Maxs(); }
+
+// Every leaf of the tree whose box overlaps the volume.
+template <class Visit>
+void VisitOverlapping(const btDbvt& tree, const btDbvtVolume& volume, Visit&& visit) {
+    if (tree.m_root == nullptr) {
         return;
     }
+    thread_local std::vector<const btDbvtNode*> stack;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        if (!Intersect(node->volume, volume)) {
+            continue;
+        }
+        if (node->isleaf()) {
+            visit(static_cast<btDbvtProxy*>(node->data));
+        } else {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+        }
+    }
+}
+
+// A ray through up to two trees at once, nearest boxes first, no further than *closest of the ray.
+void WalkRay(const btDbvtNode* rootA, const btDbvtNode* rootB, const btVector3& rayFrom,
+             btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin, const btVector3& aabbMax,
+             const btScalar& closest) {
     // One stack per thread, grown once; queries may run on several threads.
     thread_local std::vector<RayEntry> stack;
     stack.clear();
     const btScalar length = rayCallback.m_lambda_max;
     // A little past the hit: a box touching the hit point may still hold an equal or closer one.
-    const auto reach = [&] { return length * *closest + btScalar(1e-4); };
+    const auto reach = [&] { return length * closest + btScalar(1e-4); };
 
     const auto enter = [&](const btDbvtNode* node, btScalar limit, btScalar& at) {
         const btVector3 bounds[2] = {node->volume.Mins() - aabbMax, node->volume.Maxs() - aabbMin};
@@ -65,11 +105,11 @@ void QueryBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, 
         }
     };
 
-    pushPair(m_sets[0].m_root, m_sets[1].m_root);
+    pushPair(rootA, rootB);
     while (!stack.empty()) {
         const RayEntry entry = stack.back();
         stack.pop_back();
-        if (*closest <= 0) {
+        if (closest <= 0) {
             break;
         }
         if (entry.enter > reach()) {
@@ -79,6 +119,336 @@ void QueryBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, 
             rayCallback.process(static_cast<btBroadphaseProxy*>(entry.node->data));
         } else {
             pushPair(entry.node->childs[0], entry.node->childs[1]);
+        }
+    }
+}
+
+}  // namespace
+
+QueryBroadphase::ClosestRayScope::ClosestRayScope(const btScalar& fraction) : previous_(tClosestFraction) {
+    tClosestFraction = &fraction;
+}
+
+QueryBroadphase::ClosestRayScope::~ClosestRayScope() { tClosestFraction = previous_; }
+
+QueryBroadphase::QueryBroadphase() { rested_.reserve(64); }
+
+QueryBroadphase::~QueryBroadphase() = default;
+
+void QueryBroadphase::RestKinematic(btBroadphaseProxy* proxy) {
+    if (proxy != nullptr && static_cast<btDbvtProxy*>(proxy)->stage != kCrowdStage) {
+        rested_.push_back(static_cast<btDbvtProxy*>(proxy));
+    }
+}
+
+void QueryBroadphase::ReturnToResting(btDbvtProxy& proxy) {
+    GridRemove(proxy);
+    crowd_.remove(proxy.leaf);
+    proxy.leaf = m_sets[FIXED_SET].insert(btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax), &proxy);
+    proxy.stage = STAGECOUNT;
+    ListAppend(&proxy, m_stageRoots[STAGECOUNT]);
+}
+
+void QueryBroadphase::CollideWithCrowd(btDbvtProxy& proxy) {
+    VisitOverlapping(crowd_, proxy.leaf->volume, [&](btDbvtProxy* other) {
+        if (other != &proxy) {
+            m_paircache->addOverlappingPair(&proxy, other);
+            ++m_newpairs;
+        }
+    });
+}
+
+void QueryBroadphase::TakeRested() {
+    size_t kept = 0;
+    for (btDbvtProxy* proxy : rested_) {
+        if (proxy->stage == kCrowdStage) {
+            continue;
+        }
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const bool resting = object != nullptr && object->isKinematicObject() &&
+                             object->getActivationState() == ISLAND_SLEEPING;
+        if (!resting) {
+            continue;  // moved or woken again before it settled
+        }
+        if (proxy->stage != STAGECOUNT) {
+            rested_[kept++] = proxy;  // Bullet moves it to the resting set within two steps
+            continue;
+        }
+        ListRemove(proxy, m_stageRoots[STAGECOUNT]);
+        m_sets[FIXED_SET].remove(proxy->leaf);
+        proxy->leaf = crowd_.insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
+        proxy->stage = kCrowdStage;
+        GridInsert(*proxy);
+        ++takenSinceRebuild_;
+    }
+    rested_.resize(kept);
+    // A crowd that came to rest in one go is rebuilt top-down, as the city's tree is.
+    if (takenSinceRebuild_ >= 32 && takenSinceRebuild_ * 10 >= crowd_.m_leaves) {
+        crowd_.optimizeTopDown();
+        takenSinceRebuild_ = 0;
+    }
+}
+
+btBroadphaseProxy* QueryBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                                void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                                btDispatcher* dispatcher) {
+    btBroadphaseProxy* proxy = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup,
+                                                             collisionFilterMask, dispatcher);
+    if (crowd_.m_root != nullptr) {
+        CollideWithCrowd(*static_cast<btDbvtProxy*>(proxy));
+    }
+    return proxy;
+}
+
+void QueryBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    if (proxy->stage == kCrowdStage) {
+        ReturnToResting(*proxy);
+    }
+    std::erase(rested_, proxy);
+    btDbvtBroadphase::destroyProxy(absproxy, dispatcher);
+}
+
+void QueryBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                              btDispatcher* dispatcher) {
+    auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+    if (proxy->stage == kCrowdStage) {
+        ReturnToResting(*proxy);  // it moves: Bullet takes it from there
+    }
+    const btDbvtNode* leaf = proxy->leaf;
+    const btDbvtVolume before = leaf->volume;
+    btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+    // Bullet looked for new pairs in its own trees when the box left its old bounds; so do we in ours.
+    if (crowd_.m_root != nullptr && (proxy->leaf != leaf || !SameVolume(before, proxy->leaf->volume))) {
+        CollideWithCrowd(*proxy);
+    }
+}
+
+void QueryBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    if (!rested_.empty()) {
+        TakeRested();
+    }
+}
+
+void QueryBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    btDbvtBroadphase::getBroadphaseAabb(aabbMin, aabbMax);
+    if (crowd_.m_root != nullptr) {
+        aabbMin.setMin(crowd_.m_root->volume.Mins());
+        aabbMax.setMax(crowd_.m_root->volume.Maxs());
+    }
+}
+
+void QueryBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
+    VisitOverlapping(crowd_, btDbvtVolume::FromMM(aabbMin, aabbMax), [&](btDbvtProxy* proxy) { callback.process(proxy); });
+}
+
+void QueryBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                              const btVector3& aabbMin, const btVector3& aabbMax) {
+    const btScalar* closest = tClosestFraction;
+    if (closest == nullptr) {
+        btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
+        if (crowd_.m_root != nullptr) {
+            const btScalar whole = 1;
+            WalkRay(crowd_.m_root, nullptr, rayFrom, rayCallback, aabbMin, aabbMax, whole);
+        }
+        return;
+    }
+    // The city first: its hit bounds the search of the crowd.
+    WalkRay(m_sets[DYNAMIC_SET].m_root, m_sets[FIXED_SET].m_root, rayFrom, rayCallback, aabbMin, aabbMax, *closest);
+    if (crowd_.m_root == nullptr || *closest <= 0) {
+        return;
+    }
+    if (aabbMin.isZero() && aabbMax.isZero()) {
+        GridRay(rayFrom, rayTo, rayCallback, *closest);
+    } else {
+        WalkRay(crowd_.m_root, nullptr, rayFrom, rayCallback, aabbMin, aabbMax, *closest);  // a sweep
+    }
+}
+
+// ---------------------------------------------------------------- the crowd's cells
+
+int64_t QueryBroadphase::CellKey(int x, int z) {
+    return (static_cast<int64_t>(x) << 32) ^ static_cast<int64_t>(static_cast<uint32_t>(z));
+}
+
+QueryBroadphase::Cell* QueryBroadphase::FindCell(int x, int z) {
+    if (cells_.empty()) {
+        return nullptr;
+    }
+    const int64_t key = CellKey(x, z);
+    const size_t mask = cells_.size() - 1;
+    size_t index = static_cast<size_t>(static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    while (cells_[index].used) {
+        if (cells_[index].key == key) {
+            return &cells_[index];
+        }
+        index = (index + 1) & mask;
+    }
+    return nullptr;
+}
+
+QueryBroadphase::Cell& QueryBroadphase::MakeCell(int x, int z) {
+    if (Cell* cell = FindCell(x, z)) {
+        return *cell;
+    }
+    // Cells are kept once made (a street stays a street), so the table only grows, at half full.
+    if (static_cast<size_t>(usedCells_ + 1) * 2 > cells_.size()) {
+        std::vector<Cell> old = std::move(cells_);
+        cells_.clear();
+        cells_.resize(std::max<size_t>(1024, old.size() * 2));
+        usedCells_ = 0;
+        for (Cell& cell : old) {
+            if (cell.used) {
+                Cell& moved = MakeCell(static_cast<int>(cell.key >> 32), static_cast<int>(static_cast<uint32_t>(cell.key)));
+                moved.proxies = std::move(cell.proxies);
+            }
+        }
+    }
+    const int64_t key = CellKey(x, z);
+    const size_t mask = cells_.size() - 1;
+    size_t index = static_cast<size_t>(static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    while (cells_[index].used) {
+        index = (index + 1) & mask;
+    }
+    cells_[index].used = true;
+    cells_[index].key = key;
+    ++usedCells_;
+    return cells_[index];
+}
+
+namespace {
+
+struct CellRange {
+    int x0, z0, x1, z1;
+};
+
+CellRange CellsOf(const btDbvtProxy& proxy, btScalar cell) {
+    return {static_cast<int>(std::floor(proxy.m_aabbMin.x() / cell)), static_cast<int>(std::floor(proxy.m_aabbMin.z() / cell)),
+            static_cast<int>(std::floor(proxy.m_aabbMax.x() / cell)), static_cast<int>(std::floor(proxy.m_aabbMax.z() / cell))};
+}
+
+}  // namespace
+
+void QueryBroadphase::GridInsert(btDbvtProxy& proxy) {
+    if (crowd_.m_leaves <= 1) {
+        crowdLow_ = proxy.m_aabbMin.y();
+        crowdHigh_ = proxy.m_aabbMax.y();
+    } else {
+        crowdLow_ = std::min(crowdLow_, proxy.m_aabbMin.y());
+        crowdHigh_ = std::max(crowdHigh_, proxy.m_aabbMax.y());
+    }
+    const CellRange range = CellsOf(proxy, kCellSize);
+    if (range.x1 - range.x0 >= kWideCells || range.z1 - range.z0 >= kWideCells) {
+        wide_.push_back(&proxy);
+        return;
+    }
+    for (int x = range.x0; x <= range.x1; ++x) {
+        for (int z = range.z0; z <= range.z1; ++z) {
+            MakeCell(x, z).proxies.push_back(&proxy);
+        }
+    }
+}
+
+void QueryBroadphase::GridRemove(btDbvtProxy& proxy) {
+    const CellRange range = CellsOf(proxy, kCellSize);
+    if (range.x1 - range.x0 >= kWideCells || range.z1 - range.z0 >= kWideCells) {
+        std::erase(wide_, &proxy);
+        return;
+    }
+    for (int x = range.x0; x <= range.x1; ++x) {
+        for (int z = range.z0; z <= range.z1; ++z) {
+            if (Cell* cell = FindCell(x, z)) {
+                auto found = std::find(cell->proxies.begin(), cell->proxies.end(), &proxy);
+                if (found != cell->proxies.end()) {
+                    *found = cell->proxies.back();
+                    cell->proxies.pop_back();
+                }
+            }
+        }
+    }
+}
+
+void QueryBroadphase::GridRay(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                              const btScalar& closest) {
+    const btScalar length = rayCallback.m_lambda_max;
+    if (length <= 0) {
+        return;
+    }
+    const btVector3 direction = (rayTo - rayFrom) / length;
+    const auto reach = [&] { return length * closest + btScalar(1e-4); };
+    // Boxes that span several cells are met once per ray.
+    thread_local std::vector<const btDbvtProxy*> met;
+    met.clear();
+    const auto test = [&](btDbvtProxy* proxy) {
+        const CellRange range = CellsOf(*proxy, kCellSize);
+        const bool several = range.x1 > range.x0 || range.z1 > range.z0;
+        if (several) {
+            if (std::find(met.begin(), met.end(), proxy) != met.end()) {
+                return;
+            }
+            met.push_back(proxy);
+        }
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar at = 1;
+        if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, at, 0, reach())) {
+            rayCallback.process(proxy);
+        }
+    };
+    for (btDbvtProxy* proxy : wide_) {
+        test(proxy);
+    }
+    // Only the stretch of the ray at the crowd's heights.
+    btScalar enter = 0;
+    btScalar leave = reach();
+    if (std::fabs(direction.y()) > btScalar(1e-6)) {
+        btScalar a = (crowdLow_ - rayFrom.y()) / direction.y();
+        btScalar b = (crowdHigh_ - rayFrom.y()) / direction.y();
+        if (a > b) {
+            std::swap(a, b);
+        }
+        enter = std::max(enter, a);
+        leave = std::min(leave, b);
+    } else if (rayFrom.y() < crowdLow_ || rayFrom.y() > crowdHigh_) {
+        return;
+    }
+    if (enter > leave) {
+        return;
+    }
+    // Cell by cell along the ray over the ground plane, nearest first.
+    const btVector3 start = rayFrom + direction * enter;
+    int x = static_cast<int>(std::floor(start.x() / kCellSize));
+    int z = static_cast<int>(std::floor(start.z() / kCellSize));
+    const int stepX = direction.x() >= 0 ? 1 : -1;
+    const int stepZ = direction.z() >= 0 ? 1 : -1;
+    const btScalar inf = std::numeric_limits<btScalar>::infinity();
+    const auto firstBorder = [&](btScalar origin, btScalar along, int cell, int step) {
+        if (std::fabs(along) < btScalar(1e-9)) {
+            return inf;
+        }
+        const btScalar border = static_cast<btScalar>(cell + (step > 0 ? 1 : 0)) * kCellSize;
+        return enter + (border - origin) / along;
+    };
+    btScalar nextX = firstBorder(start.x(), direction.x(), x, stepX);
+    btScalar nextZ = firstBorder(start.z(), direction.z(), z, stepZ);
+    const btScalar deltaX = std::fabs(direction.x()) < btScalar(1e-9) ? inf : kCellSize / std::fabs(direction.x());
+    const btScalar deltaZ = std::fabs(direction.z()) < btScalar(1e-9) ? inf : kCellSize / std::fabs(direction.z());
+    btScalar at = enter;
+    while (closest > 0 && at <= std::min(leave, reach())) {
+        if (Cell* cell = FindCell(x, z)) {
+            for (btDbvtProxy* proxy : cell->proxies) {
+                test(proxy);
+            }
+        }
+        if (nextX < nextZ) {
+            at = nextX;
+            nextX += deltaX;
+            x += stepX;
+        } else {
+            at = nextZ;
+            nextZ += deltaZ;
+            z += stepZ;
         }
     }
 }

@@ -380,5 +380,85 @@ TEST_F(QueryTest, TheClosestHitAmongACrowdIsTheNearestOfAllHits) {
     EXPECT_GT(compared, 50);
 }
 
+
+// Rays meet capsules exactly: on the side, on either cap, past them, and not from inside.
+TEST_F(QueryTest, RaysMeetCapsuleBodiesOnTheSideAndTheCaps) {
+    SceneObject* post = engine.CreateObject("Post");
+    post->GetTransform()->SetPosition(Vector3(0, 2, 0));
+    post->AddComponent<CapsuleCollider>(0.5f, 3.0f, 1);  // caps' centres at y 1.0 and 3.0
+    post->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    struct Case {
+        const char* what;
+        Vector3 origin;
+        Vector3 direction;
+        bool hits;
+        float distance;
+        Vector3 normal;
+    };
+    const Case cases[] = {
+        {"side", Vector3(-5, 2, 0), Vector3::Right(), true, 4.5f, Vector3::Left()},
+        {"top cap", Vector3(0, 10, 0), Vector3::Down(), true, 6.5f, Vector3::Up()},
+        {"bottom cap", Vector3(0, -5, 0), Vector3::Up(), true, 5.5f, Vector3::Down()},
+        {"top cap off the axis", Vector3(0.3f, 10, 0), Vector3::Down(), true, 7.0f - 0.4f, Vector3(0.6f, 0.8f, 0)},
+        {"past the side", Vector3(-5, 2, 0.6f), Vector3::Right(), false, 0, Vector3::Zero()},
+        {"over the top", Vector3(-5, 3.55f, 0), Vector3::Right(), false, 0, Vector3::Zero()},
+        {"from inside", Vector3(0, 2, 0), Vector3::Right(), false, 0, Vector3::Zero()},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_EQ(world.Raycast(PhysicsRay{c.origin, c.direction}, 20.0f, &hit), c.hits) << c.what;
+        std::array<RaycastHit, 4> all{};
+        ASSERT_EQ(world.RaycastAll(PhysicsRay{c.origin, c.direction}, 20.0f, all), c.hits ? 1 : 0) << c.what;
+        if (c.hits) {
+            EXPECT_NEAR(hit.distance, c.distance, 1e-3f) << c.what;
+            EXPECT_NEAR((hit.normal - c.normal).Magnitude(), 0.0f, 1e-3f) << c.what;
+            EXPECT_NEAR(all[0].distance, c.distance, 1e-3f) << c.what;
+        }
+    }
+}
+
+// A crowd of resting kinematic bodies is searched apart from the city: a resting body is found where it stands,
+// a moved one where it went, a removed one no more, and a falling body still lands on one.
+TEST_F(QueryTest, RestingKinematicBodiesAreFoundWhereTheyStandAndWhereTheyWent) {
+    Box("Wall", Vector3(0, 1, 20), 0, Vector3(40, 4, 1));
+    std::vector<SceneObject*> crowd;
+    for (int i = 0; i < 40; ++i) {
+        SceneObject* walker = engine.CreateObject(Numbered('K', i));
+        walker->GetTransform()->SetPosition(Vector3(static_cast<float>(i) - 20.0f, 0.9f, 10));
+        walker->AddComponent<CapsuleCollider>(0.3f, 1.8f, 1);
+        walker->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        crowd.push_back(walker);
+    }
+    SceneObject* table = engine.CreateObject("Table");
+    table->GetTransform()->SetPosition(Vector3(30, 0.5f, 0));
+    table->AddComponent<BoxCollider>(Vector3(2, 1, 2));
+    table->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Steps(150);  // idle long enough to rest
+    const auto nameAlong = [&](const Vector3& origin, const Vector3& direction) {
+        RaycastHit hit;
+        return world.Raycast(PhysicsRay{origin, direction}, 50.0f, &hit) ? NameOf(hit) : std::string();
+    };
+    EXPECT_EQ(nameAlong(Vector3(0, 1, 0), Vector3::Forward()), "K20");
+    EXPECT_EQ(nameAlong(Vector3(0.05f, 1, 0), Vector3(0, -0.02f, 1)), "K20") << "a ray sloping down";
+    EXPECT_EQ(nameAlong(Vector3(-3, 10, 10), Vector3::Down()), "K17") << "from above";
+    EXPECT_EQ(nameAlong(Vector3(-40, 1, 10), Vector3::Right()), "K0") << "along the row";
+    EXPECT_EQ(nameAlong(Vector3(0, 2.5f, 0), Vector3::Forward()), "Wall") << "over their heads";
+
+    crowd[20]->GetTransform()->SetPosition(Vector3(0.0f, 0.9f, 5));
+    EXPECT_EQ(nameAlong(Vector3(0, 1, 0), Vector3::Forward()), "K20");
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(PhysicsRay{Vector3(0, 1, 0), Vector3::Forward()}, 50.0f, &hit));
+    EXPECT_NEAR(hit.distance, 4.7f, 1e-3f) << "where it went";
+    crowd[20]->GetTransform()->SetPosition(Vector3(0.5f, 0.9f, 30));
+    EXPECT_EQ(nameAlong(Vector3(0, 1, 0), Vector3::Forward()), "Wall") << "gone from where it stood";
+
+    engine.DestroyImmediate(crowd[19]);
+    EXPECT_EQ(nameAlong(Vector3(-1, 1, 0), Vector3::Forward()), "Wall") << "destroyed";
+
+    SceneObject* ball = PhysicsFixtures::DynamicSphere(Vector3(30, 3, 0), 0.3f);
+    Steps(100);
+    EXPECT_NEAR(ball->GetTransform()->Position().y, 1.3f, 0.05f) << "lands on the resting table";
+}
+
 }  // namespace
 }  // namespace engine::test
