@@ -26,8 +26,8 @@ struct HumanoidRagdollSettings {
     /// Mass of the whole body in kg, shared out over the bones by their usual weight.
     float totalMass = 70.0f;
     /// Drag of every bone's body (the air's, the joints' own friction and the scraping of limbs):
-    /// a body thrown along the ground comes to rest in about three seconds.
-    float drag = 0.2f;
+    /// a body knocked down at 20 m/s comes to rest within three seconds.
+    float drag = 0.7f;
     float angularDrag = 3.0f;
     /// Newtons beyond which a joint breaks (a limb comes off); infinite never breaks.
     float jointBreakForce = std::numeric_limits<float>::infinity();
