@@ -5,7 +5,10 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -55,6 +58,37 @@ void ApplyMaterialMode(btCollisionObject& object, bool custom) {
     flags = custom ? (flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK)
                    : (flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     object.setCollisionFlags(flags);
+}
+
+// A component's handler interface. Where it sits inside the object depends on the component's type alone, so the
+// cast is worked out once per type and thread; every step meets the same few handler types again.
+template <class Handler>
+Handler* HandlerOf(Component& component) {
+    struct Entry {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+    };
+    constexpr size_t kSlots = 64;  // power of two
+    thread_local std::array<Entry, kSlots> cache{};
+    const std::type_info* type = &typeid(component);
+    const size_t first = (reinterpret_cast<uintptr_t>(type) >> 4) & (kSlots - 1);
+    for (size_t probe = 0; probe < 4; ++probe) {
+        const Entry& entry = cache[(first + probe) & (kSlots - 1)];
+        if (entry.type == type) {
+            return reinterpret_cast<Handler*>(reinterpret_cast<char*>(&component) + entry.offset);
+        }
+    }
+    Handler* handler = dynamic_cast<Handler*>(&component);
+    if (handler != nullptr) {
+        for (size_t probe = 0; probe < 4; ++probe) {
+            Entry& entry = cache[(first + probe) & (kSlots - 1)];
+            if (entry.type == nullptr) {
+                entry = {type, reinterpret_cast<char*>(handler) - reinterpret_cast<char*>(&component)};
+                break;
+            }
+        }
+    }
+    return handler;
 }
 
 bool IsDynamicBody(const Rigidbody* body) { return body != nullptr && !body->IsKinematic(); }
@@ -1560,10 +1594,10 @@ const PhysicsWorld::HandlerSlot& PhysicsWorld::HandlersOf(const SceneObject& obj
             continue;
         }
         if (kind.collision) {
-            collisionHandlers_.push_back({dynamic_cast<ICollisionHandler*>(component), component});
+            collisionHandlers_.push_back({HandlerOf<ICollisionHandler>(*component), component});
         }
         if (kind.trigger) {
-            triggerHandlers_.push_back({dynamic_cast<ITriggerHandler*>(component), component});
+            triggerHandlers_.push_back({HandlerOf<ITriggerHandler>(*component), component});
         }
     }
     slot->collisionEnd = static_cast<uint32_t>(collisionHandlers_.size());
