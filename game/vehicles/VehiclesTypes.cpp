@@ -16,6 +16,7 @@
 #include "game/vehicles/presenters/VehiclePresenters.h"
 #include "game/vehicles/records/VehicleInfo.h"
 #include "game/vehicles/delivery/VehicleDeliveryManager.h"
+#include "game/vehicles/motokit/MotorbikeKit.h"
 #include "game/vehicles/owners/ParkedCarsStandIn.h"
 #include "game/vehicles/special/SpecialVehicleManager.h"
 #include "game/vehicles/wrecks/DestroyedVehiclesManager.h"
@@ -25,6 +26,11 @@ namespace Zumbra::Velk::Mission::Vehicle {
 void RegisterVehiclesTypes()
 {
     using engine::TypeOf;
+    // The stand-alone stunt bike kit.
+    TypeOf<::Motorcycle_Controller>();
+    TypeOf<::GroundDetect>();
+    TypeOf<::TerrainModifier>();
+    TypeOf<::Player>();
     TypeOf<VehicleControl::VehicleGlobalControlManager>();
     Global::Preferences::PreferenceTypes::RegisterEnum<UI::UIVehicleControlType>();
     // The wheeled and flight physics.
@@ -64,6 +70,7 @@ void RegisterVehiclesTypes()
     TypeOf<ParkedCarsStandIn>();
     TypeOf<SpecialVehicleManager>();
     TypeOf<VehicleDelivery::VehicleDeliveryManager>();
+    TypeOf<VehicleDelivery::VehicleDeliveryBox>();
     // Seats and guns of the models.
     TypeOf<Helpers::VehicleSit>();
     TypeOf<Helpers::NonPhysicsTurret>();

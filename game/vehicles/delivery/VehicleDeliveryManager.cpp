@@ -1,7 +1,9 @@
 #include "game/vehicles/delivery/VehicleDeliveryManager.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -14,6 +16,8 @@
 #include "game/player/models/ModelHelper.h"
 #include "game/services/meta/StorageManager.h"
 #include "game/vehicles/ISpecialVehicleManager.h"
+#include "game/world/IMapManager.h"
+#include "game/world/MapTypes.h"
 #include "game/vehicles/presenters/VehiclePresenters.h"
 #include "game/vehicles/records/VehicleStatus.h"
 #include "game/world/roads/RoadMap.h"
@@ -29,10 +33,20 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::VehicleDelivery::VehicleDeliveryManager,
     t.Implements<IVehicleDeliveryManager, UniversalDialing::ICollisionEnterManager, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     ENGINE_FIELD(vehiclePresenterPrefab);
+    ENGINE_FIELD(boxTemplate);
     ENGINE_FIELD(parkingPoints);
     ENGINE_FIELD(checkSpawnCollisionRadius);
     ENGINE_FIELD(checkSpawnLayer);
     ENGINE_INJECT(context);
+}
+
+ENGINE_REFLECT(Zumbra::Velk::Mission::VehicleDelivery::VehicleDeliveryBox,
+               "Zumbra.Velk.Mission.VehicleDelivery.VehicleDeliveryBox")
+{
+    ENGINE_FIELD(boxObject);
+    ENGINE_FIELD(parachuteObjects);
+    ENGINE_FIELD(animators);
+    ENGINE_FIELD(openAnimationTime);
 }
 
 namespace Zumbra::Velk::Mission::VehicleDelivery {
@@ -59,9 +73,64 @@ bool IsSpecial(VehiclePrototype prototype)
 
 } // namespace
 
+namespace {
+
+const int BeginHash = engine::Animator::StringToHash("Begin");
+const int OpenHash = engine::Animator::StringToHash("Open");
+
+} // namespace
+
+// ---- the box ----
+
+void VehicleDeliveryBox::Init(const engine::Vector3&, const engine::Vector3& boxDimensions)
+{
+    openTimer = 0.0f;
+    afterOpenAction = nullptr;
+    for (const engine::Handle<engine::Animator>& animator : animators) {
+        if (animator) {
+            animator->SetTrigger(BeginHash);
+        }
+    }
+    if (boxObject) {
+        boxObject->GetTransform()->SetLocalScale(boxDimensions);
+    }
+    for (std::size_t i = 0; i < parachuteObjects.size() && i < 4; ++i) {
+        if (parachuteObjects[i]) {
+            parachuteObjects[i]->GetTransform()->SetLocalPosition(engine::Vector3::Scale(boxDimensions, dimensionUpCorners[i]));
+        }
+    }
+}
+
+void VehicleDeliveryBox::Open(std::function<void()> afterOpen)
+{
+    afterOpenAction = std::move(afterOpen);
+    for (const engine::Handle<engine::Animator>& animator : animators) {
+        if (animator) {
+            animator->SetTrigger(OpenHash);
+        }
+    }
+    openTimer = openAnimationTime;
+}
+
+void VehicleDeliveryBox::OnPhysicsStep()
+{
+    if (!afterOpenAction) {
+        return;
+    }
+    openTimer -= engine::Time::FixedDeltaTime();
+    if (openTimer <= 0.0f) {
+        std::function<void()> action = std::move(afterOpenAction);
+        afterOpenAction = nullptr;
+        action();
+    }
+}
+
+// ---- the manager ----
+
 VehicleDeliveryManager::VehicleDeliveryManager(const VehicleDeliveryManager& other)
     : engine::Component(other),
       vehiclePresenterPrefab(other.vehiclePresenterPrefab),
+      boxTemplate(other.boxTemplate),
       parkingPoints(other.parkingPoints),
       checkSpawnCollisionRadius(other.checkSpawnCollisionRadius),
       checkSpawnLayer(other.checkSpawnLayer)
@@ -80,6 +149,8 @@ void VehicleDeliveryManager::PostResolved()
     Fill(playerManager, context);
     Fill(storageManager, context);
     Fill(trafficManager, context);
+    Fill(vfxManager, context);
+    Fill(mapManager, context);
     if (vehicleManagers.empty()) {
         if (auto* base = dynamic_cast<::Zumbra::BaseCorvaneContext*>(context)) {
             vehicleManagers = base->GetBeans<Vehicle::IVehicleManager>();
@@ -272,6 +343,23 @@ void VehicleDeliveryManager::OrderVehicle(const std::string& vehicleName)
     container->PresenterInstance = presenter;
     container->HoldsParkingPoint = parking;
     container->ParkingPoint = parkingPoint;
+    engine::Transform* body = presenter->GetRootSceneObject()->GetTransform();
+    const engine::Vector3 up = body->Up();
+    if (vfxManager != nullptr) {
+        const engine::Vector3 size = info->vehicleDimensions * EffectDimensionsMultipler;
+        container->ShieldEffect.Set(ShieldEffect, body, up * (size.y * 0.5f) - up * 0.2f, size);
+        vfxManager->PlayEffect(container->ShieldEffect);
+    }
+    engine::SceneObject* boxRoot = boxTemplate ? boxTemplate->Root() : nullptr;
+    if (boxRoot != nullptr && boxRoot->GetComponent<VehicleDeliveryBox>() != nullptr) {
+        const engine::Vector3 size = info->vehicleDimensions * BoxDimensionsMultipler;
+        const engine::Vector3 offset = up * (size.y * 0.5f) - up * 0.2f;
+        engine::SceneObject& boxObject = poolManager->GetFromPool(*boxRoot, body->Position() + offset, body->Rotation());
+        VehicleDeliveryBox* box = boxObject.GetComponent<VehicleDeliveryBox>();
+        box->Init(offset, size);
+        boxObject.GetTransform()->SetParent(body, true);
+        container->BoxInstance = box;
+    }
     vehicleContainers.push_back(std::move(container));
 }
 
@@ -299,6 +387,22 @@ void VehicleDeliveryManager::CollisionEnter(int ownerID, int otherID, const engi
     if (owner == nullptr) {
         throw std::runtime_error("No owner takes the delivered vehicle '" + container.Status->Info->GetName() + "'");
     }
+    if (vfxManager != nullptr) {
+        vfxManager->StopEffect(container.ShieldEffect);
+    }
+    if (VehicleDeliveryBox* box = container.BoxInstance) {
+        box->GetTransform()->SetParent(nullptr, true);
+        box->Open([this, box] {
+            if (poolManager != nullptr) {
+                poolManager->ReturnToPool(box->GetSceneObject());
+            }
+            for (const auto& held : vehicleContainers) {
+                if (held->BoxInstance == box) {
+                    held->BoxInstance = nullptr;
+                }
+            }
+        });
+    }
     container.Status->SaveData(*container.PresenterInstance);
     if (poolManager != nullptr) {
         poolManager->ReturnToPool(container.PresenterInstance->GetRootSceneObject());
@@ -313,16 +417,42 @@ void VehicleDeliveryManager::OnPhysicsStep()
 {
     for (std::size_t i = vehicleContainers.size(); i-- > 0;) {
         DeliveredVehicleContainer& container = *vehicleContainers[i];
+        const int id = container.Status->VehicleID;
         if (!container.IsLanded || container.ControlledVehicleManager == nullptr ||
-            container.ControlledVehicleManager->IsContainsID(container.Status->VehicleID)) {
+            container.ControlledVehicleManager->IsContainsID(id)) {
+            if (!container.HaveBeenUsed) {
+                Mark(container);
+            }
             continue;
         }
-        if (playerManager != nullptr && playerManager->IsCarIDPlayer(container.Status->VehicleID)) {
+        if (playerManager != nullptr && playerManager->IsCarIDPlayer(id)) {
             container.HaveBeenUsed = true;
             continue;
         }
         vehicleContainers.erase(vehicleContainers.begin() + static_cast<std::ptrdiff_t>(i));
     }
+}
+
+void VehicleDeliveryManager::Mark(const DeliveredVehicleContainer& container)
+{
+    if (mapManager == nullptr) {
+        return;
+    }
+    engine::Vector3 position;
+    engine::Quaternion rotation;
+    if (container.IsLanded) {
+        if (container.ControlledVehicleManager == nullptr ||
+            !container.ControlledVehicleManager->GetVehiclePositionAndRotation(container.Status->VehicleID, position,
+                                                                               rotation)) {
+            return;
+        }
+    } else if (container.PresenterInstance != nullptr) {
+        position = container.PresenterInstance->GetPosition();
+        rotation = container.PresenterInstance->GetRotation();
+    } else {
+        return;
+    }
+    mapManager->SetMapIcon(container.Status->VehicleID, Velk::Common::Map::MapIconType::DeliveredVehicle, position, rotation);
 }
 
 } // namespace Zumbra::Velk::Mission::VehicleDelivery

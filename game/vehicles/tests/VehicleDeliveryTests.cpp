@@ -7,6 +7,8 @@
 #include "game/vehicles/delivery/VehicleDeliveryManager.h"
 #include "game/vehicles/records/VehicleStatus.h"
 #include "game/vehicles/tests/BodyFixture.h"
+#include "game/world/IMapManager.h"
+#include "game/world/MapTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +47,10 @@ public:
     void RemoveListenerOf(std::type_index, const EC::Listener<EC::PlayerEventParametrs>&, EC::EventContextType) override {}
     engine::Vector3 GetPlayerPosition() const override { return position; }
     Zumbra::Velk::Mission::Player::IPlayerPresenter* GetCurrentPlayerPresenter() const override { return body; }
+    bool IsCarIDPlayer(int id) const override { return id == carId; }
     Vector3 position{0.0f, 0.0f, 0.0f};
     Zumbra::Velk::Mission::Player::IPlayerPresenter* body = nullptr;
+    int carId = -1;
 };
 
 class Owner : public virtual V::IVehicleManager {
@@ -64,6 +68,31 @@ public:
     std::shared_ptr<V::VehicleStatus> GetSpecialVehicleStatus(int) const override { return nullptr; }
     bool IsContainsID(int id) const override { return Owner::IsContainsID(id); }
     void AddVehicleControl(std::shared_ptr<V::VehicleStatus> status) override { Owner::AddVehicleControl(std::move(status)); }
+};
+
+class FakeEffects final : public Zumbra::Velk::Global::VFX::IVFXManager {
+public:
+    void EmitEffect(const Zumbra::Velk::Global::VFX::VFXParameters&) override {}
+    void PlayEffect(const Zumbra::Velk::Global::VFX::VFXParameters& p) override
+    {
+        played.push_back(p.Type());
+        if (const auto* sized = dynamic_cast<const Zumbra::Velk::Global::VFX::SizedBoxEffectParametrs*>(&p)) {
+            lastSize = sized->Dimensions;
+        }
+    }
+    void StopEffect(const Zumbra::Velk::Global::VFX::VFXParameters& p) override { stopped.push_back(p.Type()); }
+    std::vector<std::string> played;
+    std::vector<std::string> stopped;
+    Vector3 lastSize;
+};
+
+class FakeMap final : public Zumbra::Velk::Mission::Map::IMapManager {
+public:
+    void SetMapIcon(int id, Zumbra::Velk::Common::Map::MapIconType type, const Vector3&, const engine::Quaternion&) override
+    {
+        icons.push_back({id, type});
+    }
+    std::vector<std::pair<int, Zumbra::Velk::Common::Map::MapIconType>> icons;
 };
 
 class FakeIds final : public Zumbra::Velk::Mission::RuntimeID::IRuntimeGeneratorID {
@@ -202,6 +231,57 @@ TEST_F(VehicleDelivery, AnOrderFallsAboveTheParkingPlaceAndLandsWithItsNormalOwn
     cars.held.clear();
     manager->OnPhysicsStep();
     EXPECT_EQ(manager->Containers().size(), 1u) << "an order its owner released leaves the list";
+}
+
+TEST_F(VehicleDelivery, AnOrderFallsInAShieldedParachuteBoxThatOpensOnLandingAndIsMarkedUntilTaken)
+{
+    FakeEffects effects;
+    FakeMap map;
+    manager->vfxManager = &effects;
+    manager->mapManager = &map;
+    const std::string boxPath = "Velk/Mission/Vehicles/Presenters/DeliveryBox.prefab.json";
+    std::string error;
+    manager->boxTemplate = engine::AssetRef<engine::Prefab>(boxPath, assets->LoadPrefab(boxPath, &error));
+    ASSERT_TRUE(manager->boxTemplate) << error;
+    auto* info = dynamic_cast<V::VehicleInfo*>(databases.FindInfo("Vehicle/Car/Sedan"));
+    info->vehicleDimensions = Vector3(2.0f, 1.5f, 4.5f);
+
+    manager->OrderVehicle("Vehicle/Car/Sedan");
+    const auto& order = *manager->Containers()[0];
+    ASSERT_EQ(effects.played, std::vector<std::string>{"Other/BoxShield"});
+    EXPECT_NEAR((effects.lastSize - Vector3(2.6f, 1.95f, 5.85f)).Magnitude(), 0.0f, 1e-4f) << "the shield is 1.3 times the car";
+    ASSERT_NE(order.BoxInstance, nullptr);
+    VD::VehicleDeliveryBox* used = order.BoxInstance;
+    EXPECT_EQ(used->GetTransform()->Parent(), order.PresenterInstance->GetRootSceneObject()->GetTransform());
+    EXPECT_NEAR((used->boxObject->GetTransform()->LocalScale() - Vector3(2.4f, 1.8f, 5.4f)).Magnitude(), 0.0f, 1e-4f);
+    EXPECT_NEAR((used->parachuteObjects[2]->GetTransform()->LocalPosition() - Vector3(-0.96f, 0.9f, -2.16f)).Magnitude(), 0.0f,
+                1e-4f)
+        << "the third parachute hangs on its upper corner";
+    manager->OnPhysicsStep();
+    ASSERT_EQ(map.icons.size(), 1u) << "the falling order is on the map";
+    EXPECT_EQ(map.icons[0].second, Zumbra::Velk::Common::Map::MapIconType::DeliveredVehicle);
+
+    const int id = order.Status->VehicleID;
+    engine::Collision collision;
+    manager->CollisionEnter(id, -1, collision);
+    EXPECT_EQ(effects.stopped, std::vector<std::string>{"Other/BoxShield"});
+    EXPECT_EQ(used->GetTransform()->Parent(), nullptr) << "the box stays where it landed";
+    EXPECT_TRUE(used->IsOpening());
+    EXPECT_NEAR(used->openAnimationTime, 1.0f, 1e-6f);
+    for (int i = 0; i < 60; ++i) {
+        engine.Step(0.02f);
+    }
+    EXPECT_FALSE(used->GetSceneObject()->ActiveSelf()) << "the opened box went back to the pool";
+    EXPECT_EQ(order.BoxInstance, nullptr);
+
+    map.icons.clear();
+    player.carId = id;
+    cars.held.clear();
+    manager->OnPhysicsStep();
+    EXPECT_TRUE(order.HaveBeenUsed);
+    cars.held[id] = order.Status;
+    manager->OnPhysicsStep();
+    EXPECT_TRUE(map.icons.empty()) << "no marks once the player has taken it";
 }
 
 } // namespace
