@@ -1,3 +1,5 @@
+// First: the control header names its namespaces relative to the mission namespace.
+#include "game/vehicles/control/VehicleGlobalControlManager.h"
 #include "game/actors/tests/VehicleActorFixture.h"
 #include "game/actors/vehicles/TankPlayerActor.h"
 #include "game/services/preferences/IPreferenceManager.h"
@@ -7,6 +9,7 @@ namespace vehicle_actors_test {
 
 using Zumbra::Velk::Common::Input::InputType;
 using Tank = V::TankPlayerActor;
+namespace VC = Zumbra::Velk::Mission::VehicleControl;
 
 TEST(TankSteering, TheStickDrivesAndSteersAgainstTheCameraOrTheHull)
 {
@@ -193,6 +196,50 @@ TEST_F(DrivingATank, TheDeadDriverDropsAfterTheDelayAndTheTankGoesBack)
     EXPECT_EQ(processor->GetCurrentActor(), ragdoll.get());
     EXPECT_TRUE(special.IsContainsID(kTankId));
     EXPECT_FALSE(tank->IsContainsID(kTankId));
+}
+
+TEST_F(DrivingATank, TheStickDrivesItOverTheGroundWithEngineAndTrackSoundsThatStopWhenThePlayerGetsOut)
+{
+    tankInfo.GearSoundSettings.resize(1);
+    tankInfo.GearSoundSettings[0].Sound = "Vehicle/Tank/Engine";
+    tankInfo.BrakeSound = "Vehicle/Tank/Tracks";
+    // The wheels look for the ground with the scenes' mask (the fixture's ground is on the default layer).
+    const std::uint32_t mask = VC::VehicleGlobalControlManager::wheelCastMaskStatic;
+    VC::VehicleGlobalControlManager::wheelCastMaskStatic = 4103u;
+    struct Restore {
+        std::uint32_t mask;
+        ~Restore() { VC::VehicleGlobalControlManager::wheelCastMaskStatic = mask; }
+    } restore{mask};
+    // Parked first: a parked body has no wheels and settles on whatever collider is lowest.
+    std::shared_ptr<V::TankStatus> status = ParkTank(200.0f);
+    status->LastWorldPosition = Vector3(0, 1.5f, 0);
+    std::string error;
+    const std::string dummyPath = "Velk/Mission/Vehicles/Presenters/DummyPhysicsTankPresenter.prefab.json";
+    std::shared_ptr<engine::Prefab> dummy = assets->LoadPrefab(dummyPath, &error);
+    ASSERT_NE(dummy, nullptr) << error;
+    auto* parked = pool->GetFromPool(*dummy->Root()).GetComponent<V::DummyPhysicsTankPresenter>();
+    ASSERT_NE(parked, nullptr);
+    parked->Setup(&context, *tankInfo.model, status->CurrentVehiclePalette, tankInfo.mass, kTankId);
+    status->RestoreData(*parked);
+    Seconds(3.0f);
+    status->SaveData(*parked);
+    pool->ReturnToPool(parked->GetRootSceneObject());
+    EXPECT_GT(status->LastWorldPosition.y, -0.1f) << "the parked tank stands on its tracks, not sunk to its hull";
+    TakeTank();
+    Seconds(1.0f);
+    EXPECT_TRUE(tank->IsOnGround()) << "the tracks' wheels reach the ground";
+    const Vector3 start = tank->GetPlayerPosition();
+    Channel(InputType::VerticalMove, 1.0f);
+    Seconds(3.0f);
+    Channel(InputType::VerticalMove, 0.0f);
+    EXPECT_GT((tank->GetPlayerPosition() - start).Magnitude(), 2.0f) << "the tank drove off";
+    EXPECT_EQ(sound.Count("Vehicle/Tank/Engine"), 1) << "one engine sound while the gear holds";
+    const int engineSound = tank->Sounds().engineSoundID;
+    ASSERT_GT(engineSound, 0);
+    Channel(InputType::Interact, 1.0f);
+    EXPECT_NE(std::find(sound.stopped.begin(), sound.stopped.end(), engineSound), sound.stopped.end());
+    EXPECT_EQ(tank->Sounds().engineSoundID, -1);
+    EXPECT_FALSE(radio.on) << "the radio plays only in the tank";
 }
 
 TEST_F(DrivingATank, TheOptionsScreensSteeringModeIsReadAtEveryPlay)
