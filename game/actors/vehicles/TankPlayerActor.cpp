@@ -9,7 +9,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/actors/ICurrentActorProcessor.h"
+#include "game/framework/container/OptionalBeans.h"
 #include "game/framework/pool/PoolManager.h"
+#include "game/services/ui/CanvasManager.h"
 #include "game/player/ICameraManager.h"
 #include "game/player/IInputManager.h"
 #include "game/player/IInventoryManager.h"
@@ -81,12 +83,28 @@ void TankPlayerActor::Play()
     throw std::logic_error("TankPlayerActor::Play() is not implemented");
 }
 
-void TankPlayerActor::Play(int vehicleId)
+void TankPlayerActor::PostResolved()
 {
-    services.processor->ProcessNewActor(this);
+    services.Resolve(context);
+    if (auto* canvas = Corvane::Core::FindOptionalBean<Global::Canvas::ICanvasSwitch>(context)) {
+        canvas->AddListener<Velk::Common::EventController::PauseDeactivateEvent>(
+            Velk::Common::EventController::Listener<Velk::Common::EventController::PauseEventParametrs>::Bind(
+                this, &TankPlayerActor::OnPauseDeactivate),
+            Velk::Common::EventController::EventContextType::Scene);
+    }
+}
+
+void TankPlayerActor::ReadSteeringMode()
+{
     if (services.preferenceManager != nullptr) {
         IsInputsAboutCamera = services.preferenceManager->LoadValue<bool>(InputsAboutCameraKey, true);
     }
+}
+
+void TankPlayerActor::Play(int vehicleId)
+{
+    services.processor->ProcessNewActor(this);
+    ReadSteeringMode();
     isStopped = false;
     isPlayerDead = isRagdollDropped = false;
     deadTime = 0.0f;

@@ -108,7 +108,8 @@ public:
                  float damage, UniversalDialing::DamageType damageType, float force,
                  engine::ForceMode applyForceMode) override;
 
-    void PostResolved() override { services.Resolve(context); }
+    /// Finds the services and follows the game leaving pause, when the options may have changed the steering mode.
+    void PostResolved() override;
 
     VehicleActorServices services;
 
@@ -136,6 +137,8 @@ private:
     void OnInteract(const float& value);
     void RemoveTank();
     void EquipGuns();
+    void ReadSteeringMode();
+    void OnPauseDeactivate(const Velk::Common::EventController::PauseEventParametrs&) { ReadSteeringMode(); }
 
     Corvane::Core::CorvaneContext* context = nullptr;
     VehicleActorCore core{services};
