@@ -2,10 +2,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/QualitySettings.h"
 #include "game/framework/data/IdVocabularyCheck.h"
 #include "game/framework/records/ShopItemInfo.h"
 #include "game/framework/data/StringIdVocabulary.h"
+#include "game/framework/records/Projectile.h"
 #include "game/framework/records/WeaponInfo.h"
 #include "game/services/meta/AchievementManager.h"
 #include "game/services/sound/AmbientManager.h"
@@ -202,6 +206,34 @@ TEST_F(ShippedDatabaseTest, EveryFirearmShootsCloseToWhereItAims)
         ++firearms;
     }
     EXPECT_GE(firearms, 3);
+}
+
+// The shot effects start at the barrel: every firearm and launcher holds a model whose tagged muzzle stands ahead
+// of the grip, and a launcher's projectile is a body that flies.
+TEST_F(ShippedDatabaseTest, EveryFirearmHoldsAModelWithItsMuzzleAtTheBarrel)
+{
+    int launchers = 0;
+    for (const auto* weapon : Databases().GetAllInfoByType<Common::Weapon::RangeWeaponInfo>()) {
+        SCOPED_TRACE(weapon->weaponName);
+        ASSERT_TRUE(weapon->GameplayModelTemplate()) << "no model";
+        const engine::SceneObject* model = weapon->GameplayModelTemplate()->Root();
+        ASSERT_NE(model, nullptr);
+        const auto* muzzle = model->GetComponentInChildren<Common::Weapon::WeaponMuzzlePseudoTag>(true);
+        ASSERT_NE(muzzle, nullptr) << "no muzzle";
+        EXPECT_GT(muzzle->GetTransform()->LocalPosition().z, 0.1f) << "the muzzle stands ahead of the grip";
+        EXPECT_NE(model->GetComponentInChildren<Common::Weapon::WeaponSubShootVFXPseudoTag>(true), nullptr);
+        if (const auto* launcher = dynamic_cast<const Common::Weapon::ProjectileWeaponInfo*>(weapon)) {
+            EXPECT_EQ(launcher->weaponType, Common::Weapon::WeaponType::Projectile);
+            ASSERT_TRUE(launcher->ProjectileTemplate());
+            const engine::SceneObject* projectile = launcher->ProjectileTemplate()->Root();
+            ASSERT_NE(projectile, nullptr);
+            EXPECT_NE(projectile->GetComponent<Common::Weapon::Projectile>(), nullptr);
+            EXPECT_NE(projectile->GetComponent<engine::Rigidbody>(), nullptr);
+            EXPECT_NE(Databases().FindInfo(launcher->ammoType), nullptr) << launcher->ammoType;
+            ++launchers;
+        }
+    }
+    EXPECT_GE(launchers, 1);
 }
 
 TEST_F(ShippedDatabaseTest, EveryStatTypeHasARisingOrFallingCurve)

@@ -20,6 +20,14 @@ std::vector<GeneratedModel> Humanoids();
 std::vector<GeneratedModel> DefaultClothes();
 /// Weapon/<Kind>/<Name>.glb for every weapon id.
 std::vector<GeneratedModel> Weapons();
+/// One generated prefab: its path below the models folder and its JSON text.
+struct GeneratedPrefab {
+    std::string path;
+    std::string text;
+};
+/// Weapon/<Kind>/<Name>.prefab.json for every weapon model: its mesh, and its muzzle and casing points tagged for
+/// the shooting, where the model's own Muzzle and SubShoot nodes stand.
+std::vector<GeneratedPrefab> WeaponPrefabs();
 /// Vehicle/<Kind>/<Name>.glb for every vehicle id.
 std::vector<GeneratedModel> Vehicles();
 /// Prop/<Name>.glb: street props and pickups.
@@ -32,7 +40,8 @@ std::vector<GeneratedModel> AllModels();
 const std::vector<std::string>& BodyShapeNames();
 const std::vector<std::string>& DefaultClothNames();
 
-/// Writes every model below `folder` (the content's Generated/Models); false with `error` on the first failure.
+/// Writes every model and prefab below `folder` (the content's Generated/Models); false with `error` on the first
+/// failure.
 bool WriteModels(const std::filesystem::path& folder, std::string& error);
 
 } // namespace modelgen

@@ -3,7 +3,10 @@
 #include "tools/modelgen/Shapes.h"
 
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iomanip>
+#include <sstream>
 #include <utility>
 
 namespace modelgen {
@@ -681,11 +684,47 @@ std::vector<GeneratedModel> AllModels()
     return all;
 }
 
+std::vector<GeneratedPrefab> WeaponPrefabs()
+{
+    std::vector<GeneratedPrefab> out;
+    for (const GeneratedModel& w : Weapons()) {
+        const std::string stem = w.path.substr(0, w.path.size() - 4); // without ".glb"
+        const std::string name = stem.substr(stem.rfind('/') + 1);
+        const auto point = [&](const char* node, const char* tag, int id) {
+            const int i = w.file.FindNode(node);
+            const Vector3 at = i >= 0 ? w.file.nodes[static_cast<std::size_t>(i)].position : Vector3{};
+            std::ostringstream text;
+            text << "{\"id\": " << id << ", \"name\": \"" << node << "\", \"transform\": {\"position\": [" << at.x << ", "
+                 << at.y << ", " << at.z << "]}, \"components\": [{\"$type\": \"" << tag << "\"}]}";
+            return text.str();
+        };
+        std::ostringstream text;
+        text << std::setprecision(6) << "{\n  \"root\": {\"id\": 1, \"name\": \"" << name << "\",\n"
+             << "    \"components\": [{\"$type\": \"engine.MeshFilter\", \"model\": \"Generated/Models/" << w.path
+             << "\", \"mesh\": \"Body\"}, {\"$type\": \"engine.MeshRenderer\"}],\n"
+             << "    \"children\": [\n      " << point("Muzzle", "Zumbra.Velk.Common.Weapon.WeaponMuzzlePseudoTag", 2)
+             << ",\n      " << point("SubShoot", "Zumbra.Velk.Common.Weapon.WeaponSubShootVFXPseudoTag", 3) << "\n    ]}\n}\n";
+        out.push_back({stem + ".prefab.json", text.str()});
+    }
+    return out;
+}
+
 bool WriteModels(const std::filesystem::path& folder, std::string& error)
 {
     for (const GeneratedModel& m : AllModels())
         if (!engine::WriteModelFile(folder / m.path, m.file, error))
             return false;
+    for (const GeneratedPrefab& p : WeaponPrefabs()) {
+        const std::filesystem::path file = folder / p.path;
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << p.text;
+        if (!out) {
+            error = file.string() + ": cannot be written";
+            return false;
+        }
+    }
     return true;
 }
 

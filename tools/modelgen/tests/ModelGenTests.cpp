@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
@@ -173,5 +174,38 @@ TEST(ModelGen, WeaponsHaveMuzzlesAndGrips)
             EXPECT_GE(w.file.FindNode(node), 0) << w.path << " " << node;
         const int muzzle = w.file.FindNode("Muzzle");
         EXPECT_GT(w.file.nodes[static_cast<std::size_t>(muzzle)].position.z, 0.1f) << w.path << ": barrels point along +z";
+    }
+}
+
+TEST(ModelGen, WeaponPrefabsTagTheMuzzleAndTheCasingPointWhereTheModelHasThem)
+{
+    const std::vector<GeneratedModel> weapons = Weapons();
+    const std::vector<GeneratedPrefab> prefabs = WeaponPrefabs();
+    ASSERT_EQ(prefabs.size(), weapons.size());
+    for (std::size_t i = 0; i < prefabs.size(); ++i) {
+        SCOPED_TRACE(prefabs[i].path);
+        const GeneratedModel& model = weapons[i];
+        EXPECT_EQ(prefabs[i].path, model.path.substr(0, model.path.size() - 4) + ".prefab.json");
+        const nlohmann::json prefab = nlohmann::json::parse(prefabs[i].text);
+        const nlohmann::json& root = prefab.at("root");
+        EXPECT_EQ(root.at("components").at(0).at("model"), "Generated/Models/" + model.path);
+        const struct {
+            const char* node;
+            const char* tag;
+        } points[] = {{"Muzzle", "Zumbra.Velk.Common.Weapon.WeaponMuzzlePseudoTag"},
+                      {"SubShoot", "Zumbra.Velk.Common.Weapon.WeaponSubShootVFXPseudoTag"}};
+        for (const auto& p : points) {
+            const nlohmann::json* child = nullptr;
+            for (const nlohmann::json& c : root.at("children"))
+                if (c.at("name") == p.node)
+                    child = &c;
+            ASSERT_NE(child, nullptr) << p.node;
+            EXPECT_EQ(child->at("components").at(0).at("$type"), p.tag);
+            const engine::Vector3 at = model.file.nodes[static_cast<std::size_t>(model.file.FindNode(p.node))].position;
+            const nlohmann::json& position = child->at("transform").at("position");
+            EXPECT_NEAR(position.at(0).get<float>(), at.x, 1e-4f) << p.node;
+            EXPECT_NEAR(position.at(1).get<float>(), at.y, 1e-4f) << p.node;
+            EXPECT_NEAR(position.at(2).get<float>(), at.z, 1e-4f) << p.node;
+        }
     }
 }
