@@ -112,11 +112,18 @@ void JumperManager::OnSceneLoad(const Global::Scenes::SceneEventParametrs& param
     if (parameters.SceneContainer.SceneType != Global::Scenes::SceneType::Location || parameters.Scene == nullptr) {
         return;
     }
-    JumperHelper* helper = nullptr;
-    for (engine::SceneObject* root : parameters.Scene->RootObjects()) {
-        if ((helper = root->GetComponentInChildren<JumperHelper>(true)) != nullptr) {
-            break;
+    const auto findHelper = [](engine::Scene& scene) -> JumperHelper* {
+        for (engine::SceneObject* root : scene.RootObjects()) {
+            if (auto* found = root->GetComponentInChildren<JumperHelper>(true)) {
+                return found;
+            }
         }
+        return nullptr;
+    };
+    JumperHelper* helper = findHelper(*parameters.Scene);
+    // A generated location carries no pads of its own: the mission scene places them for it.
+    if (helper == nullptr && GetSceneObject()->GetScene() != nullptr && GetSceneObject()->GetScene() != parameters.Scene) {
+        helper = findHelper(*GetSceneObject()->GetScene());
     }
     sectorToContainers.clear();
     if (helper == nullptr) {

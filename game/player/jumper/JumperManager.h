@@ -99,7 +99,8 @@ public:
     /// Forgets launches older than the cooldown.
     void OnPhysicsStep() override;
 
-    /// Takes the pads of a location: each goes to its sector and shows while that sector is active.
+    /// Takes the pads of a location (when it has none, the pads the manager's own scene places for it): each goes
+    /// to its sector and shows while that sector is active.
     void OnSceneLoad(const Global::Scenes::SceneEventParametrs& parameters);
     const std::vector<EnteredIDInfo>& LastEnteredIDs() const { return lastEnteredIDs; }
 

@@ -243,7 +243,7 @@ struct JumperFixture {
     }
     SimpleJumper* Pad(engine::SceneObject* parent, const engine::Vector3& position)
     {
-        engine::SceneObject* object = engine.CreateObject("Pad");
+        engine::SceneObject* object = engine.CreateObject("Pad", parent->GetScene());
         object->GetTransform()->SetParent(parent->GetTransform(), false);
         object->GetTransform()->SetPosition(position);
         object->GetTransform()->SetRotation(engine::Quaternion::Euler(0.0f, 0.0f, 0.0f));
@@ -303,6 +303,32 @@ TEST(Jumper, AnIdIsLaunchedOnceWithinTheCooldown)
     f.manager->JumperTriggerEnter(*f.near, *stranger);
     EXPECT_EQ(f.sound.Count("Jump/Pad"), 3);
     EXPECT_EQ(f.manager->LastEnteredIDs().size(), 2u);
+}
+
+TEST(Jumper, ALocationWithoutPadsTakesThePadsItsMissionPlacesAndOneWithPadsKeepsItsOwn)
+{
+    JumperFixture f;
+    f.engine.Scenes().RegisterScene("BarePlace", [](engine::Scene&) {});
+    engine::Scene* bare = f.engine.Scenes().LoadScene("BarePlace", engine::LoadSceneMode::Additive).scene;
+    ASSERT_NE(bare, nullptr);
+    ASSERT_NE(bare, f.manager->GetSceneObject()->GetScene());
+    f.near->GetSceneObject()->SetActive(false);
+    f.scenes.Loaded(bare, Global::Scenes::SceneType::Location);
+    EXPECT_TRUE(f.near->GetSceneObject()->ActiveSelf()) << "the mission's pad in the active sector shows";
+    EXPECT_FALSE(f.far->GetSceneObject()->ActiveSelf());
+
+    // A location of its own pads: the mission's are not taken.
+    f.engine.Scenes().RegisterScene("PaddedPlace", [](engine::Scene&) {});
+    engine::Scene* padded = f.engine.Scenes().LoadScene("PaddedPlace", engine::LoadSceneMode::Additive).scene;
+    ASSERT_NE(padded, nullptr);
+    engine::SceneObject* place = f.engine.CreateObject("Place", padded);
+    auto* helper = place->AddComponent<Mission::Jumper::JumperHelper>();
+    SimpleJumper* own = f.Pad(place, {5.0f, 0.0f, 0.0f});
+    helper->jumpers = {engine::Handle<SimpleJumper>(own)};
+    f.near->GetSceneObject()->SetActive(false);
+    f.scenes.Loaded(padded, Global::Scenes::SceneType::Location);
+    EXPECT_TRUE(own->GetSceneObject()->ActiveSelf());
+    EXPECT_FALSE(f.near->GetSceneObject()->ActiveSelf()) << "the mission's pads stay out";
 }
 
 TEST(Jumper, APlainBodyIsLaunchedEveryTimeAndAStaticColliderNever)
