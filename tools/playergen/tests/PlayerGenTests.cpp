@@ -58,8 +58,10 @@ TEST(PlayerGen, TheSimpleModelCarriesTheRigItsSlotsAndItsColliders)
     ASSERT_EQ(model.helper->Colliders.size(), 2u);
     EXPECT_NE(dynamic_cast<engine::CapsuleCollider*>(model.helper->Colliders[0].Get()), nullptr) << "the main collider";
     EXPECT_TRUE(model.helper->Colliders[1]->IsTrigger()) << "the head's hit zone";
-    ASSERT_EQ(model.helper->Hittables.size(), 1u);
-    EXPECT_EQ(model.helper->Hittables[0]->GetBodyPartType(), Zumbra::Velk::Mission::PlayerShoot::BodyPartType::Head);
+    ASSERT_EQ(model.helper->Hittables.size(), 2u);
+    EXPECT_EQ(model.helper->Hittables[0]->GetBodyPartType(), Zumbra::Velk::Mission::PlayerShoot::BodyPartType::Body)
+        << "the capsule";
+    EXPECT_EQ(model.helper->Hittables[1]->GetBodyPartType(), Zumbra::Velk::Mission::PlayerShoot::BodyPartType::Head);
     EXPECT_TRUE(model.helper->Rigidbodies.empty());
     ASSERT_NE(model.helper->WeaponPlaceholder.Get(), nullptr);
     EXPECT_EQ(model.helper->WeaponPlaceholder->Parent(), model.helper->GetBoneTransform(engine::HumanoidBone::RightHand));
@@ -103,9 +105,9 @@ TEST(PlayerGen, ThePlayersAndTheNPCsModelsStandOnTheirOwnLayers)
     const struct {
         const char* file;
         int layer;
-        std::size_t hittables; // the NPCs' capsule is a body hit zone besides the head
+        std::size_t hittables; // the capsule is a body hit zone besides the head
     } cases[] = {
-        {"Generated/Player/PlayerModel.prefab.json", 8, 1},
+        {"Generated/Player/PlayerModel.prefab.json", 8, 2},
         {"Generated/Player/PlayerRagdollModel.prefab.json", 8, 11},
         {"Generated/NPC/NPCModel.prefab.json", 15, 2},
         {"Generated/NPC/NPCRagdollModel.prefab.json", 15, 11},
