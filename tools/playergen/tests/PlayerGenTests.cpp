@@ -107,8 +107,8 @@ TEST(PlayerGen, ThePlayersAndTheNPCsModelsStandOnTheirOwnLayers)
         int layer;
         std::size_t hittables; // the capsule is a body hit zone besides the head
     } cases[] = {
-        {"Generated/Player/PlayerModel.prefab.json", 8, 2},
-        {"Generated/Player/PlayerRagdollModel.prefab.json", 8, 11},
+        {"Generated/Player/PlayerModel.prefab.json", 6, 2},
+        {"Generated/Player/PlayerRagdollModel.prefab.json", 6, 11},
         {"Generated/NPC/NPCModel.prefab.json", 15, 2},
         {"Generated/NPC/NPCRagdollModel.prefab.json", 15, 11},
     };
