@@ -37,6 +37,20 @@ void NPCPathRequests::FreeAgent(engine::NavMeshAgent* agent)
     }
 }
 
+PathRequest* NPCPathRequests::RecordedOf(IPathRequester* controller)
+{
+    const auto found = controllerToRequest.find(controller);
+    return found != controllerToRequest.end() && found->second.recorded ? &found->second.request : nullptr;
+}
+
+void NPCPathRequests::Unrecord(IPathRequester* controller)
+{
+    const auto found = controllerToRequest.find(controller);
+    if (found != controllerToRequest.end()) {
+        found->second.recorded = false;
+    }
+}
+
 void NPCPathRequests::AsyncGetPathToTarget(IPathRequester* controller, const engine::Vector3& targetPoint)
 {
     if (controller == nullptr) {
@@ -44,19 +58,17 @@ void NPCPathRequests::AsyncGetPathToTarget(IPathRequester* controller, const eng
     }
     const PathRequest request{nullptr, controller, targetPoint, false};
     pathRequests.push_back(request);
-    const auto recorded = controllerToRequest.find(controller);
-    if (recorded != controllerToRequest.end()) {
-        const PathRequest older = recorded->second;
+    if (const PathRequest* recorded = RecordedOf(controller)) {
+        const PathRequest older = *recorded;
         RemoveRequest(older);
     }
-    controllerToRequest[controller] = request;
+    controllerToRequest[controller] = Recorded{request, true};
 }
 
 void NPCPathRequests::RemoveRequestOf(IPathRequester* controller)
 {
-    const auto recorded = controllerToRequest.find(controller);
-    if (recorded != controllerToRequest.end()) {
-        const PathRequest request = recorded->second;
+    if (const PathRequest* recorded = RecordedOf(controller)) {
+        const PathRequest request = *recorded;
         RemoveRequest(request);
     }
 }
@@ -94,9 +106,9 @@ void NPCPathRequests::RemoveRequest(const PathRequest& request)
             pathRequests.erase(waiting);
         }
     }
-    const auto recorded = controllerToRequest.find(request.NPCController);
-    if (recorded != controllerToRequest.end() && recorded->second == request) {
-        controllerToRequest.erase(recorded);
+    const PathRequest* recorded = RecordedOf(request.NPCController);
+    if (recorded != nullptr && *recorded == request) {
+        Unrecord(request.NPCController);
     }
 }
 
@@ -129,11 +141,11 @@ void NPCPathRequests::ProcessPathRequests(engine::NavigationWorld* world)
     }
     const PathRequest request = pathRequests.front();
     pathRequests.erase(pathRequests.begin());
-    const auto recorded = controllerToRequest.find(request.NPCController);
-    const bool recordedIsThis = recorded != controllerToRequest.end() && recorded->second == request;
+    PathRequest* recorded = RecordedOf(request.NPCController);
+    const bool recordedIsThis = recorded != nullptr && *recorded == request;
     if (!request.NPCController->IsActual()) {
         if (recordedIsThis) {
-            controllerToRequest.erase(recorded);
+            Unrecord(request.NPCController);
         }
         return;
     }
@@ -142,7 +154,7 @@ void NPCPathRequests::ProcessPathRequests(engine::NavigationWorld* world)
         !world->SamplePosition(request.NPCController->GetNPCPosition(), SampleDistance, engine::kNavAllAreas, hit)) {
         engine::Log::Warning("NPC placed out of navmesh!");
         if (recordedIsThis) {
-            controllerToRequest.erase(recorded);
+            Unrecord(request.NPCController);
         }
         return;
     }
@@ -156,7 +168,7 @@ void NPCPathRequests::ProcessPathRequests(engine::NavigationWorld* world)
         // Reported broken: the NPC walks straight to its point.
         FreeAgent(agent);
         if (recordedIsThis) {
-            controllerToRequest.erase(recorded);
+            Unrecord(request.NPCController);
         }
         cornersBuffer.clear();
         request.NPCController->PathCalculated(cornersBuffer);
@@ -168,7 +180,7 @@ void NPCPathRequests::ProcessPathRequests(engine::NavigationWorld* world)
     requestsInWork.push_back(running);
     if (recordedIsThis) {
         // The map still holds the request as it was queued: a newer request or a death leaves this one to finish.
-        recorded->second = request;
+        *recorded = request;
     }
 }
 

@@ -73,7 +73,16 @@ private:
     std::vector<PathRequest> pathRequests;
     std::vector<PathRequest> requestsInWork;
     std::vector<engine::NavMeshAgent*> freeAgents;
-    std::unordered_map<IPathRequester*, PathRequest> controllerToRequest;
+    // The request recorded for each requester. A requester's entry stays when its request ends (marked
+    // unrecorded), so that a chase asking again and again reuses it instead of making a new node each time;
+    // ForgetController removes it.
+    struct Recorded {
+        PathRequest request;
+        bool recorded = false;
+    };
+    PathRequest* RecordedOf(IPathRequester* controller);
+    void Unrecord(IPathRequester* controller);
+    std::unordered_map<IPathRequester*, Recorded> controllerToRequest;
     std::vector<engine::Vector3> cornersBuffer;
 };
 

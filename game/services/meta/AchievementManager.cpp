@@ -138,6 +138,8 @@ void AchievementManager::PostResolved()
     achievementsList.clear();
     savedInUpdate.clear();
     savedInUpdateKeys.clear();
+    savedInUpdateRates.clear();
+    rateKeys.clear();
     if (databaseManager != nullptr) {
         for (AchievementInfo* info : databaseManager->GetAllInfoByType<AchievementInfo>()) {
             achievementsList.push_back(info);
@@ -148,11 +150,13 @@ void AchievementManager::PostResolved()
         achievement->SetInfo(info);
         BaseAchievement& ref = *achievement;
         RegisterAchievement(std::move(achievement));
-        ref.SetRate(preferenceManager->LoadValue<float>(RateKey(info->type), 0.0f));
+        const std::string& rateKey = rateKeys[info->type] = RateKey(info->type);
+        ref.SetRate(preferenceManager->LoadValue<float>(rateKey, 0.0f));
         ref.SetLevel(preferenceManager->LoadValue<int>(LevelKey(info->type), 0));
         if (info->saveInUpdate) {
             savedInUpdate.push_back(info->type);
-            savedInUpdateKeys.push_back(RateKey(info->type));
+            savedInUpdateKeys.push_back(rateKey);
+            savedInUpdateRates.push_back(ref.GetCurrentRate());
         }
     }
     saveUpdateProc = std::make_unique<Common::SlowUpdate::SlowUpdateProc>([this] { SlowUpdate(); }, SlowUpdatePeriod);
@@ -210,8 +214,19 @@ void AchievementManager::IncreaseLevel(AchievementType type, int levelId)
 
 void AchievementManager::IncreaseRate(AchievementType type, float rate)
 {
-    if (Find(type) != nullptr) {
+    if (Find(type) == nullptr) {
+        return;
+    }
+    const auto key = rateKeys.find(type);
+    if (key != rateKeys.end()) {
+        preferenceManager->SaveValue<float>(key->second, rate);
+    } else {
         preferenceManager->SaveValue<float>(RateKey(type), rate);
+    }
+    for (std::size_t i = 0; i < savedInUpdate.size(); ++i) {
+        if (savedInUpdate[i] == type) {
+            savedInUpdateRates[i] = rate;
+        }
     }
 }
 
@@ -226,7 +241,11 @@ void AchievementManager::SlowUpdate()
 {
     for (std::size_t i = 0; i < savedInUpdate.size(); ++i) {
         if (IAchievement* achievement = Find(savedInUpdate[i])) {
-            preferenceManager->SaveValue<float>(savedInUpdateKeys[i], achievement->GetCurrentRate());
+            const float rate = achievement->GetCurrentRate();
+            if (rate != savedInUpdateRates[i]) {
+                savedInUpdateRates[i] = rate;
+                preferenceManager->SaveValue<float>(savedInUpdateKeys[i], rate);
+            }
         }
     }
 }

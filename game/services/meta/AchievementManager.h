@@ -213,6 +213,8 @@ private:
     std::vector<const AchievementInfo*> achievementsList;
     std::vector<AchievementType> savedInUpdate;
     std::vector<std::string> savedInUpdateKeys; // their rate keys, made once: the periodic save builds no text
+    std::vector<float> savedInUpdateRates;      // the rates last saved: an unchanged rate is not saved again
+    std::map<AchievementType, std::string> rateKeys; // every achievement's rate key, made once
     int experienceForSaving = 0;
     std::unique_ptr<Common::SlowUpdate::SlowUpdateProc> saveUpdateProc;
     std::unique_ptr<Common::EventController::EventController<Common::EventController::AchievementEvent,

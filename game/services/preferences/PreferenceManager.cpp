@@ -62,7 +62,7 @@ PreferenceManager::WorkingThreadExecuter::~WorkingThreadExecuter() { Stop(); }
 
 void PreferenceManager::WorkingThreadExecuter::Stop()
 {
-    std::deque<std::function<void()>> dropped;
+    std::vector<std::function<void()>> dropped;
     {
         std::lock_guard guard(syncRoot);
         stop_ = true;
@@ -100,30 +100,37 @@ void PreferenceManager::WorkingThreadExecuter::WaitIdle()
 void PreferenceManager::WorkingThreadExecuter::Loop()
 {
     for (;;) {
-        std::function<void()> action;
         {
             std::unique_lock guard(syncRoot);
             signal_.wait(guard, [this] { return stop_ || !actions.empty(); });
             if (actions.empty()) {
                 return; // stopping, nothing left
             }
-            action = std::move(actions.front());
-            actions.pop_front();
+            running_.swap(actions); // taken in order; a stop drops the ones not started
             busy_ = true;
         }
-        try {
-            action();
-        } catch (const std::exception& error) {
-            if (mainThreadExecutor != nullptr) {
-                const std::string message = error.what();
-                mainThreadExecutor->Run([message] { engine::Log::Error(message); }, EventContextType::Scene);
+        for (std::function<void()>& action : running_) {
+            {
+                std::lock_guard guard(syncRoot);
+                if (stop_) {
+                    break;
+                }
             }
-        } catch (...) {
-            if (mainThreadExecutor != nullptr) {
-                mainThreadExecutor->Run([] { engine::Log::Error("PreferenceManager: worker action failed"); },
-                                        EventContextType::Scene);
+            try {
+                action();
+            } catch (const std::exception& error) {
+                if (mainThreadExecutor != nullptr) {
+                    const std::string message = error.what();
+                    mainThreadExecutor->Run([message] { engine::Log::Error(message); }, EventContextType::Scene);
+                }
+            } catch (...) {
+                if (mainThreadExecutor != nullptr) {
+                    mainThreadExecutor->Run([] { engine::Log::Error("PreferenceManager: worker action failed"); },
+                                            EventContextType::Scene);
+                }
             }
         }
+        running_.clear();
         {
             std::lock_guard guard(syncRoot);
             busy_ = false;
@@ -248,13 +255,31 @@ void PreferenceManager::SaveRawValue(std::string_view key, PreferenceValue value
     if (known != cache.end() && Unchanged(known->second, value)) {
         return; // the stored (or pending) value is this one already
     }
-    std::string name(key);
-    auto [it, added] = cache.try_emplace(name, std::monostate{});
-    if (added) {
-        cacheOrder.push_back(name);
+    auto it = known;
+    if (it == cache.end()) {
+        it = cache.try_emplace(std::string(key), std::monostate{}).first;
+        cacheOrder.push_back(it->first);
     }
     it->second = value;
-    changes[name] = Change{std::move(value), nextSaveNumber_++};
+    auto change = changes.find(key);
+    if (change == changes.end()) {
+        change = changes.try_emplace(it->first).first;
+    }
+    if (!change->second.pending) {
+        change->second.pending = true;
+        ++pendingCount_;
+    }
+    change->second.value = std::move(value);
+    change->second.saveNumber = nextSaveNumber_++;
+}
+
+void PreferenceManager::Written(Change& change)
+{
+    if (change.pending) {
+        change.pending = false;
+        --pendingCount_;
+    }
+    change.value = std::monostate{}; // objects are not held past their write
 }
 
 PreferenceValue PreferenceManager::LoadRawValue(std::string_view key, PreferenceValue defaultValue)
@@ -282,7 +307,7 @@ void PreferenceManager::Push()
     // Only what changed since the last push is handed over: the key list when keys were added, the values saved
     // since. With neither, nothing is made at all.
     const bool newKeys = cacheOrder.size() != storedKeyCount_;
-    if (workingThreadExecuter == nullptr || (changes.empty() && !newKeys)) {
+    if (workingThreadExecuter == nullptr || (pendingCount_ == 0 && !newKeys)) {
         return;
     }
     const std::uint64_t pushNumber = ++pushNumber_;
@@ -308,37 +333,58 @@ void PreferenceManager::Push()
                 EventContextType::Global);
         });
     }
-    if (changes.empty()) {
+    if (pendingCount_ == 0) {
         return;
     }
-    // A deep copy of each changed value with the save it came from.
-    auto pushed = std::make_shared<std::vector<PushedChange>>();
-    pushed->reserve(changes.size());
+    // A deep copy of each changed value with the save it came from, into a batch whose strings are reused.
+    PushBatch& batch = FreeBatch();
+    batch.pushNumber = pushNumber;
+    batch.count = 0;
     for (const std::string& key : cacheOrder) {
         const auto change = changes.find(key);
-        if (change != changes.end()) {
-            pushed->push_back(PushedChange{key, SnapshotValue(change->second.value), change->second.saveNumber});
+        if (change == changes.end() || !change->second.pending) {
+            continue;
         }
-    }
-    std::vector<std::string> entryNames;
-    entryNames.reserve(pushed->size());
-    for (const PushedChange& change : *pushed) {
-        entryNames.push_back(serializationKeyBuilder->BuildKey(change.key));
-    }
-    workingThreadExecuter->Run([this, alive, mainThread, pushed, pushNumber, names = std::move(entryNames)] {
-        auto entries = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
-        entries->reserve(pushed->size());
-        for (std::size_t i = 0; i < pushed->size(); ++i) {
-            entries->emplace_back(names[i], JSONSerializer::SerializeValue((*pushed)[i].snapshot));
+        if (change->second.entry.empty()) {
+            change->second.entry = serializationKeyBuilder->BuildKey(key);
         }
-        mainThread->Run(
-            [this, alive, entries, pushed, pushNumber] {
+        if (batch.count == batch.items.size()) {
+            batch.items.emplace_back();
+        }
+        PushedChange& item = batch.items[batch.count++];
+        item.key.assign(key);
+        item.entry.assign(change->second.entry);
+        item.snapshot = SnapshotValue(change->second.value);
+        item.saveNumber = change->second.saveNumber;
+    }
+    batch.inFlight = true;
+    PushBatch* const handed = &batch;
+    workingThreadExecuter->Run([this, handed] {
+        for (std::size_t i = 0; i < handed->count; ++i) {
+            PushedChange& item = handed->items[i];
+            item.text = JSONSerializer::SerializeValue(item.snapshot);
+        }
+        const std::weak_ptr<bool> alive = alive_;
+        handover_->Run(
+            [this, alive, handed] {
                 if (const auto live = alive.lock(); live && *live) {
-                    WriteChanges(pushNumber, *entries, *pushed);
+                    WriteChanges(*handed);
                 }
             },
             EventContextType::Global);
     });
+}
+
+PreferenceManager::PushBatch& PreferenceManager::FreeBatch()
+{
+    for (const std::unique_ptr<PushBatch>& batch : batches_) {
+        if (!batch->inFlight) {
+            return *batch;
+        }
+    }
+    // Only while write-backs wait longer than a push period.
+    batches_.push_back(std::make_unique<PushBatch>());
+    return *batches_.back();
 }
 
 void PreferenceManager::WriteKeyList(std::uint64_t pushNumber, const std::string& text, std::size_t keyCount)
@@ -352,17 +398,16 @@ void PreferenceManager::WriteKeyList(std::uint64_t pushNumber, const std::string
     }
 }
 
-void PreferenceManager::WriteChanges(std::uint64_t pushNumber,
-                                     const std::vector<std::pair<std::string, std::string>>& entries,
-                                     const std::vector<PushedChange>& pushed)
+void PreferenceManager::WriteChanges(PushBatch& batch)
 {
+    batch.inFlight = false;
     engine::KeyValueStore* store = Store();
-    if (store == nullptr || pushNumber <= lastEmergencyPush_) {
+    if (store == nullptr || batch.pushNumber <= lastEmergencyPush_) {
         return;
     }
     bool written = true;
-    for (const auto& [entry, text] : entries) {
-        written = store->SetString(entry, text) && written;
+    for (std::size_t i = 0; i < batch.count; ++i) {
+        written = store->SetString(batch.items[i].entry, batch.items[i].text) && written;
     }
     written = store->Flush() && written;
     if (!written) {
@@ -370,11 +415,13 @@ void PreferenceManager::WriteChanges(std::uint64_t pushNumber,
     }
     // A key saved again after the hand-over (even the same object changed in place) has a newer
     // save number and stays for the next push.
-    for (const PushedChange& change : pushed) {
-        const auto found = changes.find(change.key);
-        if (found != changes.end() && found->second.saveNumber == change.saveNumber) {
-            changes.erase(found);
+    for (std::size_t i = 0; i < batch.count; ++i) {
+        PushedChange& item = batch.items[i];
+        const auto found = changes.find(item.key);
+        if (found != changes.end() && found->second.pending && found->second.saveNumber == item.saveNumber) {
+            Written(found->second);
         }
+        item.snapshot = std::monostate{}; // objects are not held past their write
     }
 }
 
@@ -395,12 +442,14 @@ void PreferenceManager::EmergencySave()
     }
     for (const std::string& key : cacheOrder) {
         const auto change = changes.find(key);
-        if (change != changes.end()) {
+        if (change != changes.end() && change->second.pending) {
             store->SetString(serializationKeyBuilder->BuildKey(key), serializer->Serialize(change->second.value));
         }
     }
     if (store->Flush()) {
-        changes.clear();
+        for (auto& [key, change] : changes) {
+            Written(change);
+        }
     }
 }
 

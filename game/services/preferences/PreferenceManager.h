@@ -69,7 +69,9 @@ public:
     private:
         void Loop();
 
-        std::deque<std::function<void()>> actions;
+        // Two lists swapped between the caller and the thread, so that queuing keeps their room and makes nothing.
+        std::vector<std::function<void()>> actions;
+        std::vector<std::function<void()>> running_;
         std::mutex syncRoot;
         std::condition_variable signal_;
         std::condition_variable idle_;
@@ -96,19 +98,32 @@ public:
     /// Keys in the order they first entered the store.
     const std::vector<std::string>& Keys() const { return cacheOrder; }
     /// Keys saved since they were last written.
-    std::size_t PendingChangeCount() const { return changes.size(); }
+    std::size_t PendingChangeCount() const { return pendingCount_; }
     /// Waits for the worker to finish what it was handed (tests).
     void WaitForWorker();
 
 private:
+    // A key's entry stays once made, so that saving a known key again makes nothing; `pending` says whether it
+    // waits for a write.
     struct Change {
         PreferenceValue value;
         std::uint64_t saveNumber = 0;
+        bool pending = false;
+        std::string entry; // the store's entry name, built at the key's first push
     };
     struct PushedChange {
         std::string key;
+        std::string entry;
         PreferenceValue snapshot;
         std::uint64_t saveNumber = 0;
+        std::string text; // made on the worker
+    };
+    // What one push hands over; batches are kept and refilled, so that a push reuses their strings.
+    struct PushBatch {
+        std::uint64_t pushNumber = 0;
+        std::size_t count = 0;
+        std::vector<PushedChange> items;
+        bool inFlight = false;
     };
 
     engine::KeyValueStore* Store() const;
@@ -117,8 +132,9 @@ private:
     std::string KeyListEntry() const;
     void Push();
     void WriteKeyList(std::uint64_t pushNumber, const std::string& text, std::size_t keyCount);
-    void WriteChanges(std::uint64_t pushNumber, const std::vector<std::pair<std::string, std::string>>& entries,
-                      const std::vector<PushedChange>& pushed);
+    PushBatch& FreeBatch();
+    void WriteChanges(PushBatch& batch);
+    void Written(Change& change);
 
     // Looks keys up by string_view, so that saving or loading a known key makes no string.
     struct KeyHash {
@@ -134,8 +150,9 @@ private:
     KeyMap<Change> changes;
     std::vector<std::string> cachedKeys;
     float countdown = SerializationCountdown;
-    // Declared before the worker, so that it outlives the worker's thread.
+    // Declared before the worker, so that they outlive the worker's thread.
     std::unique_ptr<Handover> handover_ = std::make_unique<Handover>();
+    std::vector<std::unique_ptr<PushBatch>> batches_;
     std::unique_ptr<WorkingThreadExecuter> workingThreadExecuter;
     IJSONSerializer* serializer = nullptr;
     MainThread::IMainThreadExecutor* mainThreadExecutor = nullptr;
@@ -143,6 +160,7 @@ private:
 
     engine::KeyValueStore* store_ = nullptr;
     std::uint64_t nextSaveNumber_ = 1;
+    std::size_t pendingCount_ = 0;
     std::uint64_t pushNumber_ = 0;
     // Write-backs of pushes handed over before the last emergency save carry older texts: dropped.
     std::uint64_t lastEmergencyPush_ = 0;

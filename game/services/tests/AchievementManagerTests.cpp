@@ -126,6 +126,20 @@ TEST(AchievementManager, PeriodicSaveOfSaveInUpdateEntries)
         w.manager->MFixedUpdate();
     }
     EXPECT_FLOAT_EQ(w.prefs.Get<float>("AchievementRateWalking"), 0.4f);
+
+    // An unchanged rate is not saved again (the stored text, tampered with here, stays); a changed one is.
+    w.prefs.SaveValue<float>("AchievementRateWalking", 9.0f);
+    for (int i = 0; i < 60; ++i) {
+        w.engine.Step(0.02f);
+        w.manager->MFixedUpdate();
+    }
+    EXPECT_FLOAT_EQ(w.prefs.Get<float>("AchievementRateWalking"), 9.0f);
+    w.manager->SendEvent(AchievementType::Walking, 0.1f);
+    for (int i = 0; i < 60; ++i) {
+        w.engine.Step(0.02f);
+        w.manager->MFixedUpdate();
+    }
+    EXPECT_FLOAT_EQ(w.prefs.Get<float>("AchievementRateWalking"), 0.5f);
 }
 
 TEST(AchievementManager, CollectingGrantsEachPendingLevelOnce)

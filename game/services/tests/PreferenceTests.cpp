@@ -319,6 +319,29 @@ TEST(PreferenceStore, APushHandsOverOnlyWhatChanged)
               R"({"$content":["Volume","Name","Fresh"],"$type":"System.Collections.Generic.List`1[System.String]"})");
 }
 
+// A rate that changes at every push, with write-backs that wait while further pushes go out: each push hands over
+// what it saw, the write-backs land in order, and the newest value is the one stored.
+TEST(PreferenceStore, PushesWhoseWriteBacksWaitLandInOrder)
+{
+    PrefRig rig;
+    for (int push = 1; push <= 4; ++push) {
+        rig.prefs->SaveValue("AchievementRateWalking", static_cast<float>(push) + 0.5f);
+        for (int frame = 0; frame < 31; ++frame) {
+            rig.engine.Step(0.1f);
+            rig.prefs->MUpdate();
+        }
+        rig.prefs->WaitForWorker(); // handed back, waiting in the main-thread queue
+    }
+    EXPECT_EQ(rig.prefs->PendingChangeCount(), 1u);
+    rig.mainThread.Drain();
+    EXPECT_EQ(rig.Stored("AchievementRateWalking"), R"({"$content":4.5,"$type":"System.Single"})");
+    EXPECT_EQ(rig.prefs->PendingChangeCount(), 0u);
+
+    rig.prefs->SaveValue("AchievementRateWalking", 5.25f);
+    rig.Run(3.1f);
+    EXPECT_EQ(rig.Stored("AchievementRateWalking"), R"({"$content":5.25,"$type":"System.Single"})");
+}
+
 TEST(PreferenceStore, AnOlderPushFinishingAfterAnEmergencySaveDoesNotOverwriteIt)
 {
     PrefRig rig;
