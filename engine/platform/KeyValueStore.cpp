@@ -26,8 +26,9 @@ struct StatementScope {
     }
 };
 
+// The caller's text outlives the statement's use of it (bindings are cleared when the call ends): no copy.
 void BindKey(sqlite3_stmt* statement, std::string_view key) {
-    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
 // One value read out of a damaged store.
@@ -167,7 +168,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenChecked(const std::filesystem:
     store->upsert_ = store->Prepare("INSERT INTO kv (key, value) VALUES (?1, ?2) "
                                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     store->remove_ = store->Prepare("DELETE FROM kv WHERE key = ?1");
-    if (!store->select_ || !store->upsert_ || !store->remove_) {
+    store->begin_ = store->Prepare("BEGIN IMMEDIATE");
+    store->commit_ = store->Prepare("COMMIT");
+    if (!store->select_ || !store->upsert_ || !store->remove_ || !store->begin_ || !store->commit_) {
         return nullptr;
     }
     return store;
@@ -211,6 +214,8 @@ KeyValueStore::~KeyValueStore() {
     sqlite3_finalize(select_);
     sqlite3_finalize(upsert_);
     sqlite3_finalize(remove_);
+    sqlite3_finalize(begin_);
+    sqlite3_finalize(commit_);
     sqlite3_close(db_);
 }
 
@@ -232,6 +237,16 @@ bool KeyValueStore::Exec(const char* sql) {
     return true;
 }
 
+bool KeyValueStore::Run(sqlite3_stmt* statement, const char* sql) {
+    if (sqlite3_step(statement) != SQLITE_DONE) {
+        Log::Error(std::string("KeyValueStore: '") + sql + "' failed: " + sqlite3_errmsg(db_));
+        sqlite3_reset(statement);
+        return false;
+    }
+    sqlite3_reset(statement);
+    return true;
+}
+
 sqlite3_stmt* KeyValueStore::Prepare(const char* sql) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
@@ -242,7 +257,7 @@ sqlite3_stmt* KeyValueStore::Prepare(const char* sql) {
 }
 
 bool KeyValueStore::BeginIfNeeded() {
-    return HasPendingWrites() || Exec("BEGIN IMMEDIATE");
+    return HasPendingWrites() || Run(begin_, "BEGIN IMMEDIATE");
 }
 
 bool KeyValueStore::HasPendingWrites() const {
@@ -289,7 +304,7 @@ bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
     }
     const StatementScope scope{upsert_};
     BindKey(upsert_, key);
-    sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
     if (sqlite3_step(upsert_) != SQLITE_DONE) {
         LogSqlite(db_, "cannot write '" + std::string(key) + "'");
         return false;
@@ -335,7 +350,7 @@ bool KeyValueStore::Flush() {
     if (!HasPendingWrites()) {
         return true;
     }
-    if (Exec("COMMIT")) {
+    if (Run(commit_, "COMMIT")) {
         return true;
     }
     if (!HasPendingWrites()) {

@@ -72,6 +72,7 @@ private:
     bool OnOwnerThread(const char* operation) const;
     bool BeginIfNeeded();
     bool Exec(const char* sql);
+    bool Run(sqlite3_stmt* statement, const char* sql);
     sqlite3_stmt* Prepare(const char* sql);
 
     sqlite3* db_ = nullptr;
@@ -80,6 +81,9 @@ private:
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
+    // The transaction's own statements, prepared once: a flush parses nothing.
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
 };
 
 } // namespace engine
