@@ -8,6 +8,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Renderer.h"
@@ -59,6 +60,16 @@ SizeResult MeasureCity(float size, int frames, const std::filesystem::path& fold
     if (!citygen::WriteFileAtomically((content / "Generated/MainLocation.scene.json").string(),
                                       citygen::CitySceneText(layout), error)) {
         std::fprintf(stderr, "CityFrameBench: %s\n", error.c_str());
+        return result;
+    }
+
+    // The city names its layers: the game's layer table goes beside it.
+    std::error_code copied;
+    std::filesystem::copy_file(std::filesystem::path(VELK_SOURCE_DIR) / "content" / engine::LayerTable::kContentPath,
+                               content / engine::LayerTable::kContentPath,
+                               std::filesystem::copy_options::overwrite_existing, copied);
+    if (copied) {
+        std::fprintf(stderr, "CityFrameBench: cannot copy the layer table: %s\n", copied.message().c_str());
         return result;
     }
 
