@@ -307,9 +307,18 @@ bool MeshRenderer::WasVisible() const
     return false;
 }
 
+const MeshFilter* MeshRenderer::Filter() const
+{
+    if (const MeshFilter* cached = filter_.Get())
+        return cached;
+    MeshFilter* found = GetComponent<MeshFilter>();
+    filter_ = Handle<MeshFilter>(found);
+    return found;
+}
+
 const std::vector<std::shared_ptr<Material>>& MeshRenderer::DrawMaterials() const
 {
-    const MeshFilter* filter = GetComponent<MeshFilter>();
+    const MeshFilter* filter = Filter();
     return SharedMaterials().empty() && filter ? filter->ModelMaterials() : SharedMaterials();
 }
 
@@ -358,7 +367,7 @@ void MeshRenderer::SetMaterialColor(const Color& color)
 
 const Mesh* MeshRenderer::FilterMesh() const
 {
-    const MeshFilter* filter = GetComponent<MeshFilter>();
+    const MeshFilter* filter = Filter();
     return filter ? filter->SharedMesh().get() : nullptr;
 }
 

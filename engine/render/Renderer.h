@@ -246,6 +246,9 @@ private:
 
     std::vector<StaticBatchPart> batchParts_;
     Bounds batchBounds_;
+    // This object's filter, looked up again only once it is gone: drawing asks for it every frame.
+    mutable Handle<MeshFilter> filter_;
+    const MeshFilter* Filter() const;
 };
 
 /// A combined world-space mesh made by static batching, shared by the renderers it absorbed. Beside the mesh it keeps
