@@ -1,0 +1,13 @@
+# The game's own police at 3 stars send their cars: traffic's police cars near the search place are woken and
+# chase the player as AI cars. The AI cars are in the mission of the global game: a first start plays the tutorial.
+add_test(NAME App.PoliceSpawnDataPlaysTheTutorialFirst
+         COMMAND velk --headless --frames 300 --content-dir ${PROJECT_SOURCE_DIR}/content
+                 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-police-spawn)
+set_tests_properties(App.PoliceSpawnDataPlaysTheTutorialFirst PROPERTIES FIXTURES_SETUP police-spawn-data)
+add_test(NAME App.ScriptedPoliceSpawnInPlay
+         COMMAND velk --headless --script ${PROJECT_SOURCE_DIR}/tests/scripts/PoliceSpawnInPlay.script
+                 --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-police-spawn)
+set_tests_properties(App.ScriptedPoliceSpawnInPlay PROPERTIES
+                     FIXTURES_REQUIRED police-spawn-data
+                     PASS_REGULAR_EXPRESSION "crime KillNPC x4: 3 stars.*probe SmartCars: [1-9][0-9]* cars: [0-9]+ Chase"
+                     FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
