@@ -3,6 +3,7 @@
 
 #include "app/GameBoot.h"
 #include "app/GameScript.h"
+#include "app/script/ScriptSteps.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/HeadlessRunner.h"
@@ -18,6 +19,8 @@
 #include "game/player/IInputManager.h"
 #include "game/world/FreeCamera.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -55,7 +58,9 @@ void PrintUsage()
                  "  --screenshots DIR: boots in a window, writes DIR/menu.png, DIR/city.png and DIR/player.png\n"
                  "                     (the player walking, seen from behind), then quits\n"
                  "  --script FILE: after the headless boot, plays the file's steps (waits, keys, input channels,\n"
-                 "                 walks to named points, probes) and prints what they report\n";
+                 "                 walks to named points, probes) and prints what they report; with --screenshots\n"
+                 "                 it plays in the window before the city's pictures, and its screenshot steps\n"
+                 "                 write DIR/<name>.png\n";
 }
 
 template <class T>
@@ -121,8 +126,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string_view>& args)
             return std::nullopt;
         }
     }
-    if (!options.script.empty() && (!options.headless || !options.scene.empty())) {
-        std::cerr << "velk: --script plays after the headless boot: use it with --headless and without --scene\n";
+    if (!options.script.empty() && ((!options.headless && options.screenshots.empty()) || !options.scene.empty())) {
+        std::cerr << "velk: --script plays after the scripted boot: use it with --headless or --screenshots and "
+                     "without --scene\n";
         return std::nullopt;
     }
     if (!options.screenshots.empty() && options.headless) {
@@ -186,6 +192,29 @@ bool SaveScreen(const std::filesystem::path& file)
     std::cout << "velk: wrote " << file.string() << " (" << width << "x" << height << ")\n";
     return true;
 }
+
+/// Where a script's `screenshot` steps write; empty without --screenshots.
+std::filesystem::path scriptShotsFolder;
+
+//   screenshot <name>   writes the window's picture to <name>.png in the --screenshots folder; headless it only
+//                       prints that there is no window. The name is letters, digits, '-' and '_'.
+[[maybe_unused]] const bool screenshotStep = Zumbra::Velk::App::RegisterScriptCommand(
+    "screenshot",
+    {
+        .parse = [](const Zumbra::Velk::App::ScriptWords& w) -> std::string {
+            const bool named = w.size() == 2 && !w[1].empty() && std::all_of(w[1].begin(), w[1].end(), [](char c) {
+                return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+            });
+            return named ? "" : "screenshot takes a name of letters, digits, '-' and '_'";
+        },
+        .run = [](Zumbra::Velk::App::ScriptRun& run, const Zumbra::Velk::App::ScriptWords& w) -> std::string {
+            if (scriptShotsFolder.empty()) {
+                run.Out() << "screenshot " << w[1] << ": no window\n";
+                return {};
+            }
+            return SaveScreen(scriptShotsFolder / (w[1] + ".png")) ? "" : "the picture could not be written";
+        },
+    });
 
 /// The player walks a second; then, where the free camera still stands in for the game camera, it is put
 /// behind the player's shoulder, so that the picture shows the body. False when there is no player.
@@ -271,6 +300,7 @@ int main(int argc, char** argv)
     if (!options->screenshots.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options->screenshots, ec);
+        scriptShotsFolder = options->screenshots;
         bool menuShot = false;
         bool shotsOk = true;
         const int code = RunScriptedBootAndReport(

@@ -16,7 +16,7 @@ std::string NoArguments(const ScriptWords& w)
     return w.size() == 1 ? std::string() : w.front() + " takes nothing";
 }
 
-const bool registered = [] {
+[[maybe_unused]] const bool registered = [] {
     //   die       the player dies where he stands; prints "died at (x, y, z)"
     RegisterScriptCommand("die", {
         .parse = NoArguments,
