@@ -1,4 +1,4 @@
-// Script steps of the player's life: a death, and the respawn the you-died view's button would ask for.
+// Script steps of the player's life: a death, and the respawn at once instead of after the resurrect time.
 
 #include "app/script/ScriptSteps.h"
 
@@ -34,7 +34,7 @@ std::string NoArguments(const ScriptWords& w)
             return {};
         },
     });
-    //   respawn   a dead player comes back at the respawn point; prints "respawned at (x, y, z) with <hp> hp"
+    //   respawn   a dead player comes back at the respawn point at once; prints "respawned at (x, y, z) with <hp> hp"
     RegisterScriptCommand("respawn", {
         .parse = NoArguments,
         .run = [](ScriptRun& run, const ScriptWords&) -> std::string {

@@ -12,6 +12,7 @@
 #include "game/actors/processor/CurrentActorProcessor.h"
 #include "game/framework/container/Contexts.h"
 #include "game/framework/container/OptionalBeans.h"
+#include "game/framework/views/YesNoView.h"
 #include "game/player/IInputManager.h"
 
 #include <sys/wait.h>
@@ -139,6 +140,9 @@ class RandomPlayer {
 public:
     explicit RandomPlayer(std::uint32_t seed) : random_(seed) {}
 
+    /// Heads or tails, from the same draw as the input.
+    bool Coin() { return (random_() & 1u) != 0; }
+
     void Frame(Zumbra::Velk::Common::Input::IInputManager& channels, double now)
     {
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -229,7 +233,10 @@ std::string ActorName(Zumbra::Corvane::Core::CorvaneContext* context)
     if (processor == nullptr || processor->GetCurrentActor() == nullptr) {
         return "none";
     }
-    return CurrentActorProcessor::ActorText(processor->GetCurrentActor());
+    const engine::Vector3 at = processor->GetPlayerPosition();
+    char where[64];
+    std::snprintf(where, sizeof where, " at (%.0f, %.0f, %.0f)", at.x, at.y, at.z);
+    return CurrentActorProcessor::ActorText(processor->GetCurrentActor()) + where;
 }
 
 /// One child's soak: boot, then random play until the time is up. Returns the exit code.
@@ -264,17 +271,19 @@ int SoakInChild(const Options& options, std::uint32_t seed, double seconds, doub
     double simulated = 0.0;
     std::int64_t frames = 0;
     std::int64_t escaped = 0;
+    int questionFrames = 0;
+    std::int64_t answered = 0;
     std::int64_t errorsAtReport = 0;
     double nextReport = options.reportEvery - std::fmod(elapsedBefore, options.reportEvery);
     const auto report = [&](double wall, const char* what) {
         auto* context = Zumbra::Corvane::Core::SceneContext::InstanceOrNull();
         const auto [rss, peak] = ResidentMegabytes();
         std::printf("soak: %s %.0f s: %lld frames, %.0f s played, actor %s, errors %lld (+%lld), warnings %lld, "
-                    "exceptions %lld, escaped %lld, resident %.1f MB (peak %.1f MB)\n",
+                    "exceptions %lld, escaped %lld, questions answered %lld, resident %.1f MB (peak %.1f MB)\n",
                     what, elapsedBefore + wall, static_cast<long long>(frames), simulated, ActorName(context).c_str(),
                     static_cast<long long>(counter.errors), static_cast<long long>(counter.errors - errorsAtReport),
                     static_cast<long long>(counter.warnings), static_cast<long long>(counter.exceptions),
-                    static_cast<long long>(escaped), rss, peak);
+                    static_cast<long long>(escaped), static_cast<long long>(answered), rss, peak);
         std::fflush(stdout);
         errorsAtReport = counter.errors;
     };
@@ -291,6 +300,24 @@ int SoakInChild(const Options& options, std::uint32_t seed, double seconds, doub
         auto* context = Zumbra::Corvane::Core::SceneContext::InstanceOrNull();
         if (auto* channels = Zumbra::Corvane::Core::FindOptionalBean<Zumbra::Velk::Common::Input::IInputManager>(context)) {
             player.Frame(*channels, simulated);
+        }
+        // A question (the stay-alive offer) pauses the game until it is answered: a player answers it after a
+        // moment, either way, and so does the soak, which would otherwise stand still in the pause for good.
+        if (auto* question = dynamic_cast<Zumbra::Velk::Common::YesNo::YesNoView*>(
+                Zumbra::Corvane::Core::FindOptionalBean<Zumbra::Velk::Common::YesNo::IYesNoView>(
+                    Zumbra::Corvane::Core::GlobalContext::InstanceOrNull()));
+            question != nullptr && question->IsActive()) {
+            if ((questionFrames += 1) > 30) {
+                questionFrames = 0;
+                ++answered;
+                if (player.Coin()) {
+                    question->FirstButtonClick();
+                } else {
+                    question->SecondButtonClick();
+                }
+            }
+        } else {
+            questionFrames = 0;
         }
         try {
             engine.Step(frame);
