@@ -3,7 +3,9 @@
 // 99th percentile and worst, the heap allocations the main thread makes over them, the peak memory, and a
 // breakdown by subsystem (each component type's callbacks and each engine pass, timed by the engine's frame
 // profiler over a second run of frames).
-//   LivingCityBench [--frames N] [--settle SECONDS] [--content-dir DIR] [--data-dir DIR]
+//   LivingCityBench [--frames N] [--settle SECONDS] [--population K] [--content-dir DIR] [--data-dir DIR]
+// --population K multiplies the traffic's and the pedestrians' limits by K (1 by default); the printed cost of the
+// subsystems they drive (NPCs, traffic, physics, animation) at K = 4 is set against the same at K = 1.
 // Targets: median <= 2 ms, 99th percentile <= 4 ms, no allocations, peak <= 300 MB, boot <= 2 s.
 // VELK_ALLOC_TRACE=1 prints the call stacks the counted allocations came from (resolve with addr2line).
 
@@ -15,7 +17,9 @@
 #include "game/actors/ICurrentActorProcessor.h"
 #include "game/framework/container/Contexts.h"
 #include "game/framework/container/OptionalBeans.h"
+#include "game/npc/pedestrians/PedestrianManager.h"
 #include "game/player/IInputManager.h"
+#include "game/world/traffic/TrafficManager.h"
 
 #include <execinfo.h>
 #include <unistd.h>
@@ -202,15 +206,19 @@ int main(int argc, char** argv)
     std::vector<std::string_view> args(argv + 1, argv + argc);
     int frames = 1000;
     double settle = 30.0;
+    int population = 1;
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
         const std::string_view value = args[i + 1];
         if (args[i] == "--frames") {
             std::from_chars(value.data(), value.data() + value.size(), frames);
         } else if (args[i] == "--settle") {
             settle = std::strtod(std::string(value).c_str(), nullptr);
+        } else if (args[i] == "--population") {
+            std::from_chars(value.data(), value.data() + value.size(), population);
         }
     }
     frames = std::max(frames, 10);
+    population = std::clamp(population, 1, 16);
     gTrace = std::getenv("VELK_ALLOC_TRACE") != nullptr;
     if (!engine::Application::ApplyCommandLine(args)) {
         return 2;
@@ -246,6 +254,19 @@ int main(int argc, char** argv)
     const bool standing = processor != nullptr && processor->GetCurrentActor() != nullptr;
     std::printf("boot: %.3f s wall from the program's start to the player %s in the city (target <= 2 s)\n",
                 SecondsSince(gProgramStart), standing ? "standing" : "(none)");
+
+    auto* traffic = dynamic_cast<Zumbra::Velk::Mission::TrafficManager::TrafficManager*>(
+        Zumbra::Corvane::Core::FindOptionalBean<Zumbra::Velk::Mission::TrafficManager::ITrafficManager>(context));
+    auto* pedestrians = dynamic_cast<Zumbra::Velk::Mission::Pedestrians::PedestrianManager*>(
+        Zumbra::Corvane::Core::FindOptionalBean<Zumbra::Velk::Mission::Pedestrians::IPedestrianManager>(context));
+    if (traffic != nullptr) {
+        traffic->maxMovedCarCount *= population;
+        traffic->maxParkingCarCount *= population;
+    }
+    if (pedestrians != nullptr) {
+        pedestrians->maxPedestrianCount *= population;
+        pedestrians->maxGuardsCount *= population;
+    }
 
     auto* channels = Zumbra::Corvane::Core::FindOptionalBean<Zumbra::Velk::Common::Input::IInputManager>(context);
     constexpr float kFrame = 1.0f / 60.0f;
@@ -318,6 +339,13 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < std::min<std::size_t>(types.size(), 15); ++i) {
         std::printf("  %8.4f  %s\n", types[i].first, types[i].second.c_str());
     }
+    std::printf("population x%d: %d cars moving, %d parked, %d walkers, %d guards; NPCs + traffic + physics + "
+                "animation %.4f ms a frame\n",
+                population, traffic != nullptr ? traffic->GetCountMoveCar() : 0,
+                traffic != nullptr ? traffic->GetCountParkingCar() : 0,
+                pedestrians != nullptr ? pedestrians->WalkersCount() : 0,
+                pedestrians != nullptr ? pedestrians->GuardsCount() : 0,
+                categories["NPCs"] + categories["traffic"] + categories["physics"] + categories["animation"]);
     std::printf("peak memory: %.1f MB (target <= 300)\n", PeakMegabytes());
     return 0;
 }
