@@ -294,6 +294,27 @@ TEST_F(FlyingAHelicopter, GodModeSparesItFromHitsBlastsAndCrashesWhileABlastStil
         << "a blast aimed at the seated player is refused, not thrown";
 }
 
+TEST_F(FlyingAHelicopter, ACrashIntoAPoliceCarIsReportedEvenWhenItWrecksTheHelicopter)
+{
+    constexpr int kPoliceCar = 500;
+    policeCars.ids = {kPoliceCar};
+    heli->services.vehicleManagers = {&owner, &parking, &policeCars};
+    offer.canOffer = false;
+    ParkHelicopter(10.0f);
+    Take(heli, kHeliId);
+    engine::ContactPoint contact;
+    contact.normal = Vector3(0, 0, 1);
+    engine::Collision crash;
+    crash.contactCount = 1;
+    crash.contacts = &contact;
+    crash.relativeVelocity = Vector3(0, 0, 3.0f);
+    heli->CollisionEnter(kHeliId, kPoliceCar, crash);
+    EXPECT_TRUE(heli->IsDestroyed()) << "15 damage against 10 health";
+    ASSERT_EQ(police.crimes.size(), 1u);
+    EXPECT_EQ(police.crimes.back().first, Zumbra::Velk::Mission::Police::Criminal::KnockCarOnCar);
+    EXPECT_EQ(police.crimes.back().second, kPoliceCar);
+}
+
 TEST_F(FlyingAHelicopter, WaterAtItsSkidsStopsTheFlightAndDeepWaterTheRotorAndDrownsThePlayer)
 {
     WaterEverywhere water;
