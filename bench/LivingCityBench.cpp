@@ -4,7 +4,7 @@
 // breakdown by subsystem (each component type's callbacks and each engine pass, timed by the engine's frame
 // profiler over a second run of frames).
 //   LivingCityBench [--frames N] [--settle SECONDS] [--population K] [--content-dir DIR] [--data-dir DIR]
-// --population K multiplies the traffic's and the pedestrians' limits by K (1 by default); the printed cost of the
+// --population K multiplies the moving traffic's and the pedestrians' limits by K (1 by default); the printed cost of the
 // subsystems they drive (NPCs, traffic, physics, animation) at K = 4 is set against the same at K = 1.
 // Targets: median <= 2 ms, 99th percentile <= 4 ms, no allocations, peak <= 300 MB, boot <= 2 s.
 // VELK_ALLOC_TRACE=1 prints the call stacks the counted allocations came from (resolve with addr2line).
@@ -259,9 +259,10 @@ int main(int argc, char** argv)
         Zumbra::Corvane::Core::FindOptionalBean<Zumbra::Velk::Mission::TrafficManager::ITrafficManager>(context));
     auto* pedestrians = dynamic_cast<Zumbra::Velk::Mission::Pedestrians::PedestrianManager*>(
         Zumbra::Corvane::Core::FindOptionalBean<Zumbra::Velk::Mission::Pedestrians::IPedestrianManager>(context));
+    // The moving cars only: a parked car spawned takes the cycle's turn from a moving one, so more parking places
+    // than the active sectors hold would starve the moving traffic.
     if (traffic != nullptr) {
         traffic->maxMovedCarCount *= population;
-        traffic->maxParkingCarCount *= population;
     }
     if (pedestrians != nullptr) {
         pedestrians->maxPedestrianCount *= population;
