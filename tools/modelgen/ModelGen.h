@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/assets/ModelFile.h"
+#include "engine/math/Vector.h"
 
 #include <filesystem>
 #include <string>
@@ -32,6 +33,29 @@ std::vector<GeneratedPrefab> WeaponPrefabs();
 std::vector<GeneratedModel> Vehicles();
 /// Prop/<Name>.glb: street props and pickups.
 std::vector<GeneratedModel> Props();
+
+/// Clothes/Parachutes/<Name>.glb: the parachute packs, each with a canopy skinned to its four corners and the
+/// clips "Closed" (corners folded into the pack) and "Opening".
+std::vector<GeneratedModel> Accessories();
+
+/// The measures of the generated parachute, in the back-pack placeholder's space (metres): the canopy's corners
+/// rest at (±halfSpan, cornerHeight, backEdge or frontEdge), its crown at crownHeight, falling off by droop × x².
+struct ParachuteRig {
+    float halfSpan = 2.5f;
+    float backEdge = -0.6f;
+    float frontEdge = 1.2f;
+    float cornerHeight = 3.3f;
+    float crownHeight = 3.6f;
+    float droop = 0.12f;
+    float thickness = 0.24f;
+    engine::Vector3 harness{0.0f, 0.15f, -0.1f};
+    engine::Vector3 packCenter{0.0f, 0.0f, -0.07f};
+    engine::Vector3 packSize{0.34f, 0.44f, 0.16f};
+    /// Where the closed canopy's corners meet, inside the pack.
+    engine::Vector3 foldPoint{0.0f, 0.05f, -0.07f};
+    float openTime = 0.6f;
+};
+const ParachuteRig& InfantryParachuteRig();
 
 /// Every model above.
 std::vector<GeneratedModel> AllModels();

@@ -678,7 +678,7 @@ std::vector<GeneratedModel> Props()
 std::vector<GeneratedModel> AllModels()
 {
     std::vector<GeneratedModel> all;
-    for (auto* part : {&Humanoids, &DefaultClothes, &Weapons, &Vehicles, &Props})
+    for (auto* part : {&Humanoids, &DefaultClothes, &Weapons, &Vehicles, &Props, &Accessories})
         for (GeneratedModel& m : (*part)())
             all.push_back(std::move(m));
     return all;

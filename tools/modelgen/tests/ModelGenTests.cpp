@@ -13,6 +13,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -206,6 +208,81 @@ TEST(ModelGen, WeaponPrefabsTagTheMuzzleAndTheCasingPointWhereTheModelHasThem)
             EXPECT_NEAR(position.at(0).get<float>(), at.x, 1e-4f) << p.node;
             EXPECT_NEAR(position.at(1).get<float>(), at.y, 1e-4f) << p.node;
             EXPECT_NEAR(position.at(2).get<float>(), at.z, 1e-4f) << p.node;
+        }
+    }
+}
+
+namespace {
+
+/// The canopy's vertices skinned with its corners where the clip puts them at `time` (identity rotations).
+std::vector<Vector3> SkinnedCanopy(const ModelFile& f, const std::string& clip, float time)
+{
+    const ModelFileSkin& skin = f.skins.at(0);
+    std::vector<Matrix4x4> matrices;
+    for (std::size_t j = 0; j < skin.joints.size(); ++j) {
+        Vector3 at = f.nodes[static_cast<std::size_t>(skin.joints[j])].position;
+        for (const ModelFileAnimation& a : f.animations) {
+            for (const ModelFileChannel& c : a.channels) {
+                if (a.name == clip && c.node == skin.joints[j] && c.path == ModelChannelPath::Translation) {
+                    std::size_t k = 0;
+                    while (k + 1 < c.times.size() && c.times[k + 1] <= time)
+                        ++k;
+                    at = c.vectors[k];
+                }
+            }
+        }
+        matrices.push_back(Matrix4x4::Translate(at) * skin.inverseBindMatrices[j]);
+    }
+    const ModelFileMesh* canopy = nullptr;
+    for (const ModelFileMesh& mesh : f.meshes)
+        if (mesh.name == "Canopy")
+            canopy = &mesh;
+    std::vector<Vector3> out;
+    if (canopy == nullptr)
+        return out;
+    for (std::size_t v = 0; v < canopy->positions.size(); ++v) {
+        Vector3 p;
+        for (int i = 0; i < 4; ++i)
+            p = p + matrices[canopy->joints[v][i]].MultiplyPoint(canopy->positions[v]) * canopy->weights[v][i];
+        out.push_back(p);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ModelGen, TheParachuteCanopyFoldsIntoItsPackAndOpensAboveTheHarness)
+{
+    const auto all = AllModels();
+    const GeneratedModel& m = Find(all, "Clothes/Parachutes/Infantry.glb");
+    const ParachuteRig& rig = InfantryParachuteRig();
+    auto model = Load(m);
+    ASSERT_TRUE(model);
+    EXPECT_NE(model->FindMesh("Pack"), nullptr);
+    ASSERT_NE(model->FindMesh("Canopy"), nullptr);
+    std::set<std::string> clips;
+    for (const ModelFileAnimation& a : m.file.animations)
+        clips.insert(a.name);
+    EXPECT_EQ(clips, (std::set<std::string>{"Closed", "Opening"})) << "the canopy controller's clips";
+
+    const auto open = SkinnedCanopy(m.file, "Opening", rig.openTime);
+    ASSERT_FALSE(open.empty());
+    float left = 0, right = 0, lowest = 1e9f;
+    for (const Vector3& p : open) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        lowest = std::min(lowest, p.y);
+    }
+    EXPECT_GE(right - left, 4.0f) << "an open canopy spans the glider";
+    EXPECT_NEAR(lowest, rig.harness.y, 1e-3f) << "only the lines reach down to the harness";
+
+    for (const char* clip : {"Closed", "Opening"}) {
+        SCOPED_TRACE(clip);
+        // Folded (and at the start of the opening) every vertex of the canopy and its lines lies in the pack's
+        // outline seen from above; what stands out of it up or down has no area to draw.
+        for (const Vector3& p : SkinnedCanopy(m.file, clip, 0.0f)) {
+            EXPECT_LE(std::fabs(p.x - rig.foldPoint.x), rig.packSize.x * 0.5f);
+            EXPECT_LE(std::fabs(p.z - rig.foldPoint.z), rig.packSize.z * 0.5f);
         }
     }
 }
