@@ -94,6 +94,8 @@ public:
     void BreakBind();
 
     int BindedId() const { return bindedId; }
+    /// How many balloons hang on objects now.
+    std::size_t BallonCount() const { return aerostatsByBallon.size(); }
     int ToBindId() const { return toBindId; }
     AerostatButtonType ButtonType() const { return buttonType; }
     float BindBreakTimer() const { return bindBreakTimer; }
