@@ -7,9 +7,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/QualitySettings.h"
 #include "game/framework/data/IdVocabularyCheck.h"
+#include "game/framework/records/AbilityInfo.h"
+#include "game/framework/records/Projectile.h"
 #include "game/framework/records/ShopItemInfo.h"
 #include "game/framework/data/StringIdVocabulary.h"
-#include "game/framework/records/Projectile.h"
 #include "game/framework/records/WeaponInfo.h"
 #include "game/services/meta/AchievementManager.h"
 #include "game/services/sound/AmbientManager.h"
@@ -48,6 +49,18 @@ const std::set<std::string> kDatabasesWithEntries = {
     "AmmoDatabase",         "BuffDatabase",    "ClothesDatabase", "CurrencyDatabase",   "ItemDatabase",
     "WeaponDatabase",       "StatTypeDatabase", "RadioStationDatabase", "AmbientDatabase", "SoundDatabase",
     "AchievementDatabase"};
+
+/// Calls fn(component) for every component of an object and of the objects below it.
+template <class Fn>
+void ForEachComponentOf(const nlohmann::json& object, Fn&& fn)
+{
+    for (const auto& component : object.value("components", nlohmann::json::array())) {
+        fn(component);
+    }
+    for (const auto& child : object.value("children", nlohmann::json::array())) {
+        ForEachComponentOf(child, fn);
+    }
+}
 
 std::string ShortNameOf(const Common::Database::DatabaseAsset& database)
 {
@@ -293,6 +306,26 @@ TEST_F(ShippedDatabaseTest, FirstRunEquipmentNamesIndexedEntriesAndWearsTheDefau
         EXPECT_EQ(equipped.count(cloth->clothesName), 1u) << cloth->clothesName << " is not worn at first start";
     }
     EXPECT_EQ(equipped.count(Databases().GetAllInfoByType<Common::Weapon::FistWeaponInfo>().at(0)->weaponName), 1u);
+    // A parachute on the back from the start, or no fall in the city can end under a canopy.
+    const bool parachute = std::any_of(equipped.begin(), equipped.end(), [&](const std::string& name) {
+        return dynamic_cast<const Common::Parachute::ParachuteInfo*>(Databases().FindInfo(name)) != nullptr;
+    });
+    EXPECT_TRUE(parachute) << "no parachute is worn at first start";
+}
+
+TEST_F(ShippedDatabaseTest, EveryActiveAbilityShowsAPictureOnItsButton)
+{
+    const auto abilities = Databases().GetAllInfoByType<Common::Database::AbilityInfo>();
+    ASSERT_FALSE(abilities.empty());
+    for (const auto* ability : abilities) {
+        if (!ability->isActiveAbility) {
+            continue;
+        }
+        SCOPED_TRACE(ability->abilityName);
+        ASSERT_TRUE(ability->abilityButtonSprite) << "no button picture";
+        ASSERT_NE(ability->abilityButtonSprite->texture, nullptr) << "the picture did not decode";
+        EXPECT_GT(ability->abilityButtonSprite->texture->Width(), 0);
+    }
 }
 
 TEST_F(ShippedDatabaseTest, AchievementsHaveRisingLevelsWithRewardsThatExist)
@@ -656,4 +689,43 @@ TEST(SceneContent, ManagersPlacedInTheGamesFilesNameTheShippedContent)
     EXPECT_EQ(placed["Zumbra.Velk.Common.Database.DatabaseManager"], 1);
     EXPECT_EQ(placed["Zumbra.Velk.Global.Quality.QualityManager"], 1);
     EXPECT_EQ(placed["Zumbra.Velk.Global.Analytics.AnalyticsManager"], 1);
+}
+
+// A stamina cost is the configured cost plus the value of its stat, paid every physics step (0.02 s) while
+// swimming: the stat lowers the cost as it is levelled and never makes it free or dearer than the fast stroke,
+// and a new player swims a while on a full bar before drowning.
+TEST_F(ShippedDatabaseTest, SwimmingCostsLittleStaminaAtEveryLevelOfItsStat)
+{
+    for (const char* sceneFile : {"Velk/Scenes/Mission0.scene.json", "Velk/Scenes/TutorialMission.scene.json"}) {
+        SCOPED_TRACE(sceneFile);
+        nlohmann::json configs;
+        for (const auto& object : content_test::ReadJsonMember(sceneFile, "objects")) {
+            ForEachComponent(object, [&](const nlohmann::json&, const nlohmann::json& component) {
+                if (component.value("$type", "") == "Zumbra.Velk.Mission.Player.PlayerManager") {
+                    configs = component.at("staminaConfigs");
+                }
+            });
+        }
+        ASSERT_FALSE(configs.empty()) << "no player manager";
+        float swimming = -1.0f, fast = -1.0f;
+        std::string stat;
+        for (const auto& config : configs) {
+            if (config.at("ActionType") == "Swimming") {
+                swimming = config.at("Cost").get<float>();
+                stat = config.value("Stat", "");
+            } else if (config.at("ActionType") == "FastSwimming") {
+                fast = config.at("Cost").get<float>();
+            }
+        }
+        ASSERT_GT(swimming, 0.0f);
+        ASSERT_GT(fast, 0.0f);
+        const auto& curve = Databases().GetInfo<Common::Stats::StatTypeInfo>(stat).valueCurve;
+        for (int level = 0; level <= 5; ++level) {
+            const float cost = swimming + curve.Evaluate(static_cast<float>(level));
+            EXPECT_GT(cost, 0.0f) << "level " << level;
+            EXPECT_LT(cost, fast) << "level " << level;
+        }
+        const float firstBar = 100.0f + Databases().GetInfo<Common::Stats::StatTypeInfo>("Stat/MaxStamina").valueCurve.Evaluate(0.0f);
+        EXPECT_GE(firstBar / ((swimming + curve.Evaluate(0.0f)) * 50.0f), 15.0f) << "seconds of swimming on a full bar";
+    }
 }

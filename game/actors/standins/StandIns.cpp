@@ -1,5 +1,9 @@
 #include "game/actors/standins/StandIns.h"
 
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureAsset.h"
+#include "engine/ui/Graphic.h"
+
 namespace SI = Zumbra::Velk::StandIns;
 
 ENGINE_REFLECT(SI::StandInView, "Zumbra.Velk.StandIns.StandInView") {}
@@ -57,9 +61,25 @@ void CommonGameUIControllerStandIn::ChangeAbilityButtonSprite(Velk::Common::Inpu
                                                               const engine::TextureAsset* sprite)
 {
     const int slot = AbilitySlot(type);
-    if (slot >= 0 && slot < static_cast<int>(sprites_.size())) {
-        sprites_[static_cast<std::size_t>(slot)] = sprite;
+    if (slot < 0 || slot >= static_cast<int>(sprites_.size())) {
+        return;
     }
+    sprites_[static_cast<std::size_t>(slot)] = sprite;
+    engine::SceneObject* button =
+        slot < static_cast<int>(abilityButtons.size()) ? abilityButtons[static_cast<std::size_t>(slot)].Get() : nullptr;
+    auto* image = button != nullptr ? button->GetComponent<engine::Image>() : nullptr;
+    if (image == nullptr) {
+        return;
+    }
+    // The picture covers the button; without one the button keeps its plain colour.
+    const std::shared_ptr<engine::Texture2D> texture = sprite != nullptr ? sprite->texture : nullptr;
+    if (texture == nullptr) {
+        image->SetSprite(nullptr);
+        return;
+    }
+    image->SetSprite(engine::Sprite::Create(
+        texture, engine::Rect(0.0f, 0.0f, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()))));
+    image->SetColor(engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
 }
 
 const engine::TextureAsset* CommonGameUIControllerStandIn::AbilitySprite(int slot) const
