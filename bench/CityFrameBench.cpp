@@ -11,6 +11,8 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/RenderCulling.h"
+#include "engine/render/RenderRegistry.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
@@ -99,6 +101,20 @@ SizeResult MeasureCity(float size, int frames, const std::filesystem::path& fold
                 "frame median %.3f ms, p90 %.3f ms over %d frames\n",
                 size, layout.parts.size(), renderers.size(), stats.visibleRenderers, stats.drawCalls,
                 static_cast<long long>(stats.triangles), result.median, result.p90, frames);
+    // How the city is drawn: renderers taken into static batches, and those of them that draw on their own.
+    std::size_t batched = 0, ownDraw = 0, members = 0;
+    for (const engine::MeshRenderer* r : renderers)
+        batched += r->IsStaticBatched() ? 1 : 0;
+    const auto& batches = engine::RenderRegistry::Culling().Batches();
+    for (const engine::StaticBatch* batch : batches)
+        for (const engine::StaticBatch::Member& m : batch->Members()) {
+            ++members;
+            ownDraw += m.ownDraw ? 1 : 0;
+        }
+    std::printf("city %4.0f m: %zu of %zu mesh renderers statically batched, %zu batches of %zu members "
+                "(%zu drawn on their own), %zu renderers in the culling grid\n",
+                size, batched, renderers.size(), batches.size(), members, ownDraw,
+                engine::RenderRegistry::Culling().GridRendererCount());
     return result;
 }
 

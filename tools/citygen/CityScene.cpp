@@ -179,9 +179,12 @@ Json SignalsJson(const CityLayout& layout)
         intersections.push_back(std::move(o));
         refs.push_back({{"$ref", intersectionId}});
     }
+    // The lamps never move: their poles and lenses are combined like the rest of the city, and a lens switched on
+    // or off only joins or leaves its batch's draws.
     Json signals = Object("StreetSignals", {});
     signals["components"] = Json::array(
-        {{{"$type", "Zumbra.Velk.Mission.StreetSignals.StreetIntersectionContainer"}, {"Intersections", std::move(refs)}}});
+        {{{"$type", "Zumbra.Velk.Mission.StreetSignals.StreetIntersectionContainer"}, {"Intersections", std::move(refs)}},
+         {{"$type", "Zumbra.Velk.Mission.World.StaticBatchRoot"}}});
     signals["children"] = std::move(intersections);
     return signals;
 }

@@ -132,6 +132,31 @@ TEST_F(CityScene, LoadsWithItsMapPlacesCameraAndBatchedCity)
     EXPECT_GT(batch->CombinedCount(), 2000);
 }
 
+TEST_F(CityScene, EveryRendererThatNeverMovesDrawsFromAStaticBatch)
+{
+    // A renderer left out of the batches costs a draw of its own per camera: the city frame grew tenfold when the
+    // street lamps were. Only the water's looks, which the water service shows and hides, draw on their own.
+    int lampRenderers = 0, onTheirOwn = 0;
+    std::string first;
+    for (SceneObject* root : scene->RootObjects()) {
+        if (root->Name() == "Water")
+            continue;
+        std::vector<MeshRenderer*> renderers;
+        root->GetComponentsInChildren(renderers, true);
+        for (const MeshRenderer* renderer : renderers) {
+            if (!renderer->Enabled())
+                continue;
+            lampRenderers += root->Name() == "StreetSignals" ? 1 : 0;
+            if (renderer->IsStaticBatched())
+                continue;
+            if (onTheirOwn++ == 0)
+                first = renderer->GetSceneObject()->Name() + " under " + root->Name();
+        }
+    }
+    EXPECT_EQ(onTheirOwn, 0) << "renderers drawing on their own, the first " << first;
+    EXPECT_GT(lampRenderers, 300) << "poles and lenses of the street lamps";
+}
+
 TEST_F(CityScene, EveryBuildingHasAColliderAsLargeAsItsMesh)
 {
     Transform* buildings = Root("City")->GetTransform()->Find("Buildings");
