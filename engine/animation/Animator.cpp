@@ -257,9 +257,17 @@ void Animator::BindHumanoid() {
             layout.order[static_cast<std::size_t>(layout.orderCount++)] = static_cast<std::int8_t>(i);
         }
     }
-    std::stable_sort(layout.order.begin(), layout.order.begin() + layout.orderCount, [&](int a, int b) {
-        return depth[static_cast<std::size_t>(a)] < depth[static_cast<std::size_t>(b)];
-    });
+    // A stable insertion sort: a library stable sort takes a scratch buffer, and pooled bodies bind at every take.
+    for (int i = 1; i < layout.orderCount; ++i) {
+        const std::int8_t moving = layout.order[static_cast<std::size_t>(i)];
+        int j = i;
+        for (; j > 0 && depth[static_cast<std::size_t>(layout.order[static_cast<std::size_t>(j - 1)])] >
+                            depth[static_cast<std::size_t>(moving)];
+             --j) {
+            layout.order[static_cast<std::size_t>(j)] = layout.order[static_cast<std::size_t>(j - 1)];
+        }
+        layout.order[static_cast<std::size_t>(j)] = moving;
+    }
     for (int i = 0; i < kHumanoidBoneCount; ++i) {
         if (!layout.bones[static_cast<std::size_t>(i)].bound) {
             continue;

@@ -89,24 +89,41 @@ int BonePoseCache::Apply(Transform& root, bool includeRootPose) const {
     return applied;
 }
 
-Transform* FindDescendant(const Transform& root, std::string_view name) {
-    // Breadth first, so that a bone is found at its shallowest level (a prop named like a bone
-    // deeper in a hand does not shadow it).
-    std::vector<const Transform*> level(root.Children().begin(), root.Children().end());
-    std::vector<const Transform*> next;
-    while (!level.empty()) {
-        for (const Transform* node : level) {
-            if (node->GetSceneObject()->Name() == name) {
-                return const_cast<Transform*>(node);
+namespace {
+
+// The node of that name exactly depth levels below node, the first in level order; deeper is set when some node
+// lies further down.
+const Transform* FindAtDepth(const Transform& node, std::string_view name, int depth, bool& deeper) {
+    for (const Transform* child : node.Children()) {
+        if (depth == 0) {
+            if (!child->Children().empty()) {
+                deeper = true;
             }
+            if (child->GetSceneObject()->Name() == name) {
+                return child;
+            }
+        } else if (const Transform* found = FindAtDepth(*child, name, depth - 1, deeper)) {
+            return found;
         }
-        next.clear();
-        for (const Transform* node : level) {
-            next.insert(next.end(), node->Children().begin(), node->Children().end());
-        }
-        level.swap(next);
     }
     return nullptr;
+}
+
+} // namespace
+
+Transform* FindDescendant(const Transform& root, std::string_view name) {
+    // Breadth first, so that a bone is found at its shallowest level (a prop named like a bone
+    // deeper in a hand does not shadow it). Level by level without a queue: a pooled body binds its
+    // bones again at every take, and that must not allocate.
+    for (int depth = 0;; ++depth) {
+        bool deeper = false;
+        if (const Transform* found = FindAtDepth(root, name, depth, deeper)) {
+            return const_cast<Transform*>(found);
+        }
+        if (!deeper) {
+            return nullptr;
+        }
+    }
 }
 
 int CopyBonePose(const Transform& from, Transform& to) {

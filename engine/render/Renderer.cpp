@@ -421,23 +421,36 @@ namespace engine {
 
 // ---- SkinnedMeshRenderer ----
 
+namespace {
+
+// The transform of that name exactly depth levels below t, the first in level order; deeper is set when some
+// transform lies further down.
+Transform* FindAtDepth(Transform& t, std::string_view name, int depth, bool& deeper)
+{
+    if (depth == 0) {
+        if (!t.Children().empty())
+            deeper = true;
+        return t.GetSceneObject() && t.GetSceneObject()->Name() == name ? &t : nullptr;
+    }
+    for (Transform* child : t.Children())
+        if (Transform* found = FindAtDepth(*child, name, depth - 1, deeper))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
 Transform* FindTransformBelow(Transform& root, std::string_view name)
 {
-    if (root.GetSceneObject() && root.GetSceneObject()->Name() == name)
-        return &root;
-    // Nearest levels first, so a bone is found at its shallowest level.
-    std::vector<Transform*> level(root.Children().begin(), root.Children().end());
-    std::vector<Transform*> next;
-    while (!level.empty()) {
-        for (Transform* t : level)
-            if (t->GetSceneObject() && t->GetSceneObject()->Name() == name)
-                return t;
-        next.clear();
-        for (Transform* t : level)
-            next.insert(next.end(), t->Children().begin(), t->Children().end());
-        level.swap(next);
+    // Nearest levels first, so a bone is found at its shallowest level. Level by level without a queue: pooled
+    // bodies bind their bones again at every take, and that must not allocate.
+    for (int depth = 0;; ++depth) {
+        bool deeper = false;
+        if (Transform* found = FindAtDepth(root, name, depth, deeper))
+            return found;
+        if (!deeper)
+            return nullptr;
     }
-    return nullptr;
 }
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(const SkinnedMeshRenderer& other)
