@@ -11,6 +11,7 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/framework/data/Databases.h"
 #include "game/framework/pool/PoolManager.h"
@@ -262,6 +263,7 @@ void NPCManager::TakeControllAboveNPC(engine::SceneObject* npcModel, NPCStatus& 
     container->battlefieldMembers.reserve(5);
     NPCContainer& added = *container;
     containers.push_back(std::move(container));
+    PrewarmPools(*status.NPCInfo);
     if (questManager != nullptr) {
         questManager->GetActionReceiver().ActivateSmartNPCAction(status.NPCID);
     }
@@ -270,6 +272,50 @@ void NPCManager::TakeControllAboveNPC(engine::SceneObject* npcModel, NPCStatus& 
         npcStatesSlowUpdate->CallTick(true);
     }
     ProcessNPCStates();
+}
+
+void NPCManager::PrewarmPools(const NPCInfo& info)
+{
+    // Deaths, knock-downs and stand-ups swap bodies and presenters in play: the copies they take are made here,
+    // when an NPC is taken over, so that play finds them made and bound.
+    std::size_t sameKind = 0;
+    for (const auto& container : containers) {
+        sameKind += container->Status->NPCInfo == &info ? 1 : 0;
+    }
+    PrewarmPool(info.ModelTemplate() ? info.ModelTemplate()->Root() : nullptr, sameKind, true);
+    PrewarmPool(info.RagdollTemplate() ? info.RagdollTemplate()->Root() : nullptr, sameKind, true);
+    const std::size_t all = containers.size();
+    PrewarmPool(dummyPresenterTemplate.Get() ? dummyPresenterTemplate->GetSceneObject() : nullptr, all, false);
+    PrewarmPool(smartPresenterTemplate.Get() ? smartPresenterTemplate->GetSceneObject() : nullptr, all, false);
+    PrewarmPool(ragdollNPCPresenter.Get() ? ragdollNPCPresenter->GetSceneObject() : nullptr, all, false);
+}
+
+void NPCManager::PrewarmPool(engine::SceneObject* poolTemplate, std::size_t count, bool bindSkins)
+{
+    if (poolTemplate == nullptr || poolManager == nullptr) {
+        return;
+    }
+    // Taking count copies makes the missing ones; all go back at once.
+    prewarmCopies.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        engine::SceneObject& copy = poolManager->GetFromPool(*poolTemplate);
+        prewarmCopies.push_back(&copy);
+        if (!bindSkins) {
+            continue;
+        }
+        // The first skinning binds the bones by name and sizes the skinned mesh; a frame number no frame has.
+        prewarmSkins.clear();
+        copy.GetComponentsInChildren(prewarmSkins);
+        for (engine::SkinnedMeshRenderer* skin : prewarmSkins) {
+            if (skin->BeginFrameSkinning(-2)) {
+                skin->FinishFrameSkinning();
+            }
+        }
+    }
+    for (engine::SceneObject* copy : prewarmCopies) {
+        poolManager->ReturnToPool(copy);
+    }
+    prewarmCopies.clear();
 }
 
 void NPCManager::ProcessNPCStates()
@@ -582,8 +628,7 @@ void NPCManager::ReportDamage(NPCContainer& container, int ownerID, int otherID,
         }
     }
     if (killed && otherID != -1) {
-        auto* player = Optional<Player::IPlayerManager>(context);
-        if (player != nullptr && otherID == player->GetPlayerID()) {
+        if (playerManager != nullptr && otherID == playerManager->GetPlayerID()) {
             if (auto* experience = Optional<Player::ExpManager::IExpManager>(context)) {
                 experience->AddExperience(Player::ExpManager::ExperienceGainEventType::KillNpc);
             }
@@ -735,8 +780,7 @@ void NPCManager::Kick(int id, float damage, float force, const engine::Vector3& 
         return;
     }
     DropNPCToRagdoll(id, engine::Vector3::Zero());
-    auto* player = Optional<Player::IPlayerManager>(context);
-    Hit(id, player != nullptr ? player->GetPlayerID() : -1, damage, DamageType::Blunt, kickPos, kickDir);
+    Hit(id, playerManager != nullptr ? playerManager->GetPlayerID() : -1, damage, DamageType::Blunt, kickPos, kickDir);
     container = FindContainer(id);
     if (container != nullptr && container->ModelHelper.Get() != nullptr) {
         for (const auto& body : container->ModelHelper->Rigidbodies) {

@@ -31,6 +31,7 @@
 namespace engine {
 class HumanoidAvatar;
 class NavMeshAgent;
+class SkinnedMeshRenderer;
 } // namespace engine
 namespace Zumbra::Velk::Common::Database {
 class IDatabaseManager;
@@ -257,6 +258,7 @@ public:
     /// Lets the balloon of an NPC go and drops its controller.
     void ReleaseAerostat(NPCContainer& container);
     NPCPathRequests& PathRequests() { return pathRequests; }
+    Player::IPlayerManager* GetPlayerManager() const { return playerManager; }
     /// Sets the beans a scene would inject (tests).
     void SetServices(Corvane::Core::CorvaneContext* context);
 
@@ -268,6 +270,9 @@ private:
     void KickRagdoll(NPCContainer& container);
     void NPCDie(NPCContainer& container);
     void RemoveNPC(NPCContainer& container);
+    /// Grows the pools of the NPC's bodies and presenters to one free copy per NPC of its kind, each new body bound.
+    void PrewarmPools(const Velk::Common::Database::NPCInfo& info);
+    void PrewarmPool(engine::SceneObject* poolTemplate, std::size_t count, bool bindSkins);
     void ReportDamage(NPCContainer& container, int ownerID, int otherID, bool killed);
     /// Blood for blunt, slice and bullet hits, with the body sound of blunt and bullet hits.
     void PlayHitEffect(UniversalDialing::DamageType damageType, const engine::Vector3& at, const engine::Vector3& facing);
@@ -283,6 +288,8 @@ private:
     std::vector<NPCContainer*> sortBuffer;
     std::vector<int> removedNPCFromInactiveSectors;
     std::vector<Battlefield::BattlefieldMemberInfo> membersBuffer;
+    std::vector<engine::SceneObject*> prewarmCopies;
+    std::vector<engine::SkinnedMeshRenderer*> prewarmSkins;
     std::unordered_map<std::string, std::shared_ptr<const engine::HumanoidAvatar>> avatars;
     NPCPathRequests pathRequests;
     NPCTargetSelection targetSelection;
