@@ -7,9 +7,13 @@
 //                            ("Gangster": the nearest living NPC of that side) or "nearest" (the nearest living
 //                            NPC). Ends early when the target dies. Prints "aimed at <id> <kind> for <s> s, dealt
 //                            <hp>" and "<id> <kind> died after <s> s" on a death
+//   watch <seconds>          plays the seconds and prints every change of an NPC's state as it happens,
+//                            "<s> s: <id> <kind> <fraction> <old> -> <new>", and every death, "<s> s: <id> <kind>
+//                            <fraction> died, hit by <id> <kind>, ..." (its attackers)
 //   expect <fact> <least>    fails the run unless the fact is at least the number: DamageDealt (health the aimed
-//                            NPCs lost while aimed at, summed over the script), Kills (aimed NPCs that died) or
-//                            PlayerHeight (the player's height now); prints "expect <fact> >= <least>: <value>"
+//                            NPCs lost while aimed at, summed over the script), Kills (aimed NPCs that died),
+//                            Deaths (NPCs seen dying by watch steps) or PlayerHeight (the player's height now);
+//                            prints "expect <fact> >= <least>: <value>"
 
 #include "app/script/ScriptSteps.h"
 
@@ -29,6 +33,7 @@
 #include <cmath>
 #include <iomanip>
 #include <optional>
+#include <unordered_map>
 
 namespace Zumbra::Velk::App {
 
@@ -45,6 +50,7 @@ struct FightTally {
     double lastElapsed = 0.0;
     float damageDealt = 0.0f;
     int kills = 0;
+    int deaths = 0;
 };
 
 FightTally& Tally(const ScriptRun& run)
@@ -202,12 +208,86 @@ std::string RunAim(ScriptRun& run, const ScriptWords& w)
     return {};
 }
 
+std::string KindOf(const NPCContainer& container)
+{
+    const auto* info = container.Status->NPCInfo;
+    return info != nullptr ? info->GetName() + " " + engine::EnumText(info->Fraction()) : std::string("?");
+}
+
+std::string ParseWatch(const ScriptWords& w)
+{
+    float seconds = 0.0f;
+    if (w.size() != 2 || std::from_chars(w[1].data(), w[1].data() + w[1].size(), seconds).ec != std::errc() ||
+        !(seconds > 0.0f)) {
+        return "watch takes seconds";
+    }
+    return {};
+}
+
+std::string RunWatch(ScriptRun& run, const ScriptWords& w)
+{
+    float seconds = 0.0f;
+    std::from_chars(w[1].data(), w[1].data() + w[1].size(), seconds);
+    struct Seen {
+        Mission::NPC::NPCState state;
+        bool dead;
+    };
+    std::unordered_map<int, Seen> seen;
+    const auto look = [&seen](const NPCManager* npcs, std::ostream* out, double at, FightTally& tally) {
+        if (npcs == nullptr) {
+            return;
+        }
+        for (const auto& container : npcs->Containers()) {
+            const Mission::NPC::NPCStatus& status = *container->Status;
+            const auto found = seen.find(status.NPCID);
+            if (found == seen.end()) {
+                seen[status.NPCID] = {container->CurrentState, status.IsDead};
+                if (out != nullptr) {
+                    *out << std::fixed << std::setprecision(1) << at << " s: " << status.NPCID << " "
+                         << KindOf(*container) << " comes " << engine::EnumText(container->CurrentState) << "\n";
+                }
+                continue;
+            }
+            Seen& last = found->second;
+            if (last.state != container->CurrentState && out != nullptr) {
+                *out << std::fixed << std::setprecision(1) << at << " s: " << status.NPCID << " " << KindOf(*container)
+                     << " " << engine::EnumText(last.state) << " -> " << engine::EnumText(container->CurrentState)
+                     << "\n";
+            }
+            if (!last.dead && status.IsDead) {
+                ++tally.deaths;
+                if (out != nullptr) {
+                    *out << std::fixed << std::setprecision(1) << at << " s: " << status.NPCID << " "
+                         << KindOf(*container) << " died, hit by";
+                    const char* separator = " ";
+                    for (const int attacker : container->attackers) {
+                        const NPCContainer* by = FindNPC(*npcs, attacker);
+                        *out << separator << attacker << " "
+                             << (by != nullptr ? KindOf(*by) : std::string("(not an NPC)"));
+                        separator = ", ";
+                    }
+                    *out << "\n";
+                }
+            }
+            last = {container->CurrentState, status.IsDead};
+        }
+    };
+    FightTally& tally = Tally(run);
+    look(Npcs(), nullptr, run.Elapsed(), tally);
+    const double start = run.Elapsed();
+    while (run.Elapsed() - start < seconds) {
+        run.Frame();
+        look(Npcs(), &run.Out(), run.Elapsed(), Tally(run));
+    }
+    return {};
+}
+
 std::string ParseExpect(const ScriptWords& w)
 {
     float least = 0.0f;
-    if (w.size() != 3 || (w[1] != "DamageDealt" && w[1] != "Kills" && w[1] != "PlayerHeight") ||
+    if (w.size() != 3 || (w[1] != "DamageDealt" && w[1] != "Kills" && w[1] != "Deaths" && w[1] != "PlayerHeight") ||
         std::from_chars(w[2].data(), w[2].data() + w[2].size(), least).ec != std::errc()) {
-        return "expect takes DamageDealt, Kills or PlayerHeight and the least value";
+        return "expect takes DamageDealt, Kills, Deaths or PlayerHeight and the least value";
     }
     return {};
 }
@@ -220,6 +300,8 @@ std::string RunExpect(ScriptRun& run, const ScriptWords& w)
     float value = tally.damageDealt;
     if (w[1] == "Kills") {
         value = static_cast<float>(tally.kills);
+    } else if (w[1] == "Deaths") {
+        value = static_cast<float>(tally.deaths);
     } else if (w[1] == "PlayerHeight") {
         auto* player = ScriptRun::Bean<Mission::Player::IPlayerManager>();
         if (player == nullptr) {
@@ -237,6 +319,7 @@ std::string RunExpect(ScriptRun& run, const ScriptWords& w)
 const bool registered = [] {
     RegisterScriptCommand("aim", {.parse = ParseAim, .run = RunAim});
     RegisterScriptCommand("expect", {.parse = ParseExpect, .run = RunExpect});
+    RegisterScriptCommand("watch", {.parse = ParseWatch, .run = RunWatch});
     return true;
 }();
 

@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/npc/manager/NPCManager.h"
+#include "game/player/IPlayerManager.h"
 
 #include <cmath>
 
@@ -13,6 +14,7 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::NPC::NPCGroupSpawner, "Zumbra.Velk.Mission
     ENGINE_FIELD(count);
     ENGINE_FIELD(radius);
     ENGINE_FIELD(groundLayerMask);
+    ENGINE_FIELD(spawnRange);
 }
 
 namespace Zumbra::Velk::Mission::NPC {
@@ -35,6 +37,17 @@ bool NPCGroupSpawner::TrySpawn()
         return false;
     }
     const engine::Vector3 center = GetTransform()->Position();
+    if (spawnRange > 0.0f) {
+        const Player::IPlayerManager* playerManager = manager->GetPlayerManager();
+        if (playerManager == nullptr) {
+            return false;
+        }
+        engine::Vector3 away = playerManager->GetPlayerPosition() - center;
+        away.y = 0.0f;
+        if (away.SqrMagnitude() > spawnRange * spawnRange) {
+            return false;
+        }
+    }
     engine::RaycastHit hit;
     if (!physics->Raycast({center + engine::Vector3::Up() * GroundProbeHeight, engine::Vector3::Down()},
                           GroundProbeHeight * 2.0f, &hit,

@@ -15,6 +15,7 @@
 #include "game/npc/spawning/NPCGroupSpawner.h"
 #include "game/services/presentation/VFXManager.h"
 #include "game/npc/tests/NPCTestSupport.h"
+#include "game/npc/tests/NPCWorldTestSupport.h"
 #include "game/quests/IQuestManager.h"
 #include "game/services/tests/ServicesTestSupport.h"
 
@@ -487,6 +488,64 @@ TEST(NPCManager, AGroupIsPlacedOnceTheGroundUnderItExists)
     }
     EXPECT_TRUE(spawner->TrySpawn());
     EXPECT_EQ(f.manager->Containers().size(), 3u) << "once only";
+}
+
+TEST(NPCManager, AGroupWithASpawnRangeWaitsUntilThePlayerComesThatClose)
+{
+    ManagerFixture f;
+    FakePlayer player;
+    player.position = {0.0f, 30.0f, 100.0f};
+    f.context.Add<Zumbra::Velk::Mission::Player::IPlayerManager>(&player);
+    f.manager->SetServices(&f.context);
+    engine::SceneObject* ground = f.engine.CreateObject("Ground");
+    ground->AddComponent<engine::BoxCollider>(engine::Vector3(300.0f, 1.0f, 300.0f), engine::Vector3(0.0f, -0.5f, 0.0f));
+    f.engine.Step(0.02f);
+    auto* spawner = f.engine.CreateObject("Turf")->AddComponent<Mission::NPC::NPCGroupSpawner>();
+    spawner->npcManager = engine::Handle<NPCManager>(f.manager);
+    spawner->npcName = "NPC/Gangster";
+    spawner->count = 2;
+    spawner->spawnRange = 50.0f;
+    EXPECT_FALSE(spawner->TrySpawn()) << "the player is 100 m away";
+    player.position = {0.0f, 30.0f, 50.5f};
+    EXPECT_FALSE(spawner->TrySpawn()) << "still beyond 50 m";
+    player.position = {40.0f, 200.0f, 30.0f};
+    EXPECT_TRUE(spawner->TrySpawn()) << "50 m away horizontally, whatever the height";
+    EXPECT_EQ(spawner->SpawnedIDs().size(), 2u);
+
+    spawner->spawnRange = 10.0f;
+    player.position = {0.0f, 0.0f, 100.0f};
+    EXPECT_TRUE(spawner->TrySpawn()) << "a spawned group stays spawned";
+    EXPECT_EQ(f.manager->Containers().size(), 2u);
+}
+
+TEST(NPCManager, TakingOverAnNPCMakesThePooledBodiesAndPresentersItsDeathAndStandUpTake)
+{
+    ManagerFixture f;
+    const NPCInfo& kind = f.databases.GetInfo<NPCInfo>("NPC/Gangster");
+    engine::SceneObject* model = kind.ModelTemplate()->Root();
+    engine::SceneObject* ragdoll = kind.RagdollTemplate()->Root();
+    for (int i = 0; i < 3; ++i) {
+        f.Spawn("NPC/Gangster", static_cast<float>(i) * 3.0f);
+    }
+    const auto free = [&f](engine::SceneObject* poolTemplate) {
+        const auto* config = f.pool->ConfigOf(*poolTemplate);
+        return config != nullptr ? config->Free.size() : 0u;
+    };
+    EXPECT_GE(free(ragdoll), 3u) << "one ragdoll body per NPC of the kind";
+    EXPECT_GE(free(model), 3u) << "and one standing body for each to stand up in";
+    EXPECT_GE(free(f.manager->ragdollNPCPresenter->GetSceneObject()), 3u);
+    const auto* ragdolls = f.pool->ConfigOf(*ragdoll);
+    ASSERT_NE(ragdolls, nullptr);
+    const int made = ragdolls->Made;
+
+    for (const auto& container : f.manager->Containers()) {
+        f.manager->Hit(container->Status->NPCID, -1, 1000.0f, Mission::UniversalDialing::DamageType::Bullet,
+                       container->Presenter->GetTransform()->Position(), engine::Vector3::Forward());
+    }
+    for (const auto& container : f.manager->Containers()) {
+        EXPECT_EQ(container->CurrentState, NPCState::Ragdoll);
+    }
+    EXPECT_EQ(ragdolls->Made, made) << "the deaths took bodies made at the take-over";
 }
 
 /// Records the effects it is asked to play.
