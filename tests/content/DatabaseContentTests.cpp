@@ -729,3 +729,50 @@ TEST_F(ShippedDatabaseTest, SwimmingCostsLittleStaminaAtEveryLevelOfItsStat)
         EXPECT_GE(firstBar / ((swimming + curve.Evaluate(0.0f)) * 50.0f), 15.0f) << "seconds of swimming on a full bar";
     }
 }
+
+// Balloons are hung on things by the balloon gun's projectile. Every mission hands the player the gun beside the
+// rocket launcher (they hold different slots, so equipping one never takes the other away), and the first run
+// gives its balloons.
+TEST_F(ShippedDatabaseTest, TheBalloonGunLaunchesAProjectileThatHangsABalloonOnWhatItHits)
+{
+    const auto& gun = Databases().GetInfo<Common::Weapon::ProjectileWeaponInfo>("Weapon/Pistol/AerostatGun");
+    const auto& rocketLauncher = Databases().GetInfo<Common::Weapon::ProjectileWeaponInfo>("Weapon/Heavy/RPG");
+    EXPECT_EQ(gun.weaponType, Common::Weapon::WeaponType::Projectile);
+    EXPECT_NE(gun.WeaponSlot(), rocketLauncher.WeaponSlot());
+    EXPECT_NO_THROW(Databases().GetInfo<Common::Weapon::AmmoInfo>(gun.ammoType)) << gun.ammoType;
+    ASSERT_TRUE(gun.ProjectileTemplate()) << "no projectile";
+    const engine::SceneObject* root = gun.ProjectileTemplate()->Root();
+    ASSERT_NE(root, nullptr);
+    const auto* projectile = root->GetComponent<Common::Weapon::Projectile>();
+    ASSERT_NE(projectile, nullptr);
+    EXPECT_EQ(projectile->GetExplosionType(), Zumbra::Velk::Mission::Explosions::ExplosionType::Aerostat);
+    ASSERT_NE(projectile->controlledRigidbody.Get(), nullptr) << "a projectile flies by its body";
+    EXPECT_FALSE(projectile->controlledRigidbody->UseGravity());
+
+    for (const char* sceneFile : {"Velk/Scenes/Mission0.scene.json", "Velk/Scenes/TutorialMission.scene.json"}) {
+        SCOPED_TRACE(sceneFile);
+        std::set<std::string> carried;
+        for (const auto& object : content_test::ReadJsonMember(sceneFile, "objects")) {
+            ForEachComponent(object, [&](const nlohmann::json&, const nlohmann::json& component) {
+                if (component.value("$type", "") == "Zumbra.Velk.Mission.Inventory.InventoryManager") {
+                    for (const auto& weapon : component.at("defaultWeapons")) {
+                        carried.insert(weapon.get<std::string>());
+                    }
+                }
+            });
+        }
+        EXPECT_EQ(carried.count(gun.weaponName), 1u);
+        EXPECT_EQ(carried.count(rocketLauncher.weaponName), 1u);
+    }
+    std::set<std::string> given;
+    for (const auto& object : content_test::ReadJsonMember("Velk/Scenes/Menu.scene.json", "objects")) {
+        ForEachComponent(object, [&](const nlohmann::json&, const nlohmann::json& component) {
+            if (component.value("$type", "") == "Zumbra.Velk.Global.Storage.StorageManager") {
+                for (const auto& item : component.value("defaultEquips", nlohmann::json::array())) {
+                    given.insert(item.at("Name").get<std::string>());
+                }
+            }
+        });
+    }
+    EXPECT_EQ(given.count(gun.ammoType), 1u);
+}

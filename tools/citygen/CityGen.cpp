@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace citygen {
 
@@ -79,6 +80,7 @@ public:
             for (std::size_t column = 0; column + 1 < xEdges_.size(); ++column)
                 AddBlock(static_cast<int>(column), static_cast<int>(row));
         AddPiersAndShips();
+        AddTower();
         AddPlaces();
         AddCarGraph();
         AddWalkGraph();
@@ -111,6 +113,15 @@ private:
         Add(kind, name, {(r.minX + r.maxX) * 0.5f, y + height * 0.5f, (r.minZ + r.maxZ) * 0.5f},
             {r.maxX - r.minX, height, r.maxZ - r.minZ}, color, collider);
     }
+    /// Boxes standing on height y over a rectangle with a hole: a strip on each side of the hole.
+    void AddOnAround(PartKind kind, const char* name, const CityRect& r, const CityRect& hole, float y, float height,
+                     const Color& color)
+    {
+        AddOn(kind, name, {r.minX, r.minZ, r.maxX, hole.minZ}, y, height, color);
+        AddOn(kind, name, {r.minX, hole.maxZ, r.maxX, r.maxZ}, y, height, color);
+        AddOn(kind, name, {r.minX, hole.minZ, hole.minX, hole.maxZ}, y, height, color);
+        AddOn(kind, name, {hole.maxX, hole.minZ, r.maxX, hole.maxZ}, y, height, color);
+    }
 
     // Street centre lines every pitch, except on the outer edges; the southern line is the quay road.
     void MakeGrid()
@@ -129,12 +140,26 @@ private:
     bool IsRoadZ(float z) const { return z < half_ - 1.0f; }
     float QuayRoadZ() const { return zEdges_.front(); }
 
+    /// The pond of the first park: its water and the pit it fills.
+    CityRect PondRect() const
+    {
+        const CityRect lot = Inset(BlockRect(marks_.parkColumns[0], marks_.parkRow), s_.sidewalkWidth);
+        const float cx = (lot.minX + lot.maxX) * 0.5f, cz = (lot.minZ + lot.maxZ) * 0.5f;
+        return {lot.minX + 8.0f, cz + 8.0f, cx - 8.0f, lot.maxZ - 10.0f};
+    }
+    float PondSurface() const { return -s_.pondDrop; }
+    static constexpr float kPondKerbWidth = 0.5f;
+
     void AddGroundAndWater()
     {
         const float seaBed = -s_.waterDrop - s_.waterDepth;
         const CityRect land{-half_, landMinZ_, half_, half_};
         const CityRect water{-half_, -half_, half_, landMinZ_};
-        AddOn(PartKind::Ground, "Ground", land, seaBed - 1.0f, -(seaBed - 1.0f), kAsphalt);
+        // The land is solid down to below the sea bed, but for the pond's pit.
+        const CityRect pond = PondRect();
+        AddOnAround(PartKind::Ground, "Ground", land, pond, seaBed - 1.0f, -(seaBed - 1.0f), kAsphalt);
+        const float pondBed = PondSurface() - s_.pondDepth;
+        AddOn(PartKind::Ground, "PondBed", pond, seaBed - 1.0f, pondBed - (seaBed - 1.0f), kSeaBed);
         AddOn(PartKind::SeaBed, "SeaBed", water, seaBed - 1.0f, 1.0f, kSeaBed);
         // The quay along the water, level with the sidewalks.
         AddOn(PartKind::Sidewalk, "Quay", {-half_, landMinZ_, half_, QuayRoadZ() - s_.roadWidth * 0.5f}, 0.0f, Top(),
@@ -218,10 +243,14 @@ private:
     void AddBlock(int column, int row)
     {
         const CityRect block = BlockRect(column, row);
-        AddOn(PartKind::Sidewalk, "Sidewalk", block, 0.0f, Top(), kConcrete);
+        const bool pond = row == marks_.parkRow && column == marks_.parkColumns[0];
+        if (pond)
+            AddOnAround(PartKind::Sidewalk, "Sidewalk", block, PondRect(), 0.0f, Top(), kConcrete);
+        else
+            AddOn(PartKind::Sidewalk, "Sidewalk", block, 0.0f, Top(), kConcrete);
         const CityRect lot = Inset(block, s_.sidewalkWidth);
         if (row == marks_.parkRow && (column == marks_.parkColumns[0] || column == marks_.parkColumns[1]))
-            return AddPark(lot, column == marks_.parkColumns[0]);
+            return AddPark(lot, pond);
         if (column == marks_.hospitalColumn && row == marks_.hospitalRow)
             return AddHospital(lot);
         if (column == marks_.policeColumn && row == marks_.policeRow)
@@ -270,7 +299,10 @@ private:
     void AddPark(const CityRect& lot, bool withPond)
     {
         const float grassTop = Top() + 0.05f;
-        AddOn(PartKind::Grass, "Grass", lot, Top(), 0.05f, kGrass);
+        if (withPond)
+            AddOnAround(PartKind::Grass, "Grass", lot, Inset(PondRect(), -kPondKerbWidth), Top(), 0.05f, kGrass);
+        else
+            AddOn(PartKind::Grass, "Grass", lot, Top(), 0.05f, kGrass);
         const float cx = (lot.minX + lot.maxX) * 0.5f, cz = (lot.minZ + lot.maxZ) * 0.5f;
         const float pathHalf = 2.0f;
         const CityRect paths[] = {{lot.minX, cz - pathHalf, lot.maxX, cz + pathHalf},
@@ -279,10 +311,19 @@ private:
             AddOn(PartKind::Path, "Path", p, grassTop, 0.03f, kGravel);
         std::vector<CityRect> keepClear(std::begin(paths), std::end(paths));
         if (withPond) {
-            const CityRect pond{lot.minX + 8.0f, cz + 8.0f, cx - 8.0f, lot.maxZ - 10.0f};
-            AddOn(PartKind::Pond, "Pond", pond, grassTop, 0.02f, kPond, false);
-            const float surface = grassTop + 0.02f;
+            // Sunk below a stone kerb a little over the water, low enough to climb out onto from a swim.
+            const CityRect pond = PondRect();
+            const float surface = PondSurface();
+            AddOn(PartKind::Pond, "Pond", pond, surface - 0.02f, 0.02f, kPond, false);
             out_.ponds.push_back({{pond.minX, surface - s_.pondDepth, pond.minZ}, {pond.maxX, surface, pond.maxZ}});
+            const float w = kPondKerbWidth, kerbTop = grassTop + 0.05f;
+            const std::pair<const char*, CityRect> kerbs[] = {
+                {"PondKerbSouth", {pond.minX - w, pond.minZ - w, pond.maxX + w, pond.minZ}},
+                {"PondKerbNorth", {pond.minX - w, pond.maxZ, pond.maxX + w, pond.maxZ + w}},
+                {"PondKerbWest", {pond.minX - w, pond.minZ, pond.minX, pond.maxZ}},
+                {"PondKerbEast", {pond.maxX, pond.minZ, pond.maxX + w, pond.maxZ}}};
+            for (const auto& [name, kerb] : kerbs)
+                AddOn(PartKind::Sidewalk, name, kerb, Top(), kerbTop - Top(), kConcrete);
             keepClear.push_back(pond);
         }
         std::vector<Vector3> trees;
@@ -387,6 +428,25 @@ private:
             AddOn(PartKind::Port, "ShipBridge", {x - 5.0f, r.maxZ - 10.0f, x + 5.0f, r.maxZ - 2.0f}, hullTop, 7.0f,
                   {0.92f, 0.92f, 0.90f});
         }
+    }
+
+    /// A lookout tower in the corner of the second park, with the lane in front of it kept clear of trees for
+    /// the jump pad that throws the player onto its roof. Placed after the park's trees, taking out those on its
+    /// ground, so that the rest of the city stays as it was.
+    void AddTower()
+    {
+        const CityRect lot = Inset(BlockRect(marks_.parkColumns[1], marks_.parkRow), s_.sidewalkWidth);
+        const CityRect tower{lot.maxX - 26.0f, lot.maxZ - 20.0f, lot.maxX - 8.0f, lot.maxZ - 2.0f};
+        const float cz = (lot.minZ + lot.maxZ) * 0.5f;
+        const CityRect clearing{tower.minX - 2.0f, cz + 2.0f, tower.maxX + 2.0f, lot.maxZ};
+        // A trunk and its crown share their centre; the widest crown reaches 3.25 m from it.
+        const CityRect reach = Inset(clearing, -3.5f);
+        out_.parts.erase(std::remove_if(out_.parts.begin(), out_.parts.end(),
+                                        [&](const CityPart& p) {
+                                            return p.kind == PartKind::Tree && reach.Contains(p.center.x, p.center.z);
+                                        }),
+                         out_.parts.end());
+        AddOn(PartKind::Building, "Tower", tower, Top(), s_.towerHeight, {0.70f, 0.66f, 0.60f});
     }
 
     void AddPlaces()

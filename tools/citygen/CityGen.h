@@ -26,7 +26,9 @@ struct CitySettings {
     float waterfrontDepth = 85.0f; ///< width of the water strip along the south edge
     float waterDrop = 1.0f;        ///< the water surface lies this far below the road
     float waterDepth = 7.0f;       ///< from the surface down to the sea bed
-    float pondDepth = 1.0f;        ///< a pond's water reaches this far below its surface: wading only
+    float pondDrop = 0.4f;         ///< a pond's surface lies this far below the road, under its kerb
+    float pondDepth = 3.0f;        ///< a pond's water reaches this far below its surface: deep enough to swim
+    float towerHeight = 40.0f;     ///< the lookout tower in the park, whose roof a jump pad reaches
 };
 
 /// What a part is, for the scene writer (collider, batching) and for checks.

@@ -96,6 +96,8 @@ public:
     int BindedId() const { return bindedId; }
     /// How many balloons hang on objects now.
     std::size_t BallonCount() const { return aerostatsByBallon.size(); }
+    /// Every balloon by its id.
+    const std::unordered_map<int, AerostatStatus>& Statuses() const { return aerostatsByBallon; }
     int ToBindId() const { return toBindId; }
     AerostatButtonType ButtonType() const { return buttonType; }
     float BindBreakTimer() const { return bindBreakTimer; }

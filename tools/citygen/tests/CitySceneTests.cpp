@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Light.h"
+#include "game/actors/swimming/SwimingController.h"
 #include "game/services/presentation/LightManager.h"
 #include "game/services/ServicesTypes.h"
 #include "game/world/FreeCamera.h"
@@ -276,6 +277,54 @@ TEST_F(CityScene, TheWaterServiceFindsTheHarbourAndThePonds)
     water.ToggleUnderwaterEffect(true);
     EXPECT_FALSE(Root("Water")->GetTransform()->Find("WaterSurface")->GetSceneObject()->ActiveSelf());
     EXPECT_TRUE(Root("Water")->GetTransform()->Find("WaterUnderside")->GetSceneObject()->ActiveSelf());
+}
+
+// The pond is deep enough to swim in, and a swimmer facing its kerb finds the ledge the climb-out needs; facing
+// the open water he finds none. The lookout tower's roof is solid to stand on.
+TEST_F(CityScene, ASwimmerInThePondFindsItsKerbAndTheTowerHasARoofToStandOn)
+{
+    namespace Water = Zumbra::Velk::Mission::Water;
+    const CityLayout city = GenerateCity(CitySettings{});
+    const CityLayout::PondWater& pond = city.ponds.at(0);
+    const float surface = pond.max.y;
+    const Vector3 middle = (pond.min + pond.max) * 0.5f;
+    RaycastHit hit;
+    ASSERT_TRUE(GroundBelow(middle.x, middle.z, hit));
+    EXPECT_NEAR(hit.point.y, pond.min.y, 1e-3f) << "the pond's bed";
+
+    Water::WaterManager water;
+    water.TakeWater(Root("Water")->GetComponent<Water::WaterHelper>());
+    const int ground = LayerMask::GetMask({"Ground"});
+    SceneObject& swimmer = *scene->CreateObject("Swimmer");
+    Zumbra::Velk::Mission::PlayerActors::WaterExitPointFinder finder;
+    finder.Init(swimmer.GetTransform(), static_cast<std::uint32_t>(ground));
+    const struct {
+        const char* name;
+        Vector3 position;
+        Vector3 facing;
+        bool ledge;
+    } cases[] = {
+        {"by the north kerb, facing it", {middle.x, surface - 1.3f, pond.max.z - 0.4f}, {0, 0, 1}, true},
+        {"by the west kerb, facing it", {pond.min.x + 0.4f, surface - 1.3f, middle.z}, {-1, 0, 0}, true},
+        {"by the north kerb, facing the water", {middle.x, surface - 1.3f, pond.max.z - 0.4f}, {0, 0, -1}, false},
+        {"in the middle", {middle.x, surface - 1.3f, middle.z}, {0, 0, 1}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(water.GetWaterInteractionType(c.position), Water::WaterInteractionType::Swiming);
+        swimmer.GetTransform()->SetPositionAndRotation(c.position, Quaternion::LookRotation(c.facing, Vector3::Up()));
+        Vector3 exit;
+        EXPECT_EQ(finder.CheckExitOverWater(surface, exit), c.ledge);
+        if (c.ledge) {
+            EXPECT_GT(exit.y, surface);
+            EXPECT_LT(exit.y, surface + Zumbra::Velk::Mission::PlayerActors::WaterExitPointFinder::MaxHeightOverWaterExit);
+        }
+    }
+
+    const auto tower = std::find_if(city.parts.begin(), city.parts.end(), [](const CityPart& p) { return p.name == "Tower"; });
+    ASSERT_NE(tower, city.parts.end());
+    ASSERT_TRUE(GroundBelow(tower->center.x, tower->center.z, hit));
+    EXPECT_NEAR(hit.point.y, CitySettings{}.kerbHeight + CitySettings{}.towerHeight, 1e-3f);
 }
 
 } // namespace
