@@ -5,6 +5,10 @@
 //                                       at a traffic car (the nearest parked one, or the one a balloon lifts) and
 //                                       keeps it there for the seconds (1 by default); the Shoot channel stays as
 //                                       the script set it. Prints "aimed at car <id> <name> at <position> for <s> s"
+//   walktocar <parked|balloon> <metres> <seconds>
+//                                       walks the player on foot towards that car until he is within the metres
+//                                       of it (flat distance); fails when the seconds pass first. Prints "walked to
+//                                       car <id> <name>, <m> m away, after <s> s"
 //   expectlift <least>                  fails the run unless the object of every balloon has risen at least that
 //                                       many metres over the height where it was hung; prints "expectlift >= ..."
 //   waitrope <seconds>                  plays until the tow rope breaks or the seconds pass; prints "tow rope broke
@@ -17,6 +21,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "game/actors/abilities/Balloons.h"
+#include "game/actors/onfoot/DefaultPlayerActor.h"
 #include "game/framework/records/WeaponInfo.h"
 #include "game/player/ICameraManager.h"
 #include "game/player/IInputManager.h"
@@ -131,7 +136,8 @@ const Mission::TrafficManager::TrafficCar* ChooseCar(const Mission::TrafficManag
             continue;
         }
         const bool lifted = car.Status.AerostatController != nullptr;
-        if (what == "balloon" ? !lifted : (!car.Parking || lifted)) {
+        if (what == "balloon" ? !lifted : (!car.Parking || lifted || car.Info == nullptr ||
+                                           car.Info->name.find("Police") != std::string::npos)) {
             continue;
         }
         const float distance = engine::Vector3::Distance(car.Presenter->GetTransform()->Position(), from);
@@ -141,6 +147,14 @@ const Mission::TrafficManager::TrafficCar* ChooseCar(const Mission::TrafficManag
         }
     }
     return best;
+}
+
+/// The car of that id among the traffic's records now (they move when cars come and go), or nullptr.
+const Mission::TrafficManager::TrafficCar* FindCar(const Mission::TrafficManager::TrafficManager& traffic, int id)
+{
+    const auto& cars = traffic.ManagedCars();
+    const auto found = std::find_if(cars.begin(), cars.end(), [&](const auto& c) { return c.Status.VehicleID == id; });
+    return found != cars.end() && found->Presenter != nullptr ? &*found : nullptr;
 }
 
 /// Look input for one frame that turns the shoot ray towards the point, closing half the error per frame (the
@@ -199,9 +213,8 @@ std::string RunAimCar(ScriptRun& run, const ScriptWords& w)
     engine::Vector3 at;
     while (run.Elapsed() - start < seconds) {
         // Found again each frame: the manager's records move when cars come and go.
-        const auto& cars = traffic->ManagedCars();
-        const auto found = std::find_if(cars.begin(), cars.end(), [&](const auto& c) { return c.Status.VehicleID == id; });
-        if (found == cars.end() || found->Presenter == nullptr) {
+        const auto* found = FindCar(*traffic, id);
+        if (found == nullptr) {
             break;
         }
         at = found->Presenter->GetTransform()->Position();
@@ -221,6 +234,67 @@ std::string RunAimCar(ScriptRun& run, const ScriptWords& w)
     channels->RaiseInputEvent(InputType::Vertical, 0.0f);
     run.Out() << std::fixed << std::setprecision(1) << "aimed at car " << id << " " << name << " at "
               << ScriptRun::Text(at) << " for " << (run.Elapsed() - start) << " s\n";
+    return {};
+}
+
+std::string ParseWalkToCar(const ScriptWords& w)
+{
+    float metres = 0.0f, seconds = 0.0f;
+    if (w.size() != 4 || (w[1] != "parked" && w[1] != "balloon") || !ReadSeconds(w[2], metres) ||
+        !ReadSeconds(w[3], seconds)) {
+        return "walktocar takes parked or balloon, metres and seconds";
+    }
+    return {};
+}
+
+std::string RunWalkToCar(ScriptRun& run, const ScriptWords& w)
+{
+    auto* traffic = Traffic();
+    auto* channels = ScriptRun::Bean<Velk::Common::Input::IInputManager>();
+    auto* player = ScriptRun::Bean<Mission::Player::IPlayerManager>();
+    auto* walker = dynamic_cast<Mission::PlayerActors::DefaultPlayerActor*>(
+        ScriptRun::Bean<Mission::PlayerActors::IDefaultPlayerActor>());
+    if (traffic == nullptr || channels == nullptr || player == nullptr || walker == nullptr) {
+        return "no traffic or no player on foot to walk";
+    }
+    float metres = 0.0f, seconds = 0.0f;
+    ReadSeconds(w[2], metres);
+    ReadSeconds(w[3], seconds);
+    const auto* chosen = ChooseCar(*traffic, w[1], player->GetPlayerPosition());
+    if (chosen == nullptr) {
+        return "no " + w[1] + " car to walk to";
+    }
+    const int id = chosen->Status.VehicleID;
+    const std::string name = chosen->Info != nullptr ? chosen->Info->name : std::string("?");
+    const double start = run.Elapsed();
+    float distance = 1e9f;
+    while (run.Elapsed() - start < seconds) {
+        const auto* car = FindCar(*traffic, id);
+        if (car == nullptr) {
+            break;
+        }
+        engine::Vector3 to = car->Presenter->GetTransform()->Position() - player->GetPlayerPosition();
+        to.y = 0.0f;
+        distance = to.Magnitude();
+        if (distance <= metres) {
+            break;
+        }
+        // The move input is relative to the look direction on the ground.
+        engine::Vector3 forward = walker->CameraLookDirection();
+        forward.y = 0.0f;
+        forward = forward.Normalized();
+        const engine::Vector3 right = engine::Vector3::Cross(forward, engine::Vector3(0.0f, -1.0f, 0.0f));
+        channels->RaiseInputEvent(InputType::VerticalMove, engine::Vector3::Dot(to.Normalized(), forward));
+        channels->RaiseInputEvent(InputType::HorizontalMove, engine::Vector3::Dot(to.Normalized(), right));
+        run.Frame();
+    }
+    channels->RaiseInputEvent(InputType::VerticalMove, 0.0f);
+    channels->RaiseInputEvent(InputType::HorizontalMove, 0.0f);
+    if (distance > metres) {
+        return "did not come within " + w[2] + " m of car " + std::to_string(id) + " in " + w[3] + " s";
+    }
+    run.Out() << std::fixed << std::setprecision(1) << "walked to car " << id << " " << name << ", " << distance
+              << " m away, after " << (run.Elapsed() - start) << " s\n";
     return {};
 }
 
@@ -336,6 +410,7 @@ const bool registered = [] {
         }
     });
     RegisterScriptCommand("aimcar", {.parse = ParseAimCar, .run = RunAimCar});
+    RegisterScriptCommand("walktocar", {.parse = ParseWalkToCar, .run = RunWalkToCar});
     RegisterScriptCommand("expectlift", {.parse = ParseExpectLift, .run = RunExpectLift});
     RegisterScriptCommand("waitrope", {.parse = ParseWaitRope, .run = RunWaitRope});
     return true;

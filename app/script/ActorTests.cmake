@@ -1,5 +1,5 @@
 # Scripted runs of the player's actors in the city: a swim across the park's pond that climbs out over its kerb;
-# the jump pad onto the lookout tower's roof and a fall from it under the parachute.
+# the jump pad onto the lookout tower's roof and a fall from it under the parachute; a balloon on a parked car.
 add_test(NAME App.ScriptedSwimInThePondAndClimbOut
          COMMAND velk --headless --script ${PROJECT_SOURCE_DIR}/tests/scripts/SwimInTheParkPondAndClimbOut.script
                  --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-pond)
@@ -11,4 +11,18 @@ add_test(NAME App.ScriptedJumpOntoTheTowerAndParachuteDown
                  --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-tower)
 set_tests_properties(App.ScriptedJumpOntoTheTowerAndParachuteDown PROPERTIES
                      PASS_REGULAR_EXPRESSION "expect PlayerHeight >= 39.0: .*actor FreeFallPlayerActor at .*actor ParachutePlayerActor at .*actor DefaultPlayerActor at "
+                     FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
+# A balloon that lifts a parked car, which the player ties to himself with the tow rope and tows until the rope
+# breaks. It is played in the mission of the global game: a first start plays the tutorial.
+add_test(NAME App.BalloonDataPlaysTheTutorialFirst
+         COMMAND velk --headless --frames 300 --content-dir ${PROJECT_SOURCE_DIR}/content
+                 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-balloon)
+set_tests_properties(App.BalloonDataPlaysTheTutorialFirst PROPERTIES FIXTURES_SETUP balloon-data)
+add_test(NAME App.ScriptedBalloonLiftsACarAndTheTowRopeBreaks
+         COMMAND velk --headless --script ${PROJECT_SOURCE_DIR}/tests/scripts/BalloonLiftsACarAndTheTowRopeBreaks.script
+                 --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-balloon)
+set_tests_properties(App.ScriptedBalloonLiftsACarAndTheTowRopeBreaks PROPERTIES
+                     FIXTURES_REQUIRED balloon-data
+                     RESOURCE_LOCK balloon-data
+                     PASS_REGULAR_EXPRESSION "probe Weapon: Weapon/Pistol/AerostatGun.*expectlift >= 9.00: .*tow rope tied to [0-9]+.*arrived at Home .*tow rope broke after [0-9.]+ s, strained 3.00 s"
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")

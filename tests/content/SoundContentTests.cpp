@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <map>
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -295,5 +296,23 @@ TEST(VFXContent, EveryEffectIdPlaysThroughItsRendererPrefab)
         for (engine::ParticleSystem* system : systems) {
             system->Stop(true, true);
         }
+    }
+}
+
+// The game asks for these with a direction (blood and sparks along the hit, the broken tow rope flying from the
+// muzzle to the tie): an effect of another kind refuses the request with an error, and a tow rope whose break
+// effect refuses never breaks.
+TEST(VFXContent, EffectsPlayedAlongADirectionAreDirectedEffects)
+{
+    namespace VFX = Global::VFX;
+    engine::Engine engine;
+    engine::AssetDatabase assets(content_test::ContentRoot(), &engine);
+    const auto database = LoadShipped<VFXDatabase>(assets, VFXDatabasePath);
+    ASSERT_NE(database, nullptr);
+    for (const char* id : {"Hit/Blood", "Hit/Sparks", "Hit/DirectedSparks", "Other/RopeBreak"}) {
+        const auto found = std::find_if(database->effects.begin(), database->effects.end(),
+                                        [&](const auto& effect) { return effect != nullptr && effect->Type() == id; });
+        ASSERT_NE(found, database->effects.end()) << id;
+        EXPECT_NE(dynamic_cast<const VFX::SimpleDirectedEffect*>(found->get()), nullptr) << id;
     }
 }
