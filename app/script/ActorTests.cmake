@@ -1,5 +1,6 @@
 # Scripted runs of the player's actors in the city: a swim across the park's pond that climbs out over its kerb;
-# the jump pad onto the lookout tower's roof and a fall from it under the parachute; a balloon on a parked car.
+# the jump pad onto the lookout tower's roof and a fall from it under the parachute; a balloon on a parked car;
+# each ability once.
 add_test(NAME App.ScriptedSwimInThePondAndClimbOut
          COMMAND velk --headless --script ${PROJECT_SOURCE_DIR}/tests/scripts/SwimInTheParkPondAndClimbOut.script
                  --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-pond)
@@ -25,4 +26,18 @@ set_tests_properties(App.ScriptedBalloonLiftsACarAndTheTowRopeBreaks PROPERTIES
                      FIXTURES_REQUIRED balloon-data
                      RESOURCE_LOCK balloon-data
                      PASS_REGULAR_EXPRESSION "probe Weapon: Weapon/Pistol/AerostatGun.*expectlift >= 9.00: .*tow rope tied to [0-9]+.*arrived at Home .*tow rope broke after [0-9.]+ s, strained 3.00 s"
+                     FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
+# Each ability once, with its effect: a kicked car flies off, a roped gangster falls, the drone fires beside the
+# player and a fall ends in the ground slam. Played in the mission of the global game, after the tutorial.
+add_test(NAME App.AbilitiesDataPlaysTheTutorialFirst
+         COMMAND velk --headless --frames 300 --content-dir ${PROJECT_SOURCE_DIR}/content
+                 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-abilities)
+set_tests_properties(App.AbilitiesDataPlaysTheTutorialFirst PROPERTIES FIXTURES_SETUP abilities-data)
+add_test(NAME App.ScriptedAbilitiesAtTheGang
+         COMMAND velk --headless --script ${PROJECT_SOURCE_DIR}/tests/scripts/AbilitiesAtTheGang.script
+                 --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-abilities)
+set_tests_properties(App.ScriptedAbilitiesAtTheGang PROPERTIES
+                     FIXTURES_REQUIRED abilities-data
+                     RESOURCE_LOCK abilities-data
+                     PASS_REGULAR_EXPRESSION "Kick slot 0 active, 1 targets.*aimed at car [0-9]+ [^ ]+ at \\([-0-9.]+, [1-9][0-9]*\\.[0-9]+, .*BlackGangster1 Ragdoll .*drone out shooting.*actor ImpactLandingPlayerActor"
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
