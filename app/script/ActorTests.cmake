@@ -28,7 +28,8 @@ set_tests_properties(App.ScriptedBalloonLiftsACarAndTheTowRopeBreaks PROPERTIES
                      PASS_REGULAR_EXPRESSION "probe Weapon: Weapon/Pistol/AerostatGun.*expectlift >= 9.00: .*tow rope tied to [0-9]+.*arrived at Home .*tow rope broke after [0-9.]+ s, strained 3.00 s"
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
 # Each ability once, with its effect: a kicked car flies off, a roped gangster falls, the drone fires beside the
-# player and a fall ends in the ground slam. Played in the mission of the global game, after the tutorial.
+# player, a balloon lifts a gangster and a fall ends in the ground slam. Played in the mission of the global game,
+# after the tutorial.
 add_test(NAME App.AbilitiesDataPlaysTheTutorialFirst
          COMMAND velk --headless --frames 300 --content-dir ${PROJECT_SOURCE_DIR}/content
                  --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-abilities)
@@ -39,5 +40,5 @@ add_test(NAME App.ScriptedAbilitiesAtTheGang
 set_tests_properties(App.ScriptedAbilitiesAtTheGang PROPERTIES
                      FIXTURES_REQUIRED abilities-data
                      RESOURCE_LOCK abilities-data
-                     PASS_REGULAR_EXPRESSION "Kick slot 0 active, 1 targets.*aimed at car [0-9]+ [^ ]+ at \\([-0-9.]+, [1-9][0-9]*\\.[0-9]+, .*BlackGangster1 Ragdoll .*drone out shooting.*actor ImpactLandingPlayerActor"
+                     PASS_REGULAR_EXPRESSION "Kick slot 0 active, 1 targets.*aimed at car [0-9]+ [^ ]+ at \\([-0-9.]+, [1-9][0-9]*\\.[0-9]+, .*BlackGangster1 Ragdoll .*drone out shooting.*probe Balloons: 1 balloons; [0-9]+ on [0-9]+ at .*BlackGangster1 Aerostat .*actor ImpactLandingPlayerActor"
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")

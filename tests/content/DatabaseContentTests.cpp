@@ -752,17 +752,30 @@ TEST_F(ShippedDatabaseTest, TheBalloonGunLaunchesAProjectileThatHangsABalloonOnW
     for (const char* sceneFile : {"Velk/Scenes/Mission0.scene.json", "Velk/Scenes/TutorialMission.scene.json"}) {
         SCOPED_TRACE(sceneFile);
         std::set<std::string> carried;
+        nlohmann::json balloonBlast;
         for (const auto& object : content_test::ReadJsonMember(sceneFile, "objects")) {
             ForEachComponent(object, [&](const nlohmann::json&, const nlohmann::json& component) {
-                if (component.value("$type", "") == "Zumbra.Velk.Mission.Inventory.InventoryManager") {
+                const std::string type = component.value("$type", "");
+                if (type == "Zumbra.Velk.Mission.Inventory.InventoryManager") {
                     for (const auto& weapon : component.at("defaultWeapons")) {
                         carried.insert(weapon.get<std::string>());
+                    }
+                } else if (type == "Zumbra.Velk.Mission.Explosions.ExplosionManager") {
+                    for (const auto& blast : component.at("explosionParametrs")) {
+                        if (blast.at("Type") == "Aerostat") {
+                            balloonBlast = blast;
+                        }
                     }
                 }
             });
         }
         EXPECT_EQ(carried.count(gun.weaponName), 1u);
         EXPECT_EQ(carried.count(rocketLauncher.weaponName), 1u);
+        // The projectile's blast goes off where the balloon was just hung: one that reached anything would throw
+        // a lifted NPC back into its ragdoll and burst the balloon, and hurt what it should only lift.
+        ASSERT_FALSE(balloonBlast.is_null()) << "no blast for the balloon projectile";
+        EXPECT_EQ(balloonBlast.at("Range").get<float>(), 0.0f);
+        EXPECT_EQ(balloonBlast.at("MaxDamage").get<float>(), 0.0f);
     }
     std::set<std::string> given;
     for (const auto& object : content_test::ReadJsonMember("Velk/Scenes/Menu.scene.json", "objects")) {
