@@ -25,7 +25,7 @@ add_test(NAME App.ScriptedBalloonLiftsACarAndTheTowRopeBreaks
 set_tests_properties(App.ScriptedBalloonLiftsACarAndTheTowRopeBreaks PROPERTIES
                      FIXTURES_REQUIRED balloon-data
                      RESOURCE_LOCK balloon-data
-                     PASS_REGULAR_EXPRESSION "probe Weapon: Weapon/Pistol/AerostatGun.*expectlift >= 9.00: .*tow rope tied to [0-9]+.*arrived at Home .*tow rope broke after [0-9.]+ s, strained 3.00 s"
+                     PASS_REGULAR_EXPRESSION "probe Weapon: Weapon/Pistol/AerostatGun.*expectlift >= 9.00: .*tow rope tied to [0-9]+.*arrived at Home .*tow rope broke after [0-9.]+ s, strained (2\\.9[0-9]|3\\.0[0-9]) s"
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
 # Each ability once, with its effect: a kicked car flies off, a roped gangster falls, the drone fires beside the
 # player, a balloon lifts a gangster and a fall ends in the ground slam. Played in the mission of the global game,

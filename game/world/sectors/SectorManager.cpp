@@ -136,9 +136,11 @@ void SectorManager::UpdateActiveSectorsNow()
 void SectorManager::AddListenerOf(std::type_index eventClass, const EC::Listener<SectorEventParametrs>& listener,
                                   EC::EventContextType context)
 {
-    if (eventController) {
-        eventController->AddListenerOf(eventClass, listener, context);
+    // Listeners may come before this manager's own set-up (their set-up ran first): keep them.
+    if (!eventController) {
+        eventController = std::make_unique<EC::EventController<SectorEvent, SectorEventParametrs>>(loadSceneManager, true);
     }
+    eventController->AddListenerOf(eventClass, listener, context);
 }
 
 void SectorManager::RemoveListenerOf(std::type_index eventClass, const EC::Listener<SectorEventParametrs>& listener,
@@ -172,8 +174,10 @@ void SectorManager::PostResolved()
     centerActiveSector = GetSector(dynamicWorldCenterOld);
     activeSectorsList.clear();
     GetAroundSectors(centerActiveSector, activeSectorsList);
-    eventController =
-        std::make_unique<EC::EventController<SectorEvent, SectorEventParametrs>>(loadSceneManager, true);
+    if (!eventController) {
+        eventController =
+            std::make_unique<EC::EventController<SectorEvent, SectorEventParametrs>>(loadSceneManager, true);
+    }
 }
 
 void SectorManager::OnPhysicsStep()

@@ -177,6 +177,23 @@ TEST_F(SectorManagerTest, WalkingOneSectorEastSwapsTheWesternColumnForTheEastern
     EXPECT_TRUE(manager->IsInActiveSector(Centre(6, 4)));
 }
 
+// A listener whose own set-up ran before the manager's (the jump pads, which switch on with their sectors) still
+// hears the sectors come and go.
+TEST_F(SectorManagerTest, AListenerAddedBeforeTheSetUpHearsTheSectorsChange)
+{
+    target->SetPosition({-1, 0, -50});
+    Listen();
+    manager->PostResolved();
+    Step();
+    target->SetPosition({1, 0, -50});
+    for (int i = 0; i < 110 && raised.size() < 2; ++i) {
+        Step();
+    }
+    ASSERT_EQ(raised.size(), 2u);
+    EXPECT_EQ(raised[1].kind, "activate");
+    EXPECT_EQ(raised[1].ids, (std::vector<int>{Id(6, 3), Id(6, 4), Id(6, 5)}));
+}
+
 TEST_F(SectorManagerTest, LookAheadBlockIsAddedOnlyAboveFifteenMetresPerSecond)
 {
     struct Case {
