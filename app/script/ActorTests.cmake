@@ -15,10 +15,14 @@ set_tests_properties(App.ScriptedJumpOntoTheTowerAndParachuteDown PROPERTIES
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
 # A balloon that lifts a parked car, which the player ties to himself with the tow rope and tows until the rope
 # breaks. It is played in the mission of the global game: a first start plays the tutorial.
+# From a fresh data folder each time: every run spends a balloon of the first-run ammunition.
+add_test(NAME App.BalloonDataFromAFreshFolder
+         COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_CURRENT_BINARY_DIR}/test-data-balloon)
+set_tests_properties(App.BalloonDataFromAFreshFolder PROPERTIES FIXTURES_SETUP balloon-fresh)
 add_test(NAME App.BalloonDataPlaysTheTutorialFirst
          COMMAND velk --headless --frames 300 --content-dir ${PROJECT_SOURCE_DIR}/content
                  --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-balloon)
-set_tests_properties(App.BalloonDataPlaysTheTutorialFirst PROPERTIES FIXTURES_SETUP balloon-data)
+set_tests_properties(App.BalloonDataPlaysTheTutorialFirst PROPERTIES FIXTURES_SETUP balloon-data FIXTURES_REQUIRED balloon-fresh)
 add_test(NAME App.ScriptedBalloonLiftsACarAndTheTowRopeBreaks
          COMMAND velk --headless --script ${PROJECT_SOURCE_DIR}/tests/scripts/BalloonLiftsACarAndTheTowRopeBreaks.script
                  --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-balloon)
@@ -30,10 +34,14 @@ set_tests_properties(App.ScriptedBalloonLiftsACarAndTheTowRopeBreaks PROPERTIES
 # Each ability once, with its effect: a kicked car flies off, a roped gangster falls, the drone fires beside the
 # player, a balloon lifts a gangster and a fall ends in the ground slam. Played in the mission of the global game,
 # after the tutorial.
+# From a fresh data folder each time: every run spends a balloon of the first-run ammunition.
+add_test(NAME App.AbilitiesDataFromAFreshFolder
+         COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_CURRENT_BINARY_DIR}/test-data-abilities)
+set_tests_properties(App.AbilitiesDataFromAFreshFolder PROPERTIES FIXTURES_SETUP abilities-fresh)
 add_test(NAME App.AbilitiesDataPlaysTheTutorialFirst
          COMMAND velk --headless --frames 300 --content-dir ${PROJECT_SOURCE_DIR}/content
                  --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-abilities)
-set_tests_properties(App.AbilitiesDataPlaysTheTutorialFirst PROPERTIES FIXTURES_SETUP abilities-data)
+set_tests_properties(App.AbilitiesDataPlaysTheTutorialFirst PROPERTIES FIXTURES_SETUP abilities-data FIXTURES_REQUIRED abilities-fresh)
 add_test(NAME App.ScriptedAbilitiesAtTheGang
          COMMAND velk --headless --script ${PROJECT_SOURCE_DIR}/tests/scripts/AbilitiesAtTheGang.script
                  --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-abilities)
