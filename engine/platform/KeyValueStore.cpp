@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/SqliteMemory.h"
 
 #include <sqlite3.h>
 
@@ -117,6 +118,7 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
 } // namespace
 
 std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& file) {
+    detail::InstallSqliteMemory(); // before SQLite's first use in the process
     // A damaged store (not a database at all, or pages that fail the integrity check) would stop every start or
     // lose writes on every run. It is kept aside under its own name, and a fresh store takes its place with
     // every value that could still be read from it, so that the player keeps what the damage spared.
