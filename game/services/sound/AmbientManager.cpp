@@ -6,6 +6,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
+#include <mutex>
+
 ENGINE_REFLECT(Zumbra::Velk::Global::Ambient::BoundSound, "Zumbra.Velk.Global.Ambient.BoundSound")
 {
     ENGINE_FIELD(SoundString);
@@ -45,6 +47,29 @@ namespace Zumbra::Velk::Global::Ambient {
 
 using Common::EventController::EventContextType;
 
+// One manager's hand-over to the worker: the inputs of the search, filled on the main thread, and the worker's
+// answer, read back on the main thread. Both queued tasks carry only the slot and its generation, so queueing
+// them builds nothing on the heap. A slot outlives its manager (a task may still hold it): it goes to a free
+// list with its generation moved on, and tasks of the old manager find that and do nothing.
+struct AmbientManager::SearchSlot {
+    std::mutex mutex;
+    AmbientManager* owner = nullptr;
+    std::uint64_t generation = 0;
+    std::shared_ptr<const Lists> lists;
+    engine::Vector3 position;
+    std::string current;
+    std::string chosen;
+    bool searchQueued = false;
+    bool changeQueued = false;
+    SearchSlot* nextFree = nullptr;
+};
+
+namespace {
+std::mutex gFreeSlotsMutex;
+AmbientManager::SearchSlot* gFreeSlots = nullptr;
+} // namespace
+
+
 void AmbientManager::PostResolved()
 {
     if (loadSceneManager != nullptr) {
@@ -66,6 +91,12 @@ void AmbientManager::OnSceneLoad(const Scenes::SceneEventParametrs& e)
     lists = std::move(fresh);
     ++listsVersion_;
     locationLoaded = true;
+    if (slot_ != nullptr) {
+        // A scene unload drops queued tasks: a search or change dropped so must not hold back the next ones.
+        const std::lock_guard lock(slot_->mutex);
+        slot_->searchQueued = false;
+        slot_->changeQueued = false;
+    }
 }
 
 void AmbientManager::OnUpdate()
@@ -81,14 +112,31 @@ void AmbientManager::OnUpdate()
     updateTimer = ambientUpdateTime;
 }
 
-std::optional<std::string> AmbientManager::ChooseSound(const std::vector<BoundSound>& boxes,
-                                                       const std::vector<PointSound>& points,
-                                                       const engine::Vector3& p)
+AmbientManager::~AmbientManager()
+{
+    if (slot_ == nullptr) {
+        return;
+    }
+    {
+        const std::lock_guard lock(slot_->mutex);
+        slot_->owner = nullptr;
+        ++slot_->generation;
+        slot_->lists.reset();
+        slot_->searchQueued = false;
+        slot_->changeQueued = false;
+    }
+    const std::lock_guard lock(gFreeSlotsMutex);
+    slot_->nextFree = gFreeSlots;
+    gFreeSlots = slot_;
+}
+
+const std::string* AmbientManager::FindSound(const std::vector<BoundSound>& boxes, const std::vector<PointSound>& points,
+                                             const engine::Vector3& p)
 {
     for (const BoundSound& box : boxes) {
         if (box.Min.x < p.x && p.x < box.Max.x && box.Min.y < p.y && p.y < box.Max.y && box.Min.z < p.z &&
             p.z < box.Max.z) {
-            return box.SoundString;
+            return &box.SoundString;
         }
     }
     const PointSound* nearest = nullptr;
@@ -101,10 +149,18 @@ std::optional<std::string> AmbientManager::ChooseSound(const std::vector<BoundSo
             best = distance;
         }
     }
-    if (nearest == nullptr) {
+    return nearest != nullptr ? &nearest->SoundString : nullptr;
+}
+
+std::optional<std::string> AmbientManager::ChooseSound(const std::vector<BoundSound>& boxes,
+                                                       const std::vector<PointSound>& points,
+                                                       const engine::Vector3& p)
+{
+    const std::string* sound = FindSound(boxes, points, p);
+    if (sound == nullptr) {
         return std::nullopt;
     }
-    return nearest->SoundString;
+    return *sound;
 }
 
 void AmbientManager::Choose()
@@ -119,34 +175,81 @@ void AmbientManager::Choose()
     handedPosition_ = p;
     handedListsVersion_ = listsVersion_;
     handedChangeAttempts_ = changeAttempts_;
-    // The worker reads only copies: the lists are shared read-only and the current sound is a snapshot.
-    std::shared_ptr<const Lists> snapshot = lists;
-    const engine::Vector3 position = updPlayerPosition;
-    const std::string current = curAmbientString;
-    MainThread::IMainThreadExecutor* executor = mainThreadExecutor;
-    std::weak_ptr<bool> life = alive;
-    auto search = [this, snapshot, position, current, executor, life](ExternalThreadExecuter::ExecuteInfo&) {
-        const std::optional<std::string> sound = ChooseSound(snapshot->boxes, snapshot->points, position);
-        if (!sound.has_value() || *sound == current) {
+    if (slot_ == nullptr) {
+        {
+            const std::lock_guard lock(gFreeSlotsMutex);
+            if (gFreeSlots != nullptr) {
+                slot_ = gFreeSlots;
+                gFreeSlots = gFreeSlots->nextFree;
+            }
+        }
+        if (slot_ == nullptr) {
+            slot_ = new SearchSlot;
+            slot_->current.reserve(64);
+            slot_->chosen.reserve(64);
+        }
+        const std::lock_guard lock(slot_->mutex);
+        slot_->owner = this;
+    }
+    // The worker reads only copies: the lists are shared read-only, the position and the current sound are
+    // copied into the slot. A search still queued reads these newest inputs instead of a second one queued.
+    std::uint64_t generation = 0;
+    {
+        const std::lock_guard lock(slot_->mutex);
+        slot_->lists = lists;
+        slot_->position = p;
+        slot_->current.assign(curAmbientString);
+        if (slot_->searchQueued) {
             return;
         }
-        auto change = [this, life, chosen = *sound] {
-            if (auto a = life.lock(); a && *a) {
-                ChangeAmbient(chosen);
-            }
-        };
-        if (executor != nullptr) {
-            executor->Run(change, EventContextType::Scene);
-        } else {
-            change();
-        }
-    };
+        slot_->searchQueued = true;
+        generation = slot_->generation;
+    }
+    SearchSlot* slot = slot_;
+    auto search = [slot, generation](ExternalThreadExecuter::ExecuteInfo&) { RunSearch(*slot, generation); };
     if (externalThreadExecuter != nullptr) {
         externalThreadExecuter->Run(search, EventContextType::Scene);
     } else {
-        ExternalThreadExecuter::ExecuteInfo info;
-        search(info);
+        RunSearch(*slot, generation);
     }
+}
+
+void AmbientManager::RunSearch(SearchSlot& slot, std::uint64_t generation)
+{
+    MainThread::IMainThreadExecutor* executor = nullptr;
+    {
+        const std::lock_guard lock(slot.mutex);
+        if (slot.generation != generation || slot.owner == nullptr || !slot.lists) {
+            return;
+        }
+        slot.searchQueued = false;
+        const std::string* sound = FindSound(slot.lists->boxes, slot.lists->points, slot.position);
+        if (sound == nullptr || *sound == slot.current) {
+            return;
+        }
+        slot.chosen.assign(*sound);
+        if (slot.changeQueued) {
+            return; // the queued change applies the newest choice
+        }
+        slot.changeQueued = true;
+        executor = slot.owner->mainThreadExecutor;
+    }
+    if (executor != nullptr) {
+        SearchSlot* s = &slot;
+        executor->Run([s, generation] { ApplyChange(*s, generation); }, EventContextType::Scene);
+    } else {
+        ApplyChange(slot, generation);
+    }
+}
+
+void AmbientManager::ApplyChange(SearchSlot& slot, std::uint64_t generation)
+{
+    const std::lock_guard lock(slot.mutex);
+    if (slot.generation != generation || slot.owner == nullptr) {
+        return;
+    }
+    slot.changeQueued = false;
+    slot.owner->ChangeAmbient(slot.chosen);
 }
 
 engine::Vector3 AmbientManager::ListeningPosition() const

@@ -64,6 +64,8 @@ public:
 
     AmbientManager() = default;
     AmbientManager(const AmbientManager& other) : engine::Component(other) {}
+    AmbientManager& operator=(const AmbientManager&) = delete;
+    ~AmbientManager() override;
 
     Sound::ISoundManager* soundManager = nullptr;
     Common::Database::IDatabaseManager* databaseManager = nullptr;
@@ -84,6 +86,9 @@ public:
     static std::optional<std::string> ChooseSound(const std::vector<BoundSound>& boxes,
                                                   const std::vector<PointSound>& points, const engine::Vector3& position);
 
+    /// The hand-over between one manager and the worker (defined with the manager's code).
+    struct SearchSlot;
+
     int CurrentAmbientId() const { return curAmbientID; }
     const std::string& CurrentAmbient() const { return curAmbientString; }
 
@@ -92,6 +97,10 @@ private:
         std::vector<BoundSound> boxes;
         std::vector<PointSound> points;
     };
+    static const std::string* FindSound(const std::vector<BoundSound>& boxes, const std::vector<PointSound>& points,
+                                        const engine::Vector3& position);
+    static void RunSearch(SearchSlot& slot, std::uint64_t generation);
+    static void ApplyChange(SearchSlot& slot, std::uint64_t generation);
     void OnSceneLoad(const Scenes::SceneEventParametrs& e);
     void Choose();
     void ChangeAmbient(const std::string& sound);
@@ -112,10 +121,8 @@ private:
     std::uint64_t handedChangeAttempts_ = 0;
     bool handedOver_ = false;
     Common::EventController::ListenerLifetime lifetime;
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-
-public:
-    ~AmbientManager() override { *alive = false; }
+    // What the worker reads and answers through; taken at the first choice (see SearchSlot).
+    SearchSlot* slot_ = nullptr;
 };
 
 } // namespace Zumbra::Velk::Global::Ambient

@@ -46,6 +46,25 @@ struct CountingWorker final : Zumbra::Velk::Global::ExternalThreadExecuter::IExt
     }
 };
 
+// Keeps the searches handed to it until the test runs them, as a busy worker would.
+struct HoldingWorker final : Zumbra::Velk::Global::ExternalThreadExecuter::IExternalThreadExecuter {
+    std::vector<std::function<void(Zumbra::Velk::Global::ExternalThreadExecuter::ExecuteInfo&)>> held;
+    void Run(std::function<void(Zumbra::Velk::Global::ExternalThreadExecuter::ExecuteInfo&)> action,
+             Zumbra::Velk::Common::EventController::EventContextType) override
+    {
+        held.push_back(std::move(action));
+    }
+    void RunAll()
+    {
+        Zumbra::Velk::Global::ExternalThreadExecuter::ExecuteInfo info;
+        auto tasks = std::move(held);
+        held.clear();
+        for (auto& task : tasks) {
+            task(info);
+        }
+    }
+};
+
 struct AmbientWorld {
     engine::Engine engine;
     FakePreferences prefs;
@@ -169,6 +188,35 @@ TEST(AmbientManager, AChoiceWithNothingNewIsNotHandedOverAgain)
     w.Frames(16);
     EXPECT_EQ(worker.handed, 5) << "the failed start is tried again from the same spot";
     EXPECT_EQ(w.ambient.CurrentAmbient(), "Park");
+}
+
+// A search that waits on a busy worker takes the newest position when it runs, a second choice meanwhile queues
+// nothing more, and a search still held when its manager is gone does nothing when it finally runs.
+TEST(AmbientManager, ASearchWaitingOnTheWorkerReadsTheNewestInputsAndOutlivesItsManagerHarmlessly)
+{
+    HoldingWorker worker;
+    {
+        AmbientWorld w;
+        w.ambient.externalThreadExecuter = &worker;
+        w.scenes.Raise<Zumbra::Velk::Global::Scenes::LoadSceneEvent>(Scenes::SceneType::Location);
+        w.Frames(1);
+        ASSERT_EQ(worker.held.size(), 1u);
+        w.player = {90, 0, 0};
+        w.Frames(17); // the next choice, 4 s later
+        EXPECT_EQ(worker.held.size(), 1u) << "the queued search takes the new position instead";
+        worker.RunAll();
+        EXPECT_EQ(w.ambient.CurrentAmbient(), "Sea") << "searched from where the player stands now, not (1, 1, 1)";
+
+        w.player = {-90, 0, 0};
+        w.Frames(17); // the next choice, 4 s later
+        ASSERT_EQ(worker.held.size(), 1u);
+    }
+    worker.RunAll(); // its manager is gone: nothing to change, nothing touched
+
+    AmbientWorld next; // a new manager takes the freed hand-over and chooses as usual
+    next.scenes.Raise<Zumbra::Velk::Global::Scenes::LoadSceneEvent>(Scenes::SceneType::Location);
+    next.Frames(1);
+    EXPECT_EQ(next.ambient.CurrentAmbient(), "Park");
 }
 
 } // namespace
