@@ -1,6 +1,7 @@
 #pragma once
 
-#include <deque>
+#include "game/framework/threads/RingQueue.h"
+
 #include <mutex>
 #include <stdexcept>
 #include <type_traits>
@@ -61,7 +62,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::deque<T> queue_;
+    RingQueue<T> queue_;
 };
 
 } // namespace Zumbra

@@ -119,21 +119,33 @@ void ExternalThreadExecuter::Run(std::function<void(ExecuteInfo&)> action, Event
     const std::lock_guard lock(lockObject);
     tasks.Enqueue(RunTask{std::move(action), contextType});
     if (!workerRunning_) {
-        if (externalThread.joinable()) {
-            externalThread.join(); // the previous worker has already decided to end
+        if (threadJoinable_) {
+            pthread_join(externalThread, nullptr); // the previous worker has already decided to end
+            threadJoinable_ = false;
         }
+        if (const int error = pthread_create(&externalThread, nullptr, &ExternalThreadExecuter::WorkerEntry, this);
+            error != 0) {
+            engine::Log::Error("ExternalThreadExecutor: cannot start the worker thread (error " + std::to_string(error) +
+                               "); the task waits for the next start");
+            return;
+        }
+        threadJoinable_ = true;
         workerRunning_ = true;
         ++workersStarted_;
-        externalThread = std::thread([this] {
-            try {
-                WorkerLoop();
-            } catch (const std::exception& error) {
-                Report(error.what());
-                const std::lock_guard end(lockObject);
-                workerRunning_ = false;
-            }
-        });
     }
+}
+
+void* ExternalThreadExecuter::WorkerEntry(void* self)
+{
+    auto* executer = static_cast<ExternalThreadExecuter*>(self);
+    try {
+        executer->WorkerLoop();
+    } catch (const std::exception& error) {
+        executer->Report(error.what());
+        const std::lock_guard end(executer->lockObject);
+        executer->workerRunning_ = false;
+    }
+    return nullptr;
 }
 
 void ExternalThreadExecuter::WorkerLoop()
@@ -196,13 +208,16 @@ void ExternalThreadExecuter::StopAll() { tasks.Clear(); }
 
 void ExternalThreadExecuter::WaitIdle()
 {
-    std::thread finished;
+    pthread_t finished{};
+    bool joinable = false;
     {
         const std::lock_guard lock(lockObject);
-        finished = std::move(externalThread);
+        finished = externalThread;
+        joinable = threadJoinable_;
+        threadJoinable_ = false;
     }
-    if (finished.joinable()) {
-        finished.join();
+    if (joinable) {
+        pthread_join(finished, nullptr);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "game/framework/threads/BlockingQueue.h"
+#include "game/framework/threads/RingQueue.h"
 #include "game/framework/container/Corvane.h"
 #include "game/framework/events/EventCore.h"
 #include "game/services/scenes/ILoadSceneManager.h"
@@ -12,6 +13,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <pthread.h>
 
 namespace Zumbra::Velk::Global::MainThread {
 
@@ -48,8 +51,8 @@ public:
 
 private:
     friend struct MainThreadExecutorAccess;
-    std::deque<std::function<void()>> globalRunnables;
-    std::deque<std::function<void()>> sceneRunnables;
+    RingQueue<std::function<void()>> globalRunnables;
+    RingQueue<std::function<void()>> sceneRunnables;
     bool isResolved = false;
     Scenes::ILoadSceneManager* loadSceneManager = nullptr;
     mutable std::mutex lock_;
@@ -109,11 +112,15 @@ public:
     void OnDestroy() override;
 
 private:
+    static void* WorkerEntry(void* self);
     void WorkerLoop();
     void Report(const std::string& message);
 
     BlockingQueue<RunTask> tasks;
-    std::thread externalThread;
+    // Started with the platform's thread call: std::thread puts a start record on the heap at every start,
+    // and the worker starts again after each idle spell (the ambience hands over a search every 4 s).
+    pthread_t externalThread{};
+    bool threadJoinable_ = false;
     bool workerRunning_ = false;
     int workersStarted_ = 0;
     mutable std::mutex lockObject;
