@@ -4,8 +4,10 @@
 // breakdown by subsystem (each component type's callbacks and each engine pass, timed by the engine's frame
 // profiler over a second run of frames).
 //   LivingCityBench [--frames N] [--settle SECONDS] [--population K] [--content-dir DIR] [--data-dir DIR]
-// --population K multiplies the moving traffic's and the pedestrians' limits by K (1 by default); the printed cost of the
-// subsystems they drive (NPCs, traffic, physics, animation) at K = 4 is set against the same at K = 1.
+// --population K multiplies the moving traffic's and the pedestrians' limits by K (1 by default; fractions too); the
+// printed cost of the subsystems they drive (NPCs, traffic, physics, animation) at 4 x one K is set against the same
+// at that K. The traffic's spawn cycle (one car at most per cycle) keeps about 35 cars in the active sectors however
+// high the limit, so the 4 x growth is read between K = 0.25 and K = 1.
 // Targets: median <= 2 ms, 99th percentile <= 4 ms, no allocations, peak <= 300 MB, boot <= 2 s.
 // VELK_ALLOC_TRACE=1 prints the call stacks the counted allocations came from (resolve with addr2line).
 
@@ -27,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -206,7 +209,7 @@ int main(int argc, char** argv)
     std::vector<std::string_view> args(argv + 1, argv + argc);
     int frames = 1000;
     double settle = 30.0;
-    int population = 1;
+    double population = 1.0;
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
         const std::string_view value = args[i + 1];
         if (args[i] == "--frames") {
@@ -214,11 +217,12 @@ int main(int argc, char** argv)
         } else if (args[i] == "--settle") {
             settle = std::strtod(std::string(value).c_str(), nullptr);
         } else if (args[i] == "--population") {
-            std::from_chars(value.data(), value.data() + value.size(), population);
+            population = std::strtod(std::string(value).c_str(), nullptr);
         }
     }
     frames = std::max(frames, 10);
-    population = std::clamp(population, 1, 16);
+    population = std::clamp(population, 0.05, 16.0);
+    const auto scaled = [population](int limit) { return std::max(1, static_cast<int>(std::lround(limit * population))); };
     gTrace = std::getenv("VELK_ALLOC_TRACE") != nullptr;
     if (!engine::Application::ApplyCommandLine(args)) {
         return 2;
@@ -262,11 +266,11 @@ int main(int argc, char** argv)
     // The moving cars only: a parked car spawned takes the cycle's turn from a moving one, so more parking places
     // than the active sectors hold would starve the moving traffic.
     if (traffic != nullptr) {
-        traffic->maxMovedCarCount *= population;
+        traffic->maxMovedCarCount = scaled(traffic->maxMovedCarCount);
     }
     if (pedestrians != nullptr) {
-        pedestrians->maxPedestrianCount *= population;
-        pedestrians->maxGuardsCount *= population;
+        pedestrians->maxPedestrianCount = scaled(pedestrians->maxPedestrianCount);
+        pedestrians->maxGuardsCount = scaled(pedestrians->maxGuardsCount);
     }
 
     auto* channels = Zumbra::Corvane::Core::FindOptionalBean<Zumbra::Velk::Common::Input::IInputManager>(context);
@@ -340,7 +344,7 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < std::min<std::size_t>(types.size(), 15); ++i) {
         std::printf("  %8.4f  %s\n", types[i].first, types[i].second.c_str());
     }
-    std::printf("population x%d: %d cars moving, %d parked, %d walkers, %d guards; NPCs + traffic + physics + "
+    std::printf("population x%.2f: %d cars moving, %d parked, %d walkers, %d guards; NPCs + traffic + physics + "
                 "animation %.4f ms a frame\n",
                 population, traffic != nullptr ? traffic->GetCountMoveCar() : 0,
                 traffic != nullptr ? traffic->GetCountParkingCar() : 0,
