@@ -12,6 +12,9 @@ namespace Zumbra {
 template <class T>
 class RingQueue {
 public:
+    /// Room for a few values from the start (as a deque has), so a queue's first use in play allocates nothing.
+    RingQueue() : slots_(kFirstRoom) {}
+
     bool empty() const { return count_ == 0; }
     std::size_t size() const { return count_; }
     T& front() { return slots_[head_]; }
@@ -40,9 +43,11 @@ public:
     }
 
 private:
+    static constexpr std::size_t kFirstRoom = 16;
+
     void Grow()
     {
-        std::vector<T> grown(slots_.empty() ? 16 : slots_.size() * 2);
+        std::vector<T> grown(slots_.empty() ? kFirstRoom : slots_.size() * 2);
         for (std::size_t i = 0; i < count_; ++i) {
             grown[i] = std::move(slots_[(head_ + i) % slots_.size()]);
         }
