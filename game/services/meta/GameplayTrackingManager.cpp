@@ -349,9 +349,11 @@ void GameplayTrackingManager::StoreDataToPrefs()
     preferenceManager->SaveValue<int>("TotalPlayTime", totalPlayTime);
     // Before tracking starts the actor times were never loaded; writing them would wipe the stored ones.
     if (isTimeTrackerInited) {
-        auto tracks = std::make_shared<ActorTracksValue>();
-        tracks->Items = actorTracks;
-        preferenceManager->SaveValue<std::shared_ptr<ActorTracksValue>>("ActorsTracks", tracks);
+        if (savedTracks_ == nullptr) {
+            savedTracks_ = std::make_shared<ActorTracksValue>();
+        }
+        savedTracks_->Items = actorTracks; // the map's nodes are reused
+        preferenceManager->SaveValue<std::shared_ptr<ActorTracksValue>>("ActorsTracks", savedTracks_);
     }
 }
 

@@ -205,6 +205,9 @@ private:
     float gameplayStartTimer = -1.0f;
     bool isTimeTrackerInited = false;
     std::map<std::string, int> actorTracks;
+    // The stored copy handed to the preferences at each save, refilled in place (the store clones what it
+    // writes), so the save every 20 s makes no new object or map.
+    std::shared_ptr<ActorTracksValue> savedTracks_;
     std::string currentActorTrack;
     std::string currentActorType;
     float oneSecondTimer = 1.0f;
