@@ -17,8 +17,17 @@
 
 namespace engine {
 
+class ICollisionHandler;
+class ITriggerHandler;
 class PhysicsWorld;
 class Rigidbody;
+
+/// A component that hears of a collider's contacts, with the handler interfaces it has (physics world internal).
+struct ColliderHandlerRef {
+    ICollisionHandler* collision = nullptr;
+    ITriggerHandler* trigger = nullptr;
+    Component* component = nullptr;
+};
 
 /// Kind of collider, for code that must tell them apart (mesh colliders answer ClosestPoint by
 /// their bounds).
@@ -122,8 +131,11 @@ private:
     // Pose relative to the body's centre-of-mass frame when it was last gathered.
     Vector3 childPosition_;
     Quaternion childRotation_;
-    // Whether its object or its body's object has collision / trigger handlers, as found in the
-    // world's delivery pass heardPass_ (0: never looked up).
+    // The handlers on its object and on its body's object, in delivery order, and what they were read off:
+    // each object's instance id, component count and components' instance ids (never reused). Kept across
+    // steps while those stay the same, checked in the world's delivery pass heardPass_ (0: never looked at).
+    mutable std::vector<ColliderHandlerRef> handlers_;
+    mutable std::vector<int> handlersReadOff_;
     mutable uint32_t heardPass_ = 0;
     mutable bool heardCollision_ = false;
     mutable bool heardTrigger_ = false;

@@ -166,24 +166,6 @@ struct PhysicsLayerFilter final : public btOverlapFilterCallback {
 };
 
 // Persistent state of two colliders that touch or overlap.
-struct PhysicsWorld::PairState {
-    Handle<Collider> a;
-    Handle<Collider> b;
-    uint64_t lastStep = 0;
-    bool trigger = false;
-};
-
-struct PhysicsWorld::RawContact {
-    uint64_t key = 0;
-    Collider* a = nullptr;
-    Collider* b = nullptr;
-    Vector3 point;
-    Vector3 normalOnA;  // from b towards a
-    float separation = 0.0f;
-    float impulse = 0.0f;
-    bool trigger = false;
-};
-
 enum class PhysicsEventKind : unsigned char { Enter, Stay, Exit };
 
 struct PhysicsWorld::PendingEvent {
@@ -193,8 +175,8 @@ struct PhysicsWorld::PendingEvent {
     Handle<Collider> b;
     uint32_t idA = 0;
     uint32_t idB = 0;
-    int contactsA = 0;  // index into eventContacts_ of a's view
-    int contactsB = 0;  // index of b's view
+    int contactsA = 0;  // index into contactPoints_ of a's view
+    int contactsB = 0;  // index of b's view (-1: nobody on b's side listens)
     int contactCount = 0;
     Vector3 impulseOnA;
     Vector3 velocityA;
@@ -224,10 +206,12 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     world_->setForceUpdateAllAabbs(false);
     world_->getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
     gContactAddedCallback = &MaterialCallback;
-    rawContacts_.reserve(256);
+    contactPoints_.reserve(512);
     contactRuns_.reserve(128);
+    runOrder_.reserve(128);
+    pairs_.reserve(128);
+    nextPairs_.reserve(128);
     events_.reserve(128);
-    eventContacts_.reserve(512);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -909,8 +893,8 @@ void PhysicsWorld::DropPairsOf(uint32_t colliderId) {
     if (colliderId == 0 || pairs_.empty()) {
         return;
     }
-    std::erase_if(pairs_, [colliderId](const auto& entry) {
-        const uint64_t key = entry.first;
+    std::erase_if(pairs_, [colliderId](const PairState& pair) {
+        const uint64_t key = pair.key;
         return static_cast<uint32_t>(key >> 32) == colliderId || static_cast<uint32_t>(key) == colliderId;
     });
 }
@@ -1137,11 +1121,17 @@ void PhysicsWorld::SyncMoves(bool afterStep) {
         const int count = object->ComponentCount();
         for (int i = 0; i < count; ++i) {
             Component* component = object->GetComponentAt(i);
-            if (auto* body = dynamic_cast<Rigidbody*>(component)) {
+            if (component == nullptr) {
+                continue;
+            }
+            const ComponentKind kind = KindOf(*component);
+            if (kind.body) {
+                auto* body = static_cast<Rigidbody*>(component);
                 if (body->world_ == this) {
                     SyncBody(*body, afterStep);
                 }
-            } else if (auto* collider = dynamic_cast<Collider*>(component)) {
+            } else if (kind.collider) {
+                auto* collider = static_cast<Collider*>(component);
                 if (collider->world_ == this) {
                     SyncCollider(*collider, afterStep);
                 }
@@ -1362,33 +1352,139 @@ void PhysicsWorld::RebuildStaticTree() {
     staticsSinceRebuild_ = 0;
 }
 
-bool PhysicsWorld::HasHandlers(const Collider& collider, bool trigger) {
-    // Asked for every contact pair; a collider touching many (the ground) is looked up once a pass.
-    if (collider.heardPass_ != deliveryPass_) {
-        collider.heardPass_ = deliveryPass_;
-        collider.heardCollision_ = false;
-        collider.heardTrigger_ = false;
-        const SceneObject* own = collider.GetSceneObject();
-        const SceneObject* bodyObject = collider.attached_ ? collider.attached_->GetSceneObject() : nullptr;
-        for (const SceneObject* object : {own, bodyObject == own ? nullptr : bodyObject}) {
-            if (object == nullptr) {
-                continue;
-            }
-            const HandlerSlot& slot = HandlersOf(*object);
-            collider.heardCollision_ = collider.heardCollision_ || slot.collisionEnd > slot.collisionBegin;
-            collider.heardTrigger_ = collider.heardTrigger_ || slot.triggerEnd > slot.triggerBegin;
+namespace {
+
+// Whether the object's components are the ones recorded at `at` (the object's instance id, then its component
+// count and their instance ids, or 0 alone for no object); moves `at` past them.
+bool SameComponents(const SceneObject* object, const std::vector<int>& record, size_t& at) {
+    if (at >= record.size() || record[at] != (object != nullptr ? object->InstanceId() : 0)) {
+        return false;
+    }
+    ++at;
+    if (object == nullptr) {
+        return true;
+    }
+    const auto components = detail::ComponentsOf(*object);
+    if (at >= record.size() || record[at] != static_cast<int>(components.size()) ||
+        record.size() - at - 1 < components.size()) {
+        return false;
+    }
+    ++at;
+    for (const auto& component : components) {
+        if (record[at++] != (component ? component->InstanceId() : 0)) {
+            return false;
         }
     }
+    return true;
+}
+
+void RecordComponents(const SceneObject* object, std::vector<int>& record) {
+    record.push_back(object != nullptr ? object->InstanceId() : 0);
+    if (object == nullptr) {
+        return;
+    }
+    const auto components = detail::ComponentsOf(*object);
+    record.push_back(static_cast<int>(components.size()));
+    for (const auto& component : components) {
+        record.push_back(component ? component->InstanceId() : 0);
+    }
+}
+
+}  // namespace
+
+const std::vector<ColliderHandlerRef>& PhysicsWorld::HandlersOf(const Collider& collider) {
+    // Looked at once a pass: destruction waits for the end of the frame, and components added by a
+    // callback are heard from the next step on.
+    if (collider.heardPass_ == deliveryPass_) {
+        return collider.handlers_;
+    }
+    collider.heardPass_ = deliveryPass_;
+    // Receivers: the collider's own object, and its body's object when that is another one.
+    const SceneObject* own = collider.GetSceneObject();
+    const SceneObject* bodyObject = collider.attached_ ? collider.attached_->GetSceneObject() : nullptr;
+    if (bodyObject == own) {
+        bodyObject = nullptr;
+    }
+    size_t at = 0;
+    bool same = SameComponents(own, collider.handlersReadOff_, at) &&
+                SameComponents(bodyObject, collider.handlersReadOff_, at) && at == collider.handlersReadOff_.size();
+    for (size_t h = 0; same && h < collider.handlers_.size(); ++h) {
+        same = !collider.handlers_[h].component->IsPendingDestroy();
+    }
+    if (same) {
+        return collider.handlers_;
+    }
+    collider.handlers_.clear();
+    collider.handlersReadOff_.clear();
+    collider.heardCollision_ = false;
+    collider.heardTrigger_ = false;
+    for (const SceneObject* object : {own, bodyObject}) {
+        RecordComponents(object, collider.handlersReadOff_);
+        if (object == nullptr) {
+            continue;
+        }
+        for (const auto& owned : detail::ComponentsOf(*object)) {
+            Component* component = owned.get();
+            if (component == nullptr) {
+                continue;
+            }
+            const ComponentKind kind = KindOf(*component);
+            if ((!kind.collision && !kind.trigger) || component->IsPendingDestroy()) {
+                continue;
+            }
+            ColliderHandlerRef ref;
+            ref.component = component;
+            if (kind.collision) {
+                ref.collision = HandlerOf<ICollisionHandler>(*component);
+                collider.heardCollision_ = true;
+            }
+            if (kind.trigger) {
+                ref.trigger = HandlerOf<ITriggerHandler>(*component);
+                collider.heardTrigger_ = true;
+            }
+            collider.handlers_.push_back(ref);
+        }
+    }
+    return collider.handlers_;
+}
+
+bool PhysicsWorld::HasHandlers(const Collider& collider, bool trigger) {
+    HandlersOf(collider);
     return trigger ? collider.heardTrigger_ : collider.heardCollision_;
 }
 
+void PhysicsWorld::AddContactRun(uint64_t key, Collider* a, Collider* b, bool trigger) {
+    const auto begin = static_cast<uint32_t>(contactPoints_.size());
+    runOrder_.emplace_back(key, static_cast<uint32_t>(contactRuns_.size()));
+    ContactRun& run = contactRuns_.emplace_back();
+    run.key = key;
+    run.a = a;
+    run.b = b;
+    run.begin = begin;
+    run.trigger = trigger;
+}
+
+void PhysicsWorld::AddContactPoint(const btManifoldPoint& point, bool flip) {
+    ContactRun& run = contactRuns_.back();
+    Vector3 normal = FromBt(point.m_normalWorldOnB);  // from Bullet's second object towards its first
+    if (flip) {
+        normal = -normal;
+    }
+    contactPoints_.push_back(ContactPoint{FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f),
+                                          normal, run.a, run.b, point.getDistance()});
+    run.impulseOnA += normal * point.getAppliedImpulse();
+    ++run.count;
+}
+
 void PhysicsWorld::GatherContacts() {
-    // One handler lookup per object for the whole gather-and-deliver pass.
     ++deliveryPass_;
-    collisionHandlers_.clear();
-    triggerHandlers_.clear();
-    rawContacts_.clear();
+    contactPoints_.clear();
     contactRuns_.clear();
+    runOrder_.clear();
+    // Touching, or struck this step: the solver can stop an impact while the surfaces are still a little apart.
+    auto counts = [this](const btManifoldPoint& point) {
+        return point.getDistance() <= contactOffset_ || point.getAppliedImpulse() > 0.0f;
+    };
     const int manifolds = dispatcher_->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
@@ -1401,35 +1497,53 @@ void PhysicsWorld::GatherContacts() {
         if (p0 == nullptr || p1 == nullptr) {
             continue;
         }
-        // Only pairs someone listens to are tracked; for single-shape objects that is known before
-        // looking at the points.
+        // Only pairs someone listens to are tracked. Every point of two single-shape objects belongs to
+        // the same pair, known before looking at the points.
         const bool single0 = p0->kind != PhysicsProxyKind::Body || (p0->solids && p0->solids->size() <= 1);
         const bool single1 = p1->kind != PhysicsProxyKind::Body || (p1->solids && p1->solids->size() <= 1);
+        if (single0 && single1) {
+            Collider* c0 = ResolveCollider(p0, -1);
+            Collider* c1 = ResolveCollider(p1, -1);
+            if (c0 == nullptr || c1 == nullptr || c0 == c1) {
+                continue;
+            }
+            const bool trigger = c0->isTrigger_ || c1->isTrigger_;
+            if (!HasHandlers(*c0, trigger) && !HasHandlers(*c1, trigger)) {
+                continue;
+            }
+            const bool flip = c0->id_ > c1->id_;
+            if (flip) {
+                std::swap(c0, c1);
+            }
+            const uint64_t key = (static_cast<uint64_t>(c0->id_) << 32) | c1->id_;
+            bool started = false;
+            for (int j = 0; j < count; ++j) {
+                const btManifoldPoint& point = manifold->getContactPoint(j);
+                if (!counts(point)) {
+                    continue;
+                }
+                if (!started) {
+                    started = true;
+                    AddContactRun(key, c0, c1, trigger);
+                }
+                AddContactPoint(point, flip);
+            }
+            continue;
+        }
+        // A compound body: each point names the child it touches.
         Collider* heard0 = nullptr;
         Collider* heard1 = nullptr;
         bool heard = false;
-        if (single0 && single1) {
-            heard0 = ResolveCollider(p0, -1);
-            heard1 = ResolveCollider(p1, -1);
-            if (heard0 == nullptr || heard1 == nullptr) {
-                continue;
-            }
-            const bool trigger = heard0->isTrigger_ || heard1->isTrigger_;
-            heard = HasHandlers(*heard0, trigger) || HasHandlers(*heard1, trigger);
-            if (!heard) {
-                continue;
-            }
-        }
+        bool inRun = false;
         for (int j = 0; j < count; ++j) {
             const btManifoldPoint& point = manifold->getContactPoint(j);
-            // Touching, or struck this step: the solver can stop an impact while the surfaces
-            // are still a little apart.
-            if (point.getDistance() > contactOffset_ && point.getAppliedImpulse() <= 0.0f) {
+            if (!counts(point)) {
                 continue;
             }
             Collider* c0 = ResolveCollider(p0, point.m_index0);
             Collider* c1 = ResolveCollider(p1, point.m_index1);
             if (c0 == nullptr || c1 == nullptr || c0 == c1) {
+                inRun = false;
                 continue;
             }
             if (c0 != heard0 || c1 != heard1) {
@@ -1437,37 +1551,23 @@ void PhysicsWorld::GatherContacts() {
                 heard1 = c1;
                 const bool trigger = c0->isTrigger_ || c1->isTrigger_;
                 heard = HasHandlers(*c0, trigger) || HasHandlers(*c1, trigger);
+                inRun = false;
             }
             if (!heard) {
                 continue;
             }
-            RawContact contact;
-            Vector3 normal = FromBt(point.m_normalWorldOnB);  // from c1 towards c0
-            if (c0->id_ > c1->id_) {
-                std::swap(c0, c1);
-                normal = -normal;
+            const bool flip = c0->id_ > c1->id_;
+            if (!inRun) {
+                inRun = true;
+                Collider* a = flip ? c1 : c0;
+                Collider* b = flip ? c0 : c1;
+                AddContactRun((static_cast<uint64_t>(a->id_) << 32) | b->id_, a, b, c0->isTrigger_ || c1->isTrigger_);
             }
-            contact.a = c0;
-            contact.b = c1;
-            contact.key = (static_cast<uint64_t>(c0->id_) << 32) | c1->id_;
-            contact.point = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f);
-            contact.normalOnA = normal;
-            contact.separation = point.getDistance();
-            contact.impulse = point.getAppliedImpulse();
-            contact.trigger = c0->isTrigger_ || c1->isTrigger_;
-            const auto index = static_cast<uint32_t>(rawContacts_.size());
-            if (contactRuns_.empty() || contactRuns_.back().key != contact.key ||
-                contactRuns_.back().begin + contactRuns_.back().count != index) {
-                contactRuns_.push_back({contact.key, index, 0});
-            }
-            ++contactRuns_.back().count;
-            rawContacts_.push_back(contact);
+            AddContactPoint(point, flip);
         }
     }
     // By pair, and within a pair in the order Bullet gave the points.
-    std::sort(contactRuns_.begin(), contactRuns_.end(), [](const ContactRun& x, const ContactRun& y) {
-        return x.key < y.key || (x.key == y.key && x.begin < y.begin);
-    });
+    std::sort(runOrder_.begin(), runOrder_.end());
 
     auto velocityOf = [](const Collider* c) {
         const Rigidbody* body = c->attached_;
@@ -1477,51 +1577,61 @@ void PhysicsWorld::GatherContacts() {
         return body->isKinematic_ ? FromBt(body->body_->getLinearVelocity()) : body->preStepVelocity_;
     };
 
+    // This step's pairs meet the last step's: new ones enter, the others stay, and those not met exit.
     events_.clear();
-    eventContacts_.clear();
-    for (size_t i = 0; i < contactRuns_.size();) {
-        size_t end = i;
-        uint32_t points = 0;
-        while (end < contactRuns_.size() && contactRuns_[end].key == contactRuns_[i].key) {
-            points += contactRuns_[end].count;
+    nextPairs_.clear();
+    exitedPairs_.clear();
+    size_t last = 0;
+    for (size_t i = 0; i < runOrder_.size();) {
+        const uint64_t key = runOrder_[i].first;
+        size_t end = i + 1;
+        while (end < runOrder_.size() && runOrder_[end].first == key) {
             ++end;
         }
-        const RawContact& first = rawContacts_[contactRuns_[i].begin];
-        auto found = pairs_.find(first.key);
+        while (last < pairs_.size() && pairs_[last].key < key) {
+            exitedPairs_.push_back(pairs_[last++]);
+        }
+        const ContactRun& first = contactRuns_[runOrder_[i].second];
         PendingEvent event;
-        if (found == pairs_.end()) {
-            auto state = std::make_unique<PairState>();
-            state->a = Handle<Collider>(first.a);
-            state->b = Handle<Collider>(first.b);
-            state->trigger = first.trigger;
-            state->lastStep = stepCount_;
-            pairs_.emplace(first.key, std::move(state));
-            event.kind = PhysicsEventKind::Enter;
-        } else {
-            found->second->lastStep = stepCount_;
+        if (last < pairs_.size() && pairs_[last].key == key) {
             event.kind = PhysicsEventKind::Stay;
+            nextPairs_.push_back(pairs_[last++]);
+        } else {
+            event.kind = PhysicsEventKind::Enter;
+            nextPairs_.push_back(PairState{key, Handle<Collider>(first.a), Handle<Collider>(first.b), first.trigger});
         }
         event.trigger = first.trigger;
-        event.a = Handle<Collider>(first.a);
-        event.b = Handle<Collider>(first.b);
+        event.a = nextPairs_.back().a;
+        event.b = nextPairs_.back().b;
         event.idA = first.a->id_;
         event.idB = first.b->id_;
         if (!first.trigger) {
-            event.contactCount = static_cast<int>(points);
-            event.contactsA = static_cast<int>(eventContacts_.size());
             Vector3 impulse;
-            for (size_t run = i; run < end; ++run) {
-                for (uint32_t k = contactRuns_[run].begin; k < contactRuns_[run].begin + contactRuns_[run].count; ++k) {
-                    const RawContact& c = rawContacts_[k];
-                    eventContacts_.push_back(ContactPoint{c.point, c.normalOnA, c.a, c.b, c.separation});
-                    impulse += c.normalOnA * c.impulse;
+            uint32_t points = 0;
+            for (size_t r = i; r < end; ++r) {
+                const ContactRun& run = contactRuns_[runOrder_[r].second];
+                impulse += run.impulseOnA;
+                points += run.count;
+            }
+            event.contactCount = static_cast<int>(points);
+            if (end == i + 1) {
+                event.contactsA = static_cast<int>(first.begin);  // one run: its points are a's view already
+            } else {
+                event.contactsA = static_cast<int>(contactPoints_.size());
+                for (size_t r = i; r < end; ++r) {
+                    const ContactRun& run = contactRuns_[runOrder_[r].second];
+                    for (uint32_t k = run.begin; k < run.begin + run.count; ++k) {
+                        const ContactPoint c = contactPoints_[k];
+                        contactPoints_.push_back(c);
+                    }
                 }
             }
-            event.contactsB = static_cast<int>(eventContacts_.size());
-            for (size_t run = i; run < end; ++run) {
-                for (uint32_t k = contactRuns_[run].begin; k < contactRuns_[run].begin + contactRuns_[run].count; ++k) {
-                    const RawContact& c = rawContacts_[k];
-                    eventContacts_.push_back(ContactPoint{c.point, -c.normalOnA, c.b, c.a, c.separation});
+            event.contactsB = -1;
+            if (HasHandlers(*first.b, false)) {
+                event.contactsB = static_cast<int>(contactPoints_.size());
+                for (uint32_t k = 0; k < points; ++k) {
+                    const ContactPoint c = contactPoints_[static_cast<size_t>(event.contactsA) + k];
+                    contactPoints_.push_back(ContactPoint{c.point, -c.normal, c.otherCollider, c.thisCollider, c.separation});
                 }
             }
             event.impulseOnA = impulse;
@@ -1531,25 +1641,22 @@ void PhysicsWorld::GatherContacts() {
         events_.push_back(event);
         i = end;
     }
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        if (it->second->lastStep == stepCount_) {
-            ++it;
-            continue;
-        }
+    exitedPairs_.insert(exitedPairs_.end(), pairs_.begin() + static_cast<std::ptrdiff_t>(last), pairs_.end());
+    std::swap(pairs_, nextPairs_);
+    for (const PairState& pair : exitedPairs_) {
         PendingEvent event;
         event.kind = PhysicsEventKind::Exit;
-        event.trigger = it->second->trigger;
-        event.a = it->second->a;
-        event.b = it->second->b;
+        event.trigger = pair.trigger;
+        event.a = pair.a;
+        event.b = pair.b;
         const Collider* exitA = event.a.Get();
         const Collider* exitB = event.b.Get();
         if ((exitA == nullptr || !HasHandlers(*exitA, event.trigger)) &&
             (exitB == nullptr || !HasHandlers(*exitB, event.trigger))) {
-            it = pairs_.erase(it);
             continue;
         }
-        event.idA = static_cast<uint32_t>(it->first >> 32);
-        event.idB = static_cast<uint32_t>(it->first);
+        event.idA = static_cast<uint32_t>(pair.key >> 32);
+        event.idB = static_cast<uint32_t>(pair.key);
         if (Collider* a = event.a.Get()) {
             event.velocityA = velocityOf(a);
         }
@@ -1557,65 +1664,20 @@ void PhysicsWorld::GatherContacts() {
             event.velocityB = velocityOf(b);
         }
         events_.push_back(event);
-        it = pairs_.erase(it);
     }
 }
 
-const PhysicsWorld::HandlerSlot& PhysicsWorld::HandlersOf(const SceneObject& object) {
-    constexpr size_t kSlots = 1024;  // power of two
-    constexpr int kProbes = 8;
-    if (handlerSlots_.size() != kSlots) {
-        handlerSlots_.assign(kSlots, HandlerSlot{});
-    }
-    const size_t hash = (reinterpret_cast<uintptr_t>(&object) >> 4) * 0x9E3779B97F4A7C15ull;
-    HandlerSlot* slot = &uncachedSlot_;
-    for (int probe = 0; probe < kProbes; ++probe) {
-        HandlerSlot& candidate = handlerSlots_[(hash + static_cast<size_t>(probe)) & (kSlots - 1)];
-        if (candidate.pass == deliveryPass_ && candidate.object == &object) {
-            return candidate;
-        }
-        if (candidate.pass != deliveryPass_) {
-            slot = &candidate;
-            break;
-        }
-    }
-    slot->object = &object;
-    slot->pass = deliveryPass_;
-    slot->collisionBegin = static_cast<uint32_t>(collisionHandlers_.size());
-    slot->triggerBegin = static_cast<uint32_t>(triggerHandlers_.size());
-    const int count = object.ComponentCount();
-    for (int i = 0; i < count; ++i) {
-        Component* component = object.GetComponentAt(i);
-        if (component == nullptr) {
-            continue;
-        }
-        const HandlerType kind = KindOf(*component);
-        if ((!kind.collision && !kind.trigger) || component->IsPendingDestroy()) {
-            continue;
-        }
-        if (kind.collision) {
-            collisionHandlers_.push_back({HandlerOf<ICollisionHandler>(*component), component});
-        }
-        if (kind.trigger) {
-            triggerHandlers_.push_back({HandlerOf<ITriggerHandler>(*component), component});
-        }
-    }
-    slot->collisionEnd = static_cast<uint32_t>(collisionHandlers_.size());
-    slot->triggerEnd = static_cast<uint32_t>(triggerHandlers_.size());
-    return *slot;
-}
-
-PhysicsWorld::HandlerType PhysicsWorld::KindOf(const Component& component) {
+PhysicsWorld::ComponentKind PhysicsWorld::KindOf(const Component& component) {
     constexpr size_t kSlots = 256;  // power of two; a game has far fewer component types
     constexpr int kProbes = 16;
-    if (handlerTypes_.size() != kSlots) {
-        handlerTypes_.assign(kSlots, HandlerType{});
+    if (componentKinds_.size() != kSlots) {
+        componentKinds_.assign(kSlots, ComponentKind{});
     }
     const std::type_info* type = &typeid(component);
     const size_t hash = static_cast<size_t>((reinterpret_cast<uintptr_t>(type) >> 3) * 0x9E3779B97F4A7C15ull >> 40);
-    HandlerType* empty = nullptr;
+    ComponentKind* empty = nullptr;
     for (int probe = 0; probe < kProbes; ++probe) {
-        HandlerType& slot = handlerTypes_[(hash + static_cast<size_t>(probe)) & (kSlots - 1)];
+        ComponentKind& slot = componentKinds_[(hash + static_cast<size_t>(probe)) & (kSlots - 1)];
         if (slot.type == type) {
             return slot;
         }
@@ -1624,8 +1686,10 @@ PhysicsWorld::HandlerType PhysicsWorld::KindOf(const Component& component) {
             break;
         }
     }
-    const HandlerType kind{type, dynamic_cast<const ICollisionHandler*>(&component) != nullptr,
-                           dynamic_cast<const ITriggerHandler*>(&component) != nullptr};
+    const ComponentKind kind{type, dynamic_cast<const ICollisionHandler*>(&component) != nullptr,
+                             dynamic_cast<const ITriggerHandler*>(&component) != nullptr,
+                             dynamic_cast<const Rigidbody*>(&component) != nullptr,
+                             dynamic_cast<const Collider*>(&component) != nullptr};
     if (empty != nullptr) {
         *empty = kind;
     }
@@ -1633,17 +1697,8 @@ PhysicsWorld::HandlerType PhysicsWorld::KindOf(const Component& component) {
 }
 
 void PhysicsWorld::DeliverEvents() {
-    // Handlers found for an object stay valid for the pass (started by GatherContacts): destruction
-    // waits for the end of the frame, and components added by a callback join at the next step.
-    // Receivers: the collider's own object, and its body's object when that is another one.
-    auto receivers = [](const Collider& c, SceneObject* out[2]) {
-        out[0] = c.GetSceneObject();
-        out[1] = nullptr;
-        if (c.attached_ != nullptr && c.attached_->GetSceneObject() != out[0]) {
-            out[1] = c.attached_->GetSceneObject();
-        }
-    };
-    // Delivery may run queries and enable or disable colliders; events_ is not touched by either.
+    // Delivery may run queries and enable or disable colliders; events_ and contactPoints_ are not touched by
+    // either, and each collider's handlers stay as they were looked at for the whole pass.
     for (size_t e = 0; e < events_.size(); ++e) {
         const PendingEvent event = events_[e];
         for (int side = 0; side < 2; ++side) {
@@ -1656,27 +1711,22 @@ void PhysicsWorld::DeliverEvents() {
                 (self->id_ != (side == 0 ? event.idA : event.idB) || other->id_ != (side == 0 ? event.idB : event.idA))) {
                 break;  // one of them left the world during an earlier callback
             }
-            SceneObject* objects[2];
-            receivers(*self, objects);
+            const std::vector<ColliderHandlerRef>& handlers = HandlersOf(*self);
             if (event.trigger) {
-                for (SceneObject* object : objects) {
-                    if (object == nullptr) {
+                for (size_t h = 0; h < handlers.size(); ++h) {
+                    const ColliderHandlerRef ref = handlers[h];
+                    if (ref.trigger == nullptr || !ref.component->IsActiveAndEnabled()) {
                         continue;
                     }
-                    const HandlerSlot slot = HandlersOf(*object);
-                    for (uint32_t h = slot.triggerBegin; h < slot.triggerEnd; ++h) {
-                        const TriggerHandlerRef& ref = triggerHandlers_[h];
-                        ITriggerHandler* handler = ref.handler;
-                        if (!ref.component->IsActiveAndEnabled()) {
-                            continue;
-                        }
-                        switch (event.kind) {
-                            case PhysicsEventKind::Enter: handler->OnTriggerEnter(*other); break;
-                            case PhysicsEventKind::Stay: handler->OnTriggerStay(*other); break;
-                            case PhysicsEventKind::Exit: handler->OnTriggerExit(*other); break;
-                        }
+                    switch (event.kind) {
+                        case PhysicsEventKind::Enter: ref.trigger->OnTriggerEnter(*other); break;
+                        case PhysicsEventKind::Stay: ref.trigger->OnTriggerStay(*other); break;
+                        case PhysicsEventKind::Exit: ref.trigger->OnTriggerExit(*other); break;
                     }
                 }
+                continue;
+            }
+            if (!self->heardCollision_) {
                 continue;
             }
             Collision collision;
@@ -1688,26 +1738,18 @@ void PhysicsWorld::DeliverEvents() {
             const Vector3 otherVelocity = side == 0 ? event.velocityB : event.velocityA;
             collision.relativeVelocity = otherVelocity - selfVelocity;
             collision.impulse = side == 0 ? event.impulseOnA : -event.impulseOnA;
-            collision.contactCount = event.contactCount;
-            collision.contacts = event.contactCount > 0
-                                     ? eventContacts_.data() + (side == 0 ? event.contactsA : event.contactsB)
-                                     : nullptr;
-            for (SceneObject* object : objects) {
-                if (object == nullptr) {
+            const int view = side == 0 ? event.contactsA : event.contactsB;
+            collision.contactCount = view >= 0 ? event.contactCount : 0;
+            collision.contacts = collision.contactCount > 0 ? contactPoints_.data() + view : nullptr;
+            for (size_t h = 0; h < handlers.size(); ++h) {
+                const ColliderHandlerRef ref = handlers[h];
+                if (ref.collision == nullptr || !ref.component->IsActiveAndEnabled()) {
                     continue;
                 }
-                const HandlerSlot slot = HandlersOf(*object);
-                for (uint32_t h = slot.collisionBegin; h < slot.collisionEnd; ++h) {
-                    const CollisionHandlerRef& ref = collisionHandlers_[h];
-                    ICollisionHandler* handler = ref.handler;
-                    if (!ref.component->IsActiveAndEnabled()) {
-                        continue;
-                    }
-                    switch (event.kind) {
-                        case PhysicsEventKind::Enter: handler->OnCollisionEnter(collision); break;
-                        case PhysicsEventKind::Stay: handler->OnCollisionStay(collision); break;
-                        case PhysicsEventKind::Exit: handler->OnCollisionExit(collision); break;
-                    }
+                switch (event.kind) {
+                    case PhysicsEventKind::Enter: ref.collision->OnCollisionEnter(collision); break;
+                    case PhysicsEventKind::Stay: ref.collision->OnCollisionStay(collision); break;
+                    case PhysicsEventKind::Exit: ref.collision->OnCollisionExit(collision); break;
                 }
             }
         }

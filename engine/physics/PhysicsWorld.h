@@ -5,7 +5,6 @@
 #include <memory>
 #include <span>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/EngineSubsystem.h"
@@ -25,6 +24,7 @@ struct btOverlapFilterCallback;
 class btCollisionObject;
 class btCollisionShape;
 class btTransform;
+class btManifoldPoint;
 
 namespace engine {
 
@@ -36,6 +36,7 @@ class Rigidbody;
 class SceneObject;
 class Transform;
 struct PhysicsProxy;
+struct ColliderHandlerRef;
 
 /// Settings of a physics world.
 struct PhysicsSettings {
@@ -194,8 +195,12 @@ public:
     btDiscreteDynamicsWorld& BulletWorld() { return *world_; }
 
 private:
-    struct PairState;
-    struct RawContact;
+    struct PairState {
+        uint64_t key = 0;
+        Handle<Collider> a;
+        Handle<Collider> b;
+        bool trigger = false;
+    };
     struct PendingEvent;
     class QueryRunner;
 
@@ -289,7 +294,6 @@ private:
     std::vector<Rigidbody*> awakeKinematics_;
     std::vector<Rigidbody*> joinedBodies_;
     std::vector<Rigidbody*> interpolatedBodies_;
-    std::vector<Component*> componentScratch_;
     // Joints with a break force, and those that broke in this step with the force that broke them.
     struct BrokenJoint {
         Handle<Joint> joint;
@@ -303,51 +307,44 @@ private:
     bool simulating_ = false;
     bool refreshing_ = false;
 
-    std::unordered_map<uint64_t, std::unique_ptr<PairState>> pairs_;
-    std::vector<RawContact> rawContacts_;
-    // Runs of consecutive contacts of one pair (a manifold's points), sorted by pair instead of the points.
+    // The touching pairs of the last step, sorted by key, and this step's as they are found; a step's
+    // pairs meet the last step's in one pass over both (enter, stay, exit).
+    std::vector<PairState> pairs_;
+    std::vector<PairState> nextPairs_;
+    std::vector<PairState> exitedPairs_;
+    // Runs of consecutive contact points of one pair (a manifold's points), sorted by pair instead of the points.
     struct ContactRun {
         uint64_t key = 0;
-        uint32_t begin = 0;
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        Vector3 impulseOnA;
+        uint32_t begin = 0;  // into contactPoints_, as a sees them
         uint32_t count = 0;
+        bool trigger = false;
     };
     std::vector<ContactRun> contactRuns_;
+    // (pair key, run index): sorting these orders the runs by pair, and within a pair as Bullet gave them.
+    std::vector<std::pair<uint64_t, uint32_t>> runOrder_;
+    // The points of every run as its first collider sees them, then the views events need besides.
+    std::vector<ContactPoint> contactPoints_;
     std::vector<PendingEvent> events_;
-    std::vector<ContactPoint> eventContacts_;
-    // Handlers of the objects met in one delivery pass, looked up once per object per pass.
-    struct HandlerSlot {
-        const SceneObject* object = nullptr;
-        uint32_t pass = 0;
-        uint32_t collisionBegin = 0;
-        uint32_t collisionEnd = 0;
-        uint32_t triggerBegin = 0;
-        uint32_t triggerEnd = 0;
-    };
-    const HandlerSlot& HandlersOf(const SceneObject& object);
-    // Whether a component's dynamic type is a collision or trigger handler, remembered per type so
-    // that the per-step scan of an object's components runs no dynamic_cast on the others.
-    struct HandlerType {
+    void AddContactRun(uint64_t key, Collider* a, Collider* b, bool trigger);
+    void AddContactPoint(const btManifoldPoint& point, bool flip);
+    /// The collision and trigger handlers that hear of a collider's contacts, looked at once a delivery pass.
+    const std::vector<ColliderHandlerRef>& HandlersOf(const Collider& collider);
+    // Whether a component's dynamic type is a collision or trigger handler, a body or a collider, remembered
+    // per type so that the per-step scans of an object's components run no dynamic_cast.
+    struct ComponentKind {
         const std::type_info* type = nullptr;
         bool collision = false;
         bool trigger = false;
+        bool body = false;
+        bool collider = false;
     };
-    HandlerType KindOf(const Component& component);
-    std::vector<HandlerType> handlerTypes_;
+    ComponentKind KindOf(const Component& component);
+    std::vector<ComponentKind> componentKinds_;
     bool HasHandlers(const Collider& collider, bool trigger);
-    std::vector<HandlerSlot> handlerSlots_;
-    HandlerSlot uncachedSlot_;
     uint32_t deliveryPass_ = 0;
-    // Each handler with its component, so that delivery asks the component whether it is enabled without a cast.
-    struct CollisionHandlerRef {
-        ICollisionHandler* handler = nullptr;
-        const Component* component = nullptr;
-    };
-    struct TriggerHandlerRef {
-        ITriggerHandler* handler = nullptr;
-        const Component* component = nullptr;
-    };
-    std::vector<CollisionHandlerRef> collisionHandlers_;
-    std::vector<TriggerHandlerRef> triggerHandlers_;
 };
 
 }  // namespace engine

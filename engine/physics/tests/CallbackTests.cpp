@@ -184,6 +184,61 @@ TEST_F(CallbackTest, CollisionsOfChildCollidersReachTheChildAndTheBody) {
     EXPECT_NEAR(root->GetTransform()->Position().y, 1.0f, 0.05f) << "the wheel holds the body up";
 }
 
+// Counts the stays it hears into a tally that outlives it.
+struct HeardStays {
+    int count = 0;
+};
+class StayCounter final : public Component, public ICollisionHandler {
+public:
+    void OnCollisionStay(const Collision& /*collision*/) override { ++heard->count; }
+    HeardStays* heard = nullptr;
+};
+class Inert final : public Component {};
+
+TEST_F(CallbackTest, HandlersAddedAndRemovedWhileTouchingAreHeardFromTheNextStep) {
+    // The ground listens all along, so the pairs stay known while the bodies' handlers come and go.
+    SceneObject* ground = PhysicsFixtures::Ground();
+    ground->AddComponent<Recorder>();
+    SceneObject* box = PhysicsFixtures::DynamicBox(FixtureBox{Vector3(-3, 0.5f, 0)});
+    Component* inert = box->AddComponent<Inert>();
+    // A body whose collider sits on a child: a handler on the body's object hears the child's contacts.
+    SceneObject* car = SceneObject::Create("Car");
+    car->GetTransform()->SetPosition(Vector3(3, 0.5f, 0));
+    SceneObject* hull = SceneObject::Create("Hull");
+    hull->GetTransform()->SetParent(car->GetTransform(), false);
+    hull->AddComponent<BoxCollider>(Vector3::One());
+    car->AddComponent<Rigidbody>();
+    Steps(150);
+    ASSERT_TRUE(box->GetComponent<Rigidbody>()->IsSleeping());
+    ASSERT_TRUE(car->GetComponent<Rigidbody>()->IsSleeping());
+
+    HeardStays onBox;
+    HeardStays onCar;
+    auto* boxCounter = box->AddComponent<StayCounter>();
+    boxCounter->heard = &onBox;
+    car->AddComponent<StayCounter>()->heard = &onCar;
+    Steps(1);
+    EXPECT_EQ(onBox.count, 1);
+    EXPECT_EQ(onCar.count, 1) << "the hull's contact reaches a handler added to the body's object";
+
+    // One component leaves at the end of a frame and another comes before the next step: as many
+    // components as before, and the newcomer is heard.
+    Destroy(inert);
+    Steps(1);
+    HeardStays onNewcomer;
+    box->AddComponent<StayCounter>()->heard = &onNewcomer;
+    Steps(1);
+    EXPECT_EQ(onBox.count, 3);
+    EXPECT_EQ(onNewcomer.count, 1);
+
+    // A handler destroyed is not heard from in the step before it goes, nor after.
+    Destroy(boxCounter);
+    Steps(2);
+    EXPECT_EQ(onBox.count, 3);
+    EXPECT_EQ(onNewcomer.count, 3);
+    EXPECT_EQ(onCar.count, 5);
+}
+
 TEST_F(CallbackTest, LayerCollisionMatrixLetsBodiesFallThrough) {
     PhysicsFixtures::Ground(0.0f, 200.0f, 3);
     SceneObject* ball = PhysicsFixtures::DynamicSphere(Vector3(0, 1, 0), 0.5f);
