@@ -2,6 +2,8 @@
 //   BM_CarsPhysics/N:  one physics step of N cars: each car's inputs and its physics (four wheel rays, springs,
 //                      tyres, engine, gearbox, steering, assists), not the simulation.
 //   BM_CarsStep/N:     the same plus the physics world's simulation of the step.
+//   BM_CarsPhysicsInterleaved: the cars' part at 20 and at 80 cars, a step of each in turn in one process, for
+//                      an 80/20 ratio that a busy machine does not tilt.
 // Each iteration is one step of 0.02 s; the cars keep driving from one iteration to the next. At the end the
 // report prints the cost per step at 20 cars against the 0.6 ms budget, the ratio of 80 cars to 20 (budget
 // 4.4), and the heap allocations counted inside the measured steps (there should be none).
@@ -23,10 +25,12 @@
 #include "game/vehicles/physics/VehicleParent.h"
 #include "game/world/FreeCamera.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -178,6 +182,56 @@ void BM_CarsStep(benchmark::State& state) { Run(state, true); }
 BENCHMARK(BM_CarsPhysics)->Arg(20)->Arg(80)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK(BM_CarsStep)->Arg(20)->Arg(80)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double g_interleavedRatio = 0.0;
+
+// The cars' part of a step at 20 and at 80 cars, in two cities side by side, one step of each in turn (the
+// first of the two alternating), so that the machine's load weighs on both alike; the ratio is that of the
+// medians of the thread's CPU time per step.
+void BM_CarsPhysicsInterleaved(benchmark::State& state)
+{
+    CityTraffic few(20);
+    CityTraffic many(80);
+    std::vector<double> fewSeconds;
+    std::vector<double> manySeconds;
+    fewSeconds.reserve(static_cast<std::size_t>(state.max_iterations));
+    manySeconds.reserve(static_cast<std::size_t>(state.max_iterations));
+    bool fewFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isFew = (turn == 0) == fewFirst;
+            CityTraffic& traffic = isFew ? few : many;
+            const double start = ThreadSeconds();
+            traffic.DriveCars();
+            (isFew ? fewSeconds : manySeconds).push_back(ThreadSeconds() - start);
+        }
+        fewFirst = !fewFirst;
+        state.PauseTiming();
+        few.world->Simulate(0.02f);
+        many.world->Simulate(0.02f);
+        state.ResumeTiming();
+    }
+    const double fewMedian = Median(fewSeconds);
+    const double manyMedian = Median(manySeconds);
+    g_interleavedRatio = fewMedian > 0.0 ? manyMedian / fewMedian : 0.0;
+    state.counters["ms_20"] = fewMedian * 1000.0;
+    state.counters["ms_80"] = manyMedian * 1000.0;
+    state.counters["ratio"] = g_interleavedRatio;
+}
+BENCHMARK(BM_CarsPhysicsInterleaved)->Unit(benchmark::kMillisecond)->Iterations(300);
+
 class BudgetReporter final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -200,6 +254,10 @@ public:
             }
             std::printf("%s: 20 cars %.3f ms per step (budget 0.6), 80 cars %.3f ms, 80/20 = %.2f (budget 4.4)\n", name,
                         at20->second / 1000.0, at80->second / 1000.0, at80->second / at20->second);
+        }
+        if (g_interleavedRatio > 0.0) {
+            std::printf("BM_CarsPhysicsInterleaved: 80/20 = %.2f (budget 4.4), medians of steps taken in turn\n",
+                        g_interleavedRatio);
         }
         std::printf("heap allocations inside the cars' steps: %ld\n", g_measuredAllocations);
     }

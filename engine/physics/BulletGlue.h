@@ -40,6 +40,9 @@ struct PhysicsProxy {
     Collider* collider = nullptr;   ///< Static and Trigger: the collider
     int filterLayer = 0;            ///< layer the broadphase pairs were last filtered with
     bool hasSolids = true;          ///< Body: false while the compound is empty
+    /// Body: the layers its solids stand on (or more), so that a query of other layers passes it by
+    /// without testing its shapes.
+    uint32_t solidLayers = ~0u;
     const std::vector<Collider*>* solids = nullptr;  ///< Body: its compound children in order
     const SceneObject* object = nullptr;  ///< Static and Trigger: the collider's object (layer at query time)
 };

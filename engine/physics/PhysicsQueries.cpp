@@ -398,7 +398,7 @@ static bool PreFilter(const PhysicsWorld& world, const btBroadphaseProxy* proxy,
         return false;
     }
     if (p->kind == PhysicsProxyKind::Body) {
-        return p->hasSolids;
+        return p->hasSolids && (p->solidLayers & filter.layerMask) != 0;
     }
     if (p->kind == PhysicsProxyKind::Trigger) {
         const bool hitTriggers = filter.triggers == QueryTriggerInteraction::Collide ||

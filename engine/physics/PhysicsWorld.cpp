@@ -175,8 +175,9 @@ struct PhysicsWorld::PendingEvent {
     Handle<Collider> b;
     uint32_t idA = 0;
     uint32_t idB = 0;
-    int contactsA = 0;  // index into contactPoints_ of a's view
-    int contactsB = 0;  // index of b's view (-1: nobody on b's side listens)
+    bool pooled = false;  // the views are in pairPoints_, not contactPoints_
+    int contactsA = 0;    // index into contactPoints_ of a's view
+    int contactsB = 0;    // index of b's view (-1: nobody on b's side listens)
     int contactCount = 0;
     Vector3 impulseOnA;
     Vector3 velocityA;
@@ -262,7 +263,12 @@ PhysicsWorld& PhysicsWorld::Install(Engine& engine, const PhysicsSettings& setti
     if (auto* world = engine.GetSubsystem<PhysicsWorld>()) {
         world->SetGravity(settings.gravity);
         world->queriesHitTriggers_ = settings.queriesHitTriggers;
-        world->contactOffset_ = settings.contactOffset;
+        if (world->contactOffset_ != settings.contactOffset) {
+            world->contactOffset_ = settings.contactOffset;
+            for (PairState& pair : world->pairs_) {
+                pair.resting = false;  // which points touch is judged afresh
+            }
+        }
         world->world_->getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
         world->SetCollisionMatrix(settings.collisionMatrix);
         return *world;
@@ -694,6 +700,10 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     }
     body.proxy_->hasSolids = !body.solids_.empty();
     body.proxy_->filterLayer = LayerOf(&body);
+    body.proxy_->solidLayers = 0;
+    for (const Collider* collider : body.solids_) {
+        body.proxy_->solidLayers |= LayerMask::Bit(LayerOf(collider));
+    }
     static btEmptyShape emptyShape;
     btCollisionShape* shape = &compound;
     if (body.solids_.empty()) {
@@ -893,9 +903,13 @@ void PhysicsWorld::DropPairsOf(uint32_t colliderId) {
     if (colliderId == 0 || pairs_.empty()) {
         return;
     }
-    std::erase_if(pairs_, [colliderId](const PairState& pair) {
+    std::erase_if(pairs_, [this, colliderId](PairState& pair) {
         const uint64_t key = pair.key;
-        return static_cast<uint32_t>(key >> 32) == colliderId || static_cast<uint32_t>(key) == colliderId;
+        const bool drop = static_cast<uint32_t>(key >> 32) == colliderId || static_cast<uint32_t>(key) == colliderId;
+        if (drop) {
+            FreeSlot(pair);
+        }
+        return drop;
     });
 }
 
@@ -1075,6 +1089,9 @@ void PhysicsWorld::SyncCollider(Collider& collider, bool afterStep) {
         ReaddObject(*collider.object_);
     }
     Rigidbody* body = collider.attached_;
+    if (collider.object_ == nullptr && body != nullptr && body->proxy_) {
+        body->proxy_->solidLayers |= LayerMask::Bit(LayerOf(&collider));  // a child gone to another layer
+    }
     if (afterStep && body != nullptr && body->writtenStep_ == stepCount_) {
         // It moved with the body the step moved: a compound child is in place already, a trigger
         // riding on the body follows it.
@@ -1392,12 +1409,13 @@ void RecordComponents(const SceneObject* object, std::vector<int>& record) {
 
 }  // namespace
 
-const std::vector<ColliderHandlerRef>& PhysicsWorld::HandlersOf(const Collider& collider) {
+inline const std::vector<ColliderHandlerRef>& PhysicsWorld::HandlersOf(const Collider& collider) {
     // Looked at once a pass: destruction waits for the end of the frame, and components added by a
     // callback are heard from the next step on.
-    if (collider.heardPass_ == deliveryPass_) {
-        return collider.handlers_;
-    }
+    return collider.heardPass_ == deliveryPass_ ? collider.handlers_ : LookAtHandlers(collider);
+}
+
+const std::vector<ColliderHandlerRef>& PhysicsWorld::LookAtHandlers(const Collider& collider) {
     collider.heardPass_ = deliveryPass_;
     // Receivers: the collider's own object, and its body's object when that is another one.
     const SceneObject* own = collider.GetSceneObject();
@@ -1453,15 +1471,68 @@ bool PhysicsWorld::HasHandlers(const Collider& collider, bool trigger) {
     return trigger ? collider.heardTrigger_ : collider.heardCollision_;
 }
 
-void PhysicsWorld::AddContactRun(uint64_t key, Collider* a, Collider* b, bool trigger) {
+PhysicsWorld::ContactRun& PhysicsWorld::AddContactRun(uint64_t key, Collider* a, Collider* b, bool trigger) {
     const auto begin = static_cast<uint32_t>(contactPoints_.size());
-    runOrder_.emplace_back(key, static_cast<uint32_t>(contactRuns_.size()));
     ContactRun& run = contactRuns_.emplace_back();
     run.key = key;
     run.a = a;
     run.b = b;
     run.begin = begin;
     run.trigger = trigger;
+    return run;
+}
+
+void PhysicsWorld::FreeSlot(PairState& pair) {
+    if (pair.slot != kNoSlot) {
+        freeSlots_.push_back(pair.slot);
+        pair.slot = kNoSlot;
+    }
+    pair.resting = false;
+}
+
+bool PhysicsWorld::ReadPairPoints(const ContactRun& run, PairState& pair, bool viewB) {
+    const btPersistentManifold& manifold = *run.manifold;
+    pair.points = 0;
+    pair.impulseOnA = Vector3::Zero();
+    pair.viewB = viewB;
+    pair.resting = run.resting;
+    if (run.trigger) {
+        FreeSlot(pair);
+        pair.resting = run.resting;
+    } else if (pair.slot == kNoSlot) {
+        if (freeSlots_.empty()) {
+            pair.slot = static_cast<uint32_t>(pairPoints_.size() / kSlotPoints);
+            pairPoints_.resize(pairPoints_.size() + kSlotPoints);
+        } else {
+            pair.slot = freeSlots_.back();
+            freeSlots_.pop_back();
+        }
+    }
+    ContactPoint* view = run.trigger ? nullptr : pairPoints_.data() + static_cast<size_t>(pair.slot) * kSlotPoints;
+    const int count = manifold.getNumContacts();
+    for (int j = 0; j < count && pair.points < kSlotPoints / 2; ++j) {
+        const btManifoldPoint& point = manifold.getContactPoint(j);
+        if (point.getDistance() > contactOffset_ && point.getAppliedImpulse() <= 0.0f) {
+            continue;
+        }
+        if (view != nullptr) {
+            Vector3 normal = FromBt(point.m_normalWorldOnB);  // from Bullet's second object towards its first
+            if (run.flip) {
+                normal = -normal;
+            }
+            view[pair.points] = ContactPoint{FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f),
+                                             normal, run.a, run.b, point.getDistance()};
+            pair.impulseOnA += normal * point.getAppliedImpulse();
+        }
+        ++pair.points;
+    }
+    if (view != nullptr && viewB) {
+        for (uint32_t k = 0; k < pair.points; ++k) {
+            const ContactPoint& c = view[k];
+            view[kSlotPoints / 2 + k] = ContactPoint{c.point, -c.normal, c.otherCollider, c.thisCollider, c.separation};
+        }
+    }
+    return pair.points > 0;
 }
 
 void PhysicsWorld::AddContactPoint(const btManifoldPoint& point, bool flip) {
@@ -1476,11 +1547,19 @@ void PhysicsWorld::AddContactPoint(const btManifoldPoint& point, bool flip) {
     ++run.count;
 }
 
+PhysicsWorld::PairState PhysicsWorld::NewPair(uint64_t key, const ContactRun& run) {
+    PairState pair;
+    pair.key = key;
+    pair.a = Handle<Collider>(run.a);
+    pair.b = Handle<Collider>(run.b);
+    pair.trigger = run.trigger;
+    return pair;
+}
+
 void PhysicsWorld::GatherContacts() {
     ++deliveryPass_;
     contactPoints_.clear();
     contactRuns_.clear();
-    runOrder_.clear();
     // Touching, or struck this step: the solver can stop an impact while the surfaces are still a little apart.
     auto counts = [this](const btManifoldPoint& point) {
         return point.getDistance() <= contactOffset_ || point.getAppliedImpulse() > 0.0f;
@@ -1515,19 +1594,11 @@ void PhysicsWorld::GatherContacts() {
             if (flip) {
                 std::swap(c0, c1);
             }
-            const uint64_t key = (static_cast<uint64_t>(c0->id_) << 32) | c1->id_;
-            bool started = false;
-            for (int j = 0; j < count; ++j) {
-                const btManifoldPoint& point = manifold->getContactPoint(j);
-                if (!counts(point)) {
-                    continue;
-                }
-                if (!started) {
-                    started = true;
-                    AddContactRun(key, c0, c1, trigger);
-                }
-                AddContactPoint(point, flip);
-            }
+            // Its points are read when the pairs meet, unless the pair's last ones still stand.
+            ContactRun& run = AddContactRun((static_cast<uint64_t>(c0->id_) << 32) | c1->id_, c0, c1, trigger);
+            run.manifold = manifold;
+            run.flip = flip;
+            run.resting = !manifold->getBody0()->isActive() && !manifold->getBody1()->isActive();
             continue;
         }
         // A compound body: each point names the child it touches.
@@ -1566,8 +1637,25 @@ void PhysicsWorld::GatherContacts() {
             AddContactPoint(point, flip);
         }
     }
-    // By pair, and within a pair in the order Bullet gave the points.
-    std::sort(runOrder_.begin(), runOrder_.end());
+    // By pair, and within a pair in the order Bullet gave the points. While the manifolds stay as they were,
+    // the last step's order is this one's.
+    runOrder_.resize(contactRuns_.size());
+    bool ordered = lastRunOrder_.size() == runOrder_.size();
+    for (size_t r = 0; ordered && r < lastRunOrder_.size(); ++r) {
+        const uint32_t run = lastRunOrder_[r];
+        runOrder_[r] = {contactRuns_[run].key, run};
+        ordered = r == 0 || runOrder_[r - 1] < runOrder_[r];
+    }
+    if (!ordered) {
+        for (size_t r = 0; r < contactRuns_.size(); ++r) {
+            runOrder_[r] = {contactRuns_[r].key, static_cast<uint32_t>(r)};
+        }
+        std::sort(runOrder_.begin(), runOrder_.end());
+        lastRunOrder_.resize(runOrder_.size());
+        for (size_t r = 0; r < runOrder_.size(); ++r) {
+            lastRunOrder_[r] = runOrder_[r].second;
+        }
+    }
 
     auto velocityOf = [](const Collider* c) {
         const Rigidbody* body = c->attached_;
@@ -1592,13 +1680,71 @@ void PhysicsWorld::GatherContacts() {
             exitedPairs_.push_back(pairs_[last++]);
         }
         const ContactRun& first = contactRuns_[runOrder_[i].second];
+        const bool stays = last < pairs_.size() && pairs_[last].key == key;
         PendingEvent event;
-        if (last < pairs_.size() && pairs_[last].key == key) {
-            event.kind = PhysicsEventKind::Stay;
-            nextPairs_.push_back(pairs_[last++]);
+        event.kind = stays ? PhysicsEventKind::Stay : PhysicsEventKind::Enter;
+        if (first.manifold != nullptr) {
+            // Two single-shape objects: one run, its points in the pair's slot.
+            PairState pair = stays ? pairs_[last++] : NewPair(key, first);
+            const bool viewB = !first.trigger && HasHandlers(*first.b, false);
+            const bool same = stays && pair.resting && first.resting && pair.viewB == viewB &&
+                              pair.trigger == first.trigger;
+            if (!same && !ReadPairPoints(first, pair, viewB)) {
+                if (stays) {
+                    exitedPairs_.push_back(pair);  // nothing of it touches any more
+                } else {
+                    FreeSlot(pair);
+                }
+                i = end;
+                continue;
+            }
+            nextPairs_.push_back(pair);
+            if (!first.trigger) {
+                event.pooled = true;
+                event.contactCount = static_cast<int>(pair.points);
+                event.contactsA = static_cast<int>(pair.slot * kSlotPoints);
+                event.contactsB = viewB ? event.contactsA + static_cast<int>(kSlotPoints / 2) : -1;
+                event.impulseOnA = pair.impulseOnA;
+            }
         } else {
-            event.kind = PhysicsEventKind::Enter;
-            nextPairs_.push_back(PairState{key, Handle<Collider>(first.a), Handle<Collider>(first.b), first.trigger});
+            if (stays) {
+                nextPairs_.push_back(pairs_[last++]);
+                FreeSlot(nextPairs_.back());  // its points are this step's, made below
+            } else {
+                nextPairs_.push_back(NewPair(key, first));
+            }
+            if (!first.trigger) {
+                Vector3 impulse;
+                uint32_t points = 0;
+                for (size_t r = i; r < end; ++r) {
+                    const ContactRun& run = contactRuns_[runOrder_[r].second];
+                    impulse += run.impulseOnA;
+                    points += run.count;
+                }
+                event.contactCount = static_cast<int>(points);
+                if (end == i + 1) {
+                    event.contactsA = static_cast<int>(first.begin);  // one run: its points are a's view already
+                } else {
+                    event.contactsA = static_cast<int>(contactPoints_.size());
+                    for (size_t r = i; r < end; ++r) {
+                        const ContactRun& run = contactRuns_[runOrder_[r].second];
+                        for (uint32_t k = run.begin; k < run.begin + run.count; ++k) {
+                            const ContactPoint c = contactPoints_[k];
+                            contactPoints_.push_back(c);
+                        }
+                    }
+                }
+                event.contactsB = -1;
+                if (HasHandlers(*first.b, false)) {
+                    event.contactsB = static_cast<int>(contactPoints_.size());
+                    for (uint32_t k = 0; k < points; ++k) {
+                        const ContactPoint c = contactPoints_[static_cast<size_t>(event.contactsA) + k];
+                        contactPoints_.push_back(
+                            ContactPoint{c.point, -c.normal, c.otherCollider, c.thisCollider, c.separation});
+                    }
+                }
+                event.impulseOnA = impulse;
+            }
         }
         event.trigger = first.trigger;
         event.a = nextPairs_.back().a;
@@ -1606,35 +1752,6 @@ void PhysicsWorld::GatherContacts() {
         event.idA = first.a->id_;
         event.idB = first.b->id_;
         if (!first.trigger) {
-            Vector3 impulse;
-            uint32_t points = 0;
-            for (size_t r = i; r < end; ++r) {
-                const ContactRun& run = contactRuns_[runOrder_[r].second];
-                impulse += run.impulseOnA;
-                points += run.count;
-            }
-            event.contactCount = static_cast<int>(points);
-            if (end == i + 1) {
-                event.contactsA = static_cast<int>(first.begin);  // one run: its points are a's view already
-            } else {
-                event.contactsA = static_cast<int>(contactPoints_.size());
-                for (size_t r = i; r < end; ++r) {
-                    const ContactRun& run = contactRuns_[runOrder_[r].second];
-                    for (uint32_t k = run.begin; k < run.begin + run.count; ++k) {
-                        const ContactPoint c = contactPoints_[k];
-                        contactPoints_.push_back(c);
-                    }
-                }
-            }
-            event.contactsB = -1;
-            if (HasHandlers(*first.b, false)) {
-                event.contactsB = static_cast<int>(contactPoints_.size());
-                for (uint32_t k = 0; k < points; ++k) {
-                    const ContactPoint c = contactPoints_[static_cast<size_t>(event.contactsA) + k];
-                    contactPoints_.push_back(ContactPoint{c.point, -c.normal, c.otherCollider, c.thisCollider, c.separation});
-                }
-            }
-            event.impulseOnA = impulse;
             event.velocityA = velocityOf(first.a);
             event.velocityB = velocityOf(first.b);
         }
@@ -1643,7 +1760,8 @@ void PhysicsWorld::GatherContacts() {
     }
     exitedPairs_.insert(exitedPairs_.end(), pairs_.begin() + static_cast<std::ptrdiff_t>(last), pairs_.end());
     std::swap(pairs_, nextPairs_);
-    for (const PairState& pair : exitedPairs_) {
+    for (PairState& pair : exitedPairs_) {
+        FreeSlot(pair);
         PendingEvent event;
         event.kind = PhysicsEventKind::Exit;
         event.trigger = pair.trigger;
@@ -1740,7 +1858,8 @@ void PhysicsWorld::DeliverEvents() {
             collision.impulse = side == 0 ? event.impulseOnA : -event.impulseOnA;
             const int view = side == 0 ? event.contactsA : event.contactsB;
             collision.contactCount = view >= 0 ? event.contactCount : 0;
-            collision.contacts = collision.contactCount > 0 ? contactPoints_.data() + view : nullptr;
+            const ContactPoint* points = event.pooled ? pairPoints_.data() : contactPoints_.data();
+            collision.contacts = collision.contactCount > 0 ? points + view : nullptr;
             for (size_t h = 0; h < handlers.size(); ++h) {
                 const ColliderHandlerRef ref = handlers[h];
                 if (ref.collision == nullptr || !ref.component->IsActiveAndEnabled()) {

@@ -25,6 +25,7 @@ class btCollisionObject;
 class btCollisionShape;
 class btTransform;
 class btManifoldPoint;
+class btPersistentManifold;
 
 namespace engine {
 
@@ -195,11 +196,20 @@ public:
     btDiscreteDynamicsWorld& BulletWorld() { return *world_; }
 
 private:
+    static constexpr uint32_t kNoSlot = ~0u;
     struct PairState {
         uint64_t key = 0;
         Handle<Collider> a;
         Handle<Collider> b;
         bool trigger = false;
+        // A pair of single-shape objects keeps its points in pairPoints_ (slot), with what they add up to. When
+        // its bodies both slept as the points were read, Bullet leaves their contact as it is for as long as
+        // they sleep on, and the next steps deliver the same points without reading them again.
+        bool resting = false;
+        bool viewB = false;  // b's view of the points was made too
+        uint32_t points = 0;
+        uint32_t slot = kNoSlot;
+        Vector3 impulseOnA;
     };
     struct PendingEvent;
     class QueryRunner;
@@ -317,21 +327,37 @@ private:
         uint64_t key = 0;
         Collider* a = nullptr;
         Collider* b = nullptr;
+        // Two single-shape objects: their manifold, whose points are read (into the pair's slot) only when the
+        // pair's last points cannot stand.
+        const btPersistentManifold* manifold = nullptr;
         Vector3 impulseOnA;
         uint32_t begin = 0;  // into contactPoints_, as a sees them
         uint32_t count = 0;
         bool trigger = false;
+        bool flip = false;     // a is Bullet's second object
+        bool resting = false;  // both objects sleep (or are static)
     };
     std::vector<ContactRun> contactRuns_;
     // (pair key, run index): sorting these orders the runs by pair, and within a pair as Bullet gave them.
     std::vector<std::pair<uint64_t, uint32_t>> runOrder_;
+    // The last step's order of runs: while the manifolds stay as they were it is this step's too.
+    std::vector<uint32_t> lastRunOrder_;
+    // Slots of kSlotPoints points: a's view of a single-shape pair's points, then b's.
+    static constexpr uint32_t kSlotPoints = 8;
+    std::vector<ContactPoint> pairPoints_;
+    std::vector<uint32_t> freeSlots_;
+    /// Reads a single-shape pair's points into its slot; false when none of them touches.
+    bool ReadPairPoints(const ContactRun& run, PairState& pair, bool viewB);
+    void FreeSlot(PairState& pair);
+    static PairState NewPair(uint64_t key, const ContactRun& run);
     // The points of every run as its first collider sees them, then the views events need besides.
     std::vector<ContactPoint> contactPoints_;
     std::vector<PendingEvent> events_;
-    void AddContactRun(uint64_t key, Collider* a, Collider* b, bool trigger);
+    ContactRun& AddContactRun(uint64_t key, Collider* a, Collider* b, bool trigger);
     void AddContactPoint(const btManifoldPoint& point, bool flip);
     /// The collision and trigger handlers that hear of a collider's contacts, looked at once a delivery pass.
     const std::vector<ColliderHandlerRef>& HandlersOf(const Collider& collider);
+    const std::vector<ColliderHandlerRef>& LookAtHandlers(const Collider& collider);
     // Whether a component's dynamic type is a collision or trigger handler, a body or a collider, remembered
     // per type so that the per-step scans of an object's components run no dynamic_cast.
     struct ComponentKind {

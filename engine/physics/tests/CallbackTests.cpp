@@ -49,6 +49,54 @@ TEST_F(CallbackTest, ImpulseOfARestingBodyCarriesItsWeight) {
     EXPECT_NEAR(last.impulse.y, 4.0f * 9.81f * 0.02f, 0.05f);
 }
 
+TEST_F(CallbackTest, BodiesAsleepOnEachOtherReportTheirContactsEveryStep) {
+    SceneObject* ground = Named(PhysicsFixtures::Ground(), "Ground");
+    SceneObject* bottom = Named(PhysicsFixtures::DynamicBox(FixtureBox{Vector3(0, 0.5f, 0)}, 4.0f), "Bottom");
+    SceneObject* top = Named(PhysicsFixtures::DynamicBox(FixtureBox{Vector3(0, 1.5f, 0)}, 2.0f), "Top");
+    auto* bottomLog = bottom->AddComponent<Recorder>();
+    Steps(200);
+    ASSERT_TRUE(bottom->GetComponent<Rigidbody>()->IsSleeping());
+    ASSERT_TRUE(top->GetComponent<Rigidbody>()->IsSleeping());
+
+    // Asleep, each pair still stays once a step with its points and the impulse that holds the pile up.
+    bottomLog->events.clear();
+    Steps(5);
+    ASSERT_EQ(bottomLog->events.size(), 10u);
+    for (const PhysicsEvent& e : bottomLog->events) {
+        EXPECT_EQ(e.kind, "CollisionStay");
+        EXPECT_EQ(e.contactCount, 4);
+        if (e.other == "Ground") {
+            EXPECT_GT(e.normal.y, 0.99f);
+            EXPECT_NEAR(e.impulse.y, 6.0f * 9.81f * 0.02f, 0.1f);
+        } else {
+            EXPECT_EQ(e.other, "Top");
+            EXPECT_LT(e.normal.y, -0.99f) << "the top box presses down on the bottom one";
+            EXPECT_NEAR(e.impulse.y, -2.0f * 9.81f * 0.02f, 0.1f);
+        }
+    }
+
+    // Listeners that come while the pile sleeps see the same contacts from their own side.
+    auto* groundLog = ground->AddComponent<Recorder>();
+    auto* topLog = top->AddComponent<Recorder>();
+    Steps(2);
+    ASSERT_EQ(groundLog->events.size(), 2u);
+    EXPECT_EQ(groundLog->events[0].kind, "CollisionStay");
+    EXPECT_EQ(groundLog->events[0].contactCount, 4);
+    EXPECT_LT(groundLog->events[0].normal.y, -0.99f);
+    ASSERT_EQ(topLog->events.size(), 2u);
+    EXPECT_EQ(topLog->events[1].other, "Bottom");
+    EXPECT_GT(topLog->events[1].normal.y, 0.99f);
+    EXPECT_NEAR(topLog->events[1].impulse.y, 2.0f * 9.81f * 0.02f, 0.1f);
+
+    // The top box taken away: the pile's contact ends once, the ground's stays.
+    top->GetComponent<Rigidbody>()->SetPosition(Vector3(10, 0.5f, 0));
+    bottomLog->events.clear();
+    Steps(2);
+    EXPECT_EQ(bottomLog->Count("CollisionExit"), 1);
+    EXPECT_EQ(bottomLog->Count("CollisionStay"), 2) << "the ground's contact";
+    EXPECT_EQ(topLog->Count("CollisionExit"), 1);
+}
+
 TEST_F(CallbackTest, TriggerEnterStayOncePerStepThenExit) {
     PhysicsFixtures::Ground(-20.0f);
     SceneObject* zone = PhysicsFixtures::TriggerVolume(FixtureBox{Vector3(0, 5, 0), Vector3(4, 2, 4), {}, 0, "Zone"});

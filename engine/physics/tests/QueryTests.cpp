@@ -70,6 +70,47 @@ TEST_F(QueryTest, LayerChangeCountsForTheVeryNextQuery) {
     EXPECT_EQ(world.OverlapSphere(Vector3(0, 0, 5), 1.0f, found, QueryFilter{LayerMask::Bit(9)}), 1);
 }
 
+TEST_F(QueryTest, ABodysChildrenAreSeenOnTheirOwnLayers) {
+    // A car on layer 9: its hull on 9, a bumper on 3 in front; rays come from the front along z.
+    SceneObject* car = SceneObject::Create("Car");
+    car->SetLayer(9);
+    car->GetTransform()->SetPosition(Vector3(0, 0, 10));
+    SceneObject* hull = SceneObject::Create("Hull");
+    hull->SetLayer(9);
+    hull->GetTransform()->SetParent(car->GetTransform(), false);
+    hull->AddComponent<BoxCollider>(Vector3(2, 1, 4));
+    SceneObject* bumper = SceneObject::Create("Bumper");
+    bumper->SetLayer(3);
+    bumper->GetTransform()->SetParent(car->GetTransform(), false);
+    bumper->GetTransform()->SetLocalPosition(Vector3(0, 0, -2.25f));
+    bumper->AddComponent<BoxCollider>(Vector3(2, 0.5f, 0.5f));
+    car->AddComponent<Rigidbody>()->SetUseGravity(false);
+    const PhysicsRay ray{Vector3::Zero(), Vector3::Forward()};
+    struct Case {
+        uint32_t mask;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {LayerMask::Bit(3), "Bumper"},
+        {LayerMask::Bit(9), "Hull"},
+        {LayerMask::Bit(3) | LayerMask::Bit(9), "Bumper"},
+        {LayerMask::Bit(5), ""},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        world.Raycast(ray, 100.0f, &hit, QueryFilter{c.mask});
+        EXPECT_EQ(NameOf(hit), c.expected) << "mask " << c.mask;
+        RaycastHit all[4];
+        EXPECT_EQ(world.RaycastAll(ray, 100.0f, all, QueryFilter{c.mask}) > 0, *c.expected != 0) << "mask " << c.mask;
+    }
+    // A child moved to another layer is seen there by the very next query.
+    hull->SetLayer(5);
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(ray, 100.0f, &hit, QueryFilter{LayerMask::Bit(5)}));
+    EXPECT_EQ(NameOf(hit), "Hull");
+    EXPECT_FALSE(world.Raycast(ray, 100.0f, &hit, QueryFilter{LayerMask::Bit(9)}));
+}
+
 TEST_F(QueryTest, TriggerPolicyPerQueryAndGlobalDefault) {
     Box("Wall", Vector3(0, 0, 10));
     PhysicsFixtures::TriggerVolume(FixtureBox{Vector3(0, 0, 5), Vector3::One(), {}, 0, "Zone"});
