@@ -59,7 +59,7 @@ const Db::SectorSpawn& DistrictManager::Sector(int sector) const
     return currentDistricts->SpawnDistributionBySector[static_cast<std::size_t>(sector)];
 }
 
-std::string DistrictManager::GetPedestrianForSector(int sector)
+const std::string& DistrictManager::GetPedestrianForSector(int sector)
 {
     const float r = Velk::Common::ZumbraUtils::Range(random, 0.0f, 1.0f);
     const auto& table = Sector(sector).NPCDistribution;

@@ -23,7 +23,7 @@ public:
     ENGINE_INTERFACE(IDistrictManager, "Zumbra.Velk.Mission.Districts.IDistrictManager", Corvane::Core::IBean)
 
     /// An NPC id drawn from the sector's walkers; throws std::out_of_range for a sector or table that does not exist.
-    virtual std::string GetPedestrianForSector(int sector) = 0;
+    virtual const std::string& GetPedestrianForSector(int sector) = 0;
     /// A car drawn from the sector's traffic; throws std::out_of_range likewise.
     virtual Velk::Common::Database::CarForSpawn GetCarForSector(int sector) = 0;
 };
@@ -34,7 +34,7 @@ class DistrictManager final : public engine::Component, public IDistrictManager,
 public:
     static constexpr int RandomSeed = 1002;
 
-    std::string GetPedestrianForSector(int sector) override;
+    const std::string& GetPedestrianForSector(int sector) override;
     Velk::Common::Database::CarForSpawn GetCarForSector(int sector) override;
     void PostResolved() override;
 

@@ -47,12 +47,14 @@ namespace Db = Velk::Common::Database;
 using Velk::Common::ZumbraUtils;
 using SceneParams = Global::Scenes::SceneEventParametrs;
 constexpr std::size_t PedestriansCapacity = 100;
+constexpr std::size_t NPCNameCapacity = 64;
 } // namespace
 
 PedestrianManager::PedestrianManager()
 {
     pedestrians.reserve(PedestriansCapacity);
     idsToRemove.reserve(PedestriansCapacity);
+    spawnName.reserve(NPCNameCapacity);
 }
 
 PedestrianManager::PedestrianManager(const PedestrianManager& other)
@@ -66,6 +68,7 @@ PedestrianManager::PedestrianManager(const PedestrianManager& other)
 {
     pedestrians.reserve(PedestriansCapacity);
     idsToRemove.reserve(PedestriansCapacity);
+    spawnName.reserve(NPCNameCapacity);
 }
 
 PedestrianManager::~PedestrianManager() = default;
@@ -119,6 +122,91 @@ void PedestrianManager::StartNow()
 {
     prepareIn = -1.0f;
     currentState = PedestrianManagerState::Prepare;
+}
+
+void PedestrianManager::PrepareStorage()
+{
+    const std::size_t wanted =
+        std::max(PedestriansCapacity, static_cast<std::size_t>(std::max(0, maxPedestrianCount) + std::max(0, maxGuardsCount)));
+    containers.reserve(wanted);
+    freeContainers.reserve(wanted);
+    pedestrians.reserve(wanted);
+    while (containers.size() < wanted) {
+        containers.push_back(std::make_unique<PedestrianContainer>());
+        freeContainers.push_back(containers.back().get());
+    }
+    if (poolManager == nullptr) {
+        return;
+    }
+    if (NPC::DummyNPCPresenter* shell = dummyNPCPresenterTemplate.Get()) {
+        ReserveCopies(*shell->GetSceneObject(), maxPedestrianCount + maxGuardsCount);
+    }
+    if (databaseManager == nullptr) {
+        return;
+    }
+    // Every kind that may walk or stand here, with its model waiting in the pool; kinds sharing a model share
+    // its reserve.
+    reservedTemplates.clear();
+    if (const auto* districts = dynamic_cast<const Districts::DistrictManager*>(districtManager);
+        districts != nullptr && districts->CurrentDistricts() != nullptr) {
+        for (const auto& sector : districts->CurrentDistricts()->SpawnDistributionBySector) {
+            for (const auto& entry : sector.NPCDistribution) {
+                ReserveModelsFor(entry.NpcId, maxPedestrianCount);
+            }
+        }
+    }
+    for (const Db::PedestrianSpawnSet* set : databaseManager->GetAllInfoByType<Db::PedestrianSpawnSet>()) {
+        for (const std::string& kind : set->SpawnNPC) {
+            ReserveModelsFor(kind, maxPedestrianCount);
+        }
+    }
+    for (const auto& [sector, nodes] : guardNodesBySector) {
+        for (int index : nodes) {
+            for (const std::string& kind : roadManager->GetRoadPoint(index, RoadSystem::RoadMapType::Pedestrian)->NPCsTypes) {
+                ReserveModelsFor(kind, maxPedestrianCount + maxGuardsCount);
+            }
+        }
+    }
+}
+
+void PedestrianManager::ReserveModelsFor(const std::string& kind, int count)
+{
+    auto* info = dynamic_cast<Db::NPCInfo*>(databaseManager->FindInfo(kind));
+    engine::SceneObject* modelTemplate = info != nullptr && info->ModelTemplate() ? info->ModelTemplate()->Root() : nullptr;
+    if (modelTemplate == nullptr) {
+        return;
+    }
+    AvatarFor(info->AnimatorAvatar());
+    if (std::find(reservedTemplates.begin(), reservedTemplates.end(), modelTemplate) != reservedTemplates.end()) {
+        return;
+    }
+    reservedTemplates.push_back(modelTemplate);
+    ReserveCopies(*modelTemplate, count);
+}
+
+void PedestrianManager::ReserveCopies(engine::SceneObject& poolTemplate, int count)
+{
+    // Taken all at once and given back, so the pool holds that many free copies for the spawns to come.
+    reserving.clear();
+    for (int i = 0; i < count; ++i) {
+        reserving.push_back(&poolManager->GetFromPool(poolTemplate));
+    }
+    for (engine::SceneObject* copy : reserving) {
+        poolManager->ReturnToPool(copy);
+    }
+    reserving.clear();
+}
+
+PedestrianContainer& PedestrianManager::TakeContainer()
+{
+    if (freeContainers.empty()) {
+        // Quest guards beyond the caps: one more, kept for reuse.
+        containers.push_back(std::make_unique<PedestrianContainer>());
+        freeContainers.push_back(containers.back().get());
+    }
+    PedestrianContainer* container = freeContainers.back();
+    freeContainers.pop_back();
+    return *container;
 }
 
 void PedestrianManager::OnUpdate() { UpdateProcess(engine::Time::DeltaTime()); }
@@ -186,6 +274,7 @@ void PedestrianManager::Step(float dt)
         break;
     case PedestrianManagerState::Prepare:
         FileSpawnNodes();
+        PrepareStorage();
         currentState = PedestrianManagerState::ReadSectors;
         break;
     case PedestrianManagerState::ReadSectors:
@@ -222,7 +311,7 @@ void PedestrianManager::Step(float dt)
     case PedestrianManagerState::RemoveOldPedestrian:
         for (int id : idsToRemove) {
             engine::SceneObject* model = nullptr;
-            if (RemovePedestrianControl(id, model) != nullptr && poolManager != nullptr) {
+            if (RemovePedestrianControl(id, model).has_value() && poolManager != nullptr) {
                 poolManager->ReturnToPool(model);
             }
         }
@@ -269,19 +358,18 @@ bool PedestrianManager::TrySpawn(bool guard)
     if (!IsSpotAvailable(node->Point, !guard)) {
         return false;
     }
-    std::string npcName;
     if (guard) {
         if (node->NPCsTypes.empty()) {
             throw std::runtime_error("Guard point without NPC types");
         }
-        npcName = node->NPCsTypes[static_cast<std::size_t>(ZumbraUtils::Range(random, 0, static_cast<int>(node->NPCsTypes.size())))];
-    } else if (policeManager == nullptr || !policeManager->NeedSpawnPolicePedestrian(npcName)) {
+        spawnName = node->NPCsTypes[static_cast<std::size_t>(ZumbraUtils::Range(random, 0, static_cast<int>(node->NPCsTypes.size())))];
+    } else if (policeManager == nullptr || !policeManager->NeedSpawnPolicePedestrian(spawnName)) {
         if (districtManager == nullptr) {
             return false;
         }
-        npcName = districtManager->GetPedestrianForSector(sector);
+        spawnName = districtManager->GetPedestrianForSector(sector);
     }
-    auto& info = databaseManager->GetInfo<Db::NPCInfo>(npcName);
+    auto& info = databaseManager->GetInfo<Db::NPCInfo>(spawnName);
     engine::Quaternion rotation = engine::Quaternion::Identity();
     if (!node->LinkedPointIndexes.empty()) {
         const auto* next = roadManager->GetRoadPoint(node->LinkedPointIndexes.front(), RoadSystem::RoadMapType::Pedestrian);
@@ -313,7 +401,7 @@ PedestrianContainer& PedestrianManager::Create(Db::NPCInfo& info, const engine::
     if (modelTemplate == nullptr || shellTemplate == nullptr || poolManager == nullptr) {
         throw std::runtime_error("Not found pedestrian template for '" + info.GetName() + "'");
     }
-    auto pedestrian = std::make_unique<PedestrianContainer>();
+    PedestrianContainer* pedestrian = &TakeContainer();
     const int id = runtimeGeneratorID != nullptr ? runtimeGeneratorID->GetUniqueID() : -1;
     pedestrian->Status = NPC::NPCStatus(id, info);
     pedestrian->NPCModelInstance = &poolManager->GetFromPool(*modelTemplate, position, rotation);
@@ -326,11 +414,10 @@ PedestrianContainer& PedestrianManager::Create(Db::NPCInfo& info, const engine::
         sensor->SetLocalPosition(info.ForwardSensorOffset());
     }
     pedestrian->IsGuard = guard;
-    pedestrian->Controller = std::make_unique<PedestrianController>(
-        *pedestrian->Presenter->GetTransform(), *sensor, pedestrian->Presenter->GetAnimator(), *roadManager, *this,
-        useRootMotionForMovePedestrian, info.SensorHalfExtends());
-    pedestrians.push_back(std::move(pedestrian));
-    return *pedestrians.back();
+    pedestrian->Controller.emplace(*pedestrian->Presenter->GetTransform(), *sensor, pedestrian->Presenter->GetAnimator(),
+                                   *roadManager, *this, useRootMotionForMovePedestrian, info.SensorHalfExtends());
+    pedestrians.push_back(pedestrian);
+    return *pedestrian;
 }
 
 int PedestrianManager::SpawnGuardNPCOnPoint(const std::string& npcName, const engine::Vector3& position,
@@ -345,21 +432,21 @@ PedestrianContainer* PedestrianManager::Find(int id) const
 {
     for (const auto& pedestrian : pedestrians) {
         if (pedestrian->Status.NPCID == id) {
-            return pedestrian.get();
+            return pedestrian;
         }
     }
     return nullptr;
 }
 
-std::shared_ptr<NPC::NPCStatus> PedestrianManager::RemovePedestrianControl(int id, engine::SceneObject*& npcModel)
+std::optional<NPC::NPCStatus> PedestrianManager::RemovePedestrianControl(int id, engine::SceneObject*& npcModel)
 {
     npcModel = nullptr;
     const auto found = std::find_if(pedestrians.begin(), pedestrians.end(),
                                     [id](const auto& p) { return p->Status.NPCID == id; });
     if (found == pedestrians.end()) {
-        return nullptr;
+        return std::nullopt;
     }
-    std::unique_ptr<PedestrianContainer> pedestrian = std::move(*found);
+    PedestrianContainer* pedestrian = *found;
     pedestrians.erase(found);
     pedestrian->Controller.reset();
     npcModel = pedestrian->NPCModelInstance;
@@ -370,7 +457,13 @@ std::shared_ptr<NPC::NPCStatus> PedestrianManager::RemovePedestrianControl(int i
     if (poolManager != nullptr) {
         poolManager->ReturnToPool(pedestrian->Presenter->GetSceneObject());
     }
-    return std::make_shared<NPC::NPCStatus>(pedestrian->Status);
+    NPC::NPCStatus status = pedestrian->Status;
+    pedestrian->Status = {};
+    pedestrian->Presenter = nullptr;
+    pedestrian->NPCModelInstance = nullptr;
+    pedestrian->IsGuard = false;
+    freeContainers.push_back(pedestrian);
+    return status;
 }
 
 bool PedestrianManager::HandOver(int id, bool saveBones)
@@ -385,9 +478,10 @@ bool PedestrianManager::HandOver(int id, bool saveBones)
         }
     }
     engine::SceneObject* model = nullptr;
-    std::shared_ptr<NPC::NPCStatus> status = RemovePedestrianControl(id, model);
+    std::optional<NPC::NPCStatus> status = RemovePedestrianControl(id, model);
     if (npcManager != nullptr) {
-        npcManager->TakeControllAboveNPC(model, status);
+        // The NPC manager keeps the record from here on.
+        npcManager->TakeControllAboveNPC(model, std::make_shared<NPC::NPCStatus>(*status));
     }
     return true;
 }

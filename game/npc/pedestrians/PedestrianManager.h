@@ -27,6 +27,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -51,12 +52,12 @@ enum class PedestrianManagerState : int {
     SpawnGuard = 7
 };
 
-/// One managed pedestrian.
+/// One managed pedestrian. Containers are made once and reused, so a spawn in play allocates nothing.
 struct PedestrianContainer {
     NPC::NPCStatus Status;
     NPC::DummyNPCPresenter* Presenter = nullptr;
     engine::SceneObject* NPCModelInstance = nullptr;
-    std::unique_ptr<PedestrianController> Controller;
+    std::optional<PedestrianController> Controller;
     bool IsGuard = false;
 };
 
@@ -119,7 +120,7 @@ public:
 
     /// Lets go of a pedestrian: its record and its model (the caller pools the model or hands both on); an id
     /// it does not hold gives no record.
-    std::shared_ptr<NPC::NPCStatus> RemovePedestrianControl(int id, engine::SceneObject*& npcModel);
+    std::optional<NPC::NPCStatus> RemovePedestrianControl(int id, engine::SceneObject*& npcModel);
 
     void PostResolved() override;
     void OnUpdate() override;
@@ -129,7 +130,9 @@ public:
     void StartNow();
 
     PedestrianManagerState CurrentState() const { return currentState; }
-    const std::vector<std::unique_ptr<PedestrianContainer>>& Pedestrians() const { return pedestrians; }
+    const std::vector<PedestrianContainer*>& Pedestrians() const { return pedestrians; }
+    /// Containers made and not in use.
+    std::size_t FreeContainers() const { return freeContainers.size(); }
     int WalkersCount() const;
     int GuardsCount() const;
 
@@ -147,6 +150,11 @@ private:
     bool HandOver(int id, bool saveBones);
     std::shared_ptr<const engine::HumanoidAvatar> AvatarFor(const std::string& prefix);
     void Transition(float seconds, PedestrianManagerState next);
+    /// Containers for every pedestrian the caps allow, and bodies and models waiting in the pools for them.
+    void PrepareStorage();
+    void ReserveModelsFor(const std::string& npcName, int count);
+    void ReserveCopies(engine::SceneObject& poolTemplate, int count);
+    PedestrianContainer& TakeContainer();
 
     Corvane::Core::CorvaneContext* context = nullptr;
     Velk::Common::Database::IDatabaseManager* databaseManager = nullptr;
@@ -163,7 +171,13 @@ private:
     Global::Scenes::ILoadSceneManager* loadSceneManager = nullptr;
     Districts::IDistrictManager* districtManager = nullptr;
 
-    std::vector<std::unique_ptr<PedestrianContainer>> pedestrians;
+    std::vector<std::unique_ptr<PedestrianContainer>> containers;
+    std::vector<PedestrianContainer*> freeContainers;
+    std::vector<PedestrianContainer*> pedestrians;
+    std::vector<const engine::SceneObject*> reservedTemplates;
+    std::vector<engine::SceneObject*> reserving;
+    /// The kind drawn for a spawn, kept with room so the draw allocates nothing.
+    std::string spawnName;
     std::vector<int> idsToRemove;
     std::map<int, std::vector<int>> walkerNodesBySector;
     std::map<int, std::vector<int>> guardNodesBySector;

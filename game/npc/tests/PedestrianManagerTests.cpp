@@ -59,7 +59,7 @@ public:
     {
         t.Implements<Mission::Districts::IDistrictManager>();
     }
-    std::string GetPedestrianForSector(int) override { return kind; }
+    const std::string& GetPedestrianForSector(int) override { return kind; }
     Db::CarForSpawn GetCarForSector(int) override { return {}; }
     std::string kind = "NPC/Citizen";
 };
@@ -237,6 +237,54 @@ TEST(Pedestrians, GuardsStandOnGuardNodesFirst)
     f.Run(1.5f);
     EXPECT_EQ(f.pedestrians->WalkersCount(), 1) << "with the guards at their cap, a walker";
     EXPECT_EQ(f.pedestrians->GuardsCount(), 1);
+}
+
+TEST(Pedestrians, SpawningInPlayTakesNoNewBodiesModelsOrContainers)
+{
+    PedestrianFixture f;
+    f.Node({-50.0f, 0.0f, 0.0f}, true);
+    f.Node({40.0f, 0.0f, 0.0f});
+    f.Node({0.0f, 0.0f, 80.0f});
+    f.Node({0.0f, 0.0f, -120.0f});
+    f.pedestrians->maxPedestrianCount = 3;
+    f.pedestrians->maxGuardsCount = 1;
+    f.pedestrians->StartNow();
+    f.Run(0.1f);
+    ASSERT_EQ(f.pedestrians->CurrentState(), PedestrianManagerState::ReadSectors) << "the storage is made while preparing";
+
+    // Walkers and the guard share one model here, so its pool holds one per pedestrian the caps allow.
+    engine::SceneObject* shell = f.pedestrians->dummyNPCPresenterTemplate->GetSceneObject();
+    engine::SceneObject* model = f.database.GetInfo<Db::NPCInfo>("NPC/Cop").ModelTemplate()->Root();
+    const auto* shells = f.pool->ConfigOf(*shell);
+    const auto* models = f.pool->ConfigOf(*model);
+    ASSERT_NE(shells, nullptr);
+    ASSERT_NE(models, nullptr);
+    EXPECT_GE(shells->Free.size(), 4u);
+    EXPECT_GE(models->Free.size(), 4u);
+    const int shellsMade = shells->Made;
+    const int modelsMade = models->Made;
+    const std::size_t containers = f.pedestrians->FreeContainers();
+
+    // Fill the caps, then send pedestrians out of the active sectors and let new ones take their places.
+    f.Run(8.0f);
+    ASSERT_EQ(f.pedestrians->GuardsCount(), 1);
+    ASSERT_EQ(f.pedestrians->WalkersCount(), 3);
+    for (int round = 0; round < 3; ++round) {
+        for (Pd::PedestrianContainer* pedestrian : f.pedestrians->Pedestrians()) {
+            if (!pedestrian->IsGuard) {
+                pedestrian->Presenter->GetTransform()->SetPosition({2000.0f, 0.0f, 0.0f});
+                break;
+            }
+        }
+        f.Run(6.0f);
+        ASSERT_EQ(f.pedestrians->WalkersCount(), 3) << "round " << round;
+    }
+    EXPECT_EQ(shells->Made, shellsMade);
+    EXPECT_EQ(models->Made, modelsMade);
+    EXPECT_EQ(f.pedestrians->FreeContainers() + f.pedestrians->Pedestrians().size(), containers);
+    for (const Pd::PedestrianContainer* pedestrian : f.pedestrians->Pedestrians()) {
+        EXPECT_NE(pedestrian->Controller, std::nullopt);
+    }
 }
 
 } // namespace
