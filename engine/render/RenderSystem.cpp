@@ -17,6 +17,11 @@
 namespace engine {
 
 namespace {
+constexpr std::size_t kSkinnedListRoom = 256;
+constexpr std::size_t kVisibleListRoom = 4096;
+} // namespace
+
+namespace {
 
 RenderSystem* gCurrent = nullptr;
 
@@ -179,6 +184,11 @@ void RenderSystem::RenderFrame()
 void RenderSystem::SkinVisibleBodies()
 {
     // Every body some camera will draw is skinned once, before the cameras draw, on several threads.
+    if (skinning_.capacity() < kSkinnedListRoom) {
+        // Room for a crowded street at once, so the lists do not grow as people walk into view.
+        skinning_.reserve(kSkinnedListRoom);
+        visible_.reserve(kVisibleListRoom);
+    }
     skinning_.clear();
     const std::int64_t frame = RenderRegistry::RenderFrame();
     RenderCulling& culling = RenderRegistry::Culling();

@@ -65,6 +65,10 @@ BaseNPCPresenter::BaseNPCPresenter(const BaseNPCPresenter& other)
 void BaseNPCPresenter::Setup(Corvane::Core::CorvaneContext* context, engine::SceneObject* npcModel,
                              std::shared_ptr<const engine::HumanoidAvatar> modelAvatar, int npcId)
 {
+    // A body set up again with the model it already wears (a pedestrian body kept whole for its next walker)
+    // keeps its animator bound: binding the skeleton again is the costly part of a spawn.
+    const bool sameBody = npcModel != nullptr && ModelInstance.Get() == npcModel && animator.Get() != nullptr &&
+                          animator->Avatar() == modelAvatar;
     ModelInstance = engine::Handle<engine::SceneObject>(npcModel);
     if (NPCSource* source = Source.Get()) {
         source->Init(npcId, GetTransform());
@@ -85,8 +89,10 @@ void BaseNPCPresenter::Setup(Corvane::Core::CorvaneContext* context, engine::Sce
     if (engine::Animator* body = animator.Get()) {
         body->SetUpdateMode(engine::AnimatorUpdateMode::Normal);
         body->SetApplyRootMotion(false);
-        body->SetAvatar(nullptr);
-        body->SetAvatar(std::move(modelAvatar));
+        if (!sameBody) {
+            body->SetAvatar(nullptr);
+            body->SetAvatar(std::move(modelAvatar));
+        }
     }
     weaponPlaceholder = {};
     if (Common::ModelHelper* helper = modelHelper.Get()) {

@@ -1,5 +1,6 @@
 #include "game/npc/pedestrians/PedestrianManager.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/animation/HumanoidAvatar.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -7,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Renderer.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/framework/events/EventController.h"
 #include "game/npc/INPCManager.h"
@@ -135,18 +137,26 @@ void PedestrianManager::PrepareStorage()
         containers.push_back(std::make_unique<PedestrianContainer>());
         freeContainers.push_back(containers.back().get());
     }
-    if (poolManager == nullptr) {
+    if (poolManager == nullptr || databaseManager == nullptr || dummyNPCPresenterTemplate.Get() == nullptr) {
         return;
     }
-    if (NPC::DummyNPCPresenter* shell = dummyNPCPresenterTemplate.Get()) {
-        ReserveCopies(*shell->GetSceneObject(), maxPedestrianCount + maxGuardsCount);
+    if (soundManager != nullptr) {
+        // A footstep outlasts the pause to the next one, so every pedestrian may have two sounding: that many
+        // are started silently and stopped once, leaving room in the sound pool for them.
+        footstepScratch.clear();
+        for (int i = 0; i < 2 * (maxPedestrianCount + maxGuardsCount); ++i) {
+            footstepScratch.push_back(soundManager->Play(FootstepSound, HiddenPlace, 0.0f));
+        }
+        for (int playback : footstepScratch) {
+            if (playback >= 0) {
+                soundManager->Stop(playback);
+            }
+        }
+        footstepScratch.clear();
     }
-    if (databaseManager == nullptr) {
-        return;
-    }
-    // Every kind that may walk or stand here, with its model waiting in the pool; kinds sharing a model share
-    // its reserve.
-    reservedTemplates.clear();
+    // Every kind that may walk or stand here gets bodies made ahead, each a shell wearing its model with the
+    // skeleton bound; kinds sharing a model and a skeleton share them.
+    idleBodies.reserve(wanted);
     if (const auto* districts = dynamic_cast<const Districts::DistrictManager*>(districtManager);
         districts != nullptr && districts->CurrentDistricts() != nullptr) {
         for (const auto& sector : districts->CurrentDistricts()->SpawnDistributionBySector) {
@@ -176,25 +186,64 @@ void PedestrianManager::ReserveModelsFor(const std::string& kind, int count)
     if (modelTemplate == nullptr) {
         return;
     }
-    AvatarFor(info->AnimatorAvatar());
-    if (std::find(reservedTemplates.begin(), reservedTemplates.end(), modelTemplate) != reservedTemplates.end()) {
-        return;
+    const std::shared_ptr<const engine::HumanoidAvatar> avatar = AvatarFor(info->AnimatorAvatar());
+    int have = 0;
+    for (const IdleBody& body : idleBodies) {
+        have += body.ModelTemplate == modelTemplate && body.Avatar == avatar.get() ? 1 : 0;
     }
-    reservedTemplates.push_back(modelTemplate);
-    ReserveCopies(*modelTemplate, count);
+    for (; have < count; ++have) {
+        MakeIdleBody(*modelTemplate, avatar);
+    }
 }
 
-void PedestrianManager::ReserveCopies(engine::SceneObject& poolTemplate, int count)
+void PedestrianManager::MakeIdleBody(engine::SceneObject& modelTemplate, const std::shared_ptr<const engine::HumanoidAvatar>& avatar)
 {
-    // Taken all at once and given back, so the pool holds that many free copies for the spawns to come.
-    reserving.clear();
-    for (int i = 0; i < count; ++i) {
-        reserving.push_back(&poolManager->GetFromPool(poolTemplate));
+    NPC::DummyNPCPresenter* shell = poolManager->GetFromPool(*dummyNPCPresenterTemplate.Get(), HiddenPlace, engine::Quaternion::Identity());
+    engine::SceneObject* model = &poolManager->GetFromPool(modelTemplate, HiddenPlace, engine::Quaternion::Identity());
+    shell->Setup(context, model, avatar, -1);
+    // Skinned and uploaded once now, so that the first time it is seen costs nothing (a frame number no real
+    // frame and no fresh renderer has).
+    constexpr std::int64_t WarmUpFrame = -2;
+    skinnedScratch.clear();
+    model->GetComponentsInChildren<engine::SkinnedMeshRenderer>(skinnedScratch, true);
+    for (engine::SkinnedMeshRenderer* skin : skinnedScratch) {
+        if (skin->BeginFrameSkinning(WarmUpFrame)) {
+            skin->FinishFrameSkinning();
+            skin->SkinnedMesh().GpuId();
+        }
     }
-    for (engine::SceneObject* copy : reserving) {
-        poolManager->ReturnToPool(copy);
+    Park(*shell);
+    idleBodies.push_back({shell, model, &modelTemplate, avatar.get()});
+}
+
+void PedestrianManager::Park(NPC::DummyNPCPresenter& shell)
+{
+    // Left active below the city, still: switching a body off and on would build its colliders' physics again.
+    shell.GetTransform()->SetPositionAndRotation(HiddenPlace, engine::Quaternion::Identity());
+    if (engine::Animator* animator = shell.GetAnimator()) {
+        animator->SetEnabled(false);
     }
-    reserving.clear();
+}
+
+bool PedestrianManager::TakeIdleBody(const engine::SceneObject& modelTemplate, const engine::HumanoidAvatar* avatar,
+                                     const engine::Vector3& position, const engine::Quaternion& rotation,
+                                     PedestrianContainer& pedestrian)
+{
+    for (std::size_t i = idleBodies.size(); i > 0; --i) {
+        const IdleBody body = idleBodies[i - 1];
+        if (body.ModelTemplate != &modelTemplate || body.Avatar != avatar || body.Shell == nullptr) {
+            continue;
+        }
+        idleBodies.erase(idleBodies.begin() + static_cast<std::ptrdiff_t>(i - 1));
+        body.Shell->GetTransform()->SetPositionAndRotation(position, rotation);
+        if (engine::Animator* animator = body.Shell->GetAnimator()) {
+            animator->SetEnabled(true);
+        }
+        pedestrian.Presenter = body.Shell;
+        pedestrian.NPCModelInstance = body.Model;
+        return true;
+    }
+    return false;
 }
 
 PedestrianContainer& PedestrianManager::TakeContainer()
@@ -224,7 +273,7 @@ void PedestrianManager::UpdateProcess(float dt)
         pedestrian->Controller->UpdateProcess(dt);
         engine::Vector3 step;
         if (pedestrian->Controller->UpdateStepTimer(dt, step) && soundManager != nullptr) {
-            soundManager->Play("Move/Human", step, 1.0f);
+            soundManager->Play(FootstepSound, step, 1.0f);
         }
     }
 }
@@ -310,10 +359,7 @@ void PedestrianManager::Step(float dt)
         break;
     case PedestrianManagerState::RemoveOldPedestrian:
         for (int id : idsToRemove) {
-            engine::SceneObject* model = nullptr;
-            if (RemovePedestrianControl(id, model).has_value() && poolManager != nullptr) {
-                poolManager->ReturnToPool(model);
-            }
+            Retire(id);
         }
         idsToRemove.clear();
         Transition(1.0f, PedestrianManagerState::ReadSectors);
@@ -404,9 +450,14 @@ PedestrianContainer& PedestrianManager::Create(Db::NPCInfo& info, const engine::
     PedestrianContainer* pedestrian = &TakeContainer();
     const int id = runtimeGeneratorID != nullptr ? runtimeGeneratorID->GetUniqueID() : -1;
     pedestrian->Status = NPC::NPCStatus(id, info);
-    pedestrian->NPCModelInstance = &poolManager->GetFromPool(*modelTemplate, position, rotation);
-    pedestrian->Presenter = poolManager->GetFromPool(*shellTemplate, position, rotation);
-    pedestrian->Presenter->Setup(context, pedestrian->NPCModelInstance, AvatarFor(info.AnimatorAvatar()), id);
+    const std::shared_ptr<const engine::HumanoidAvatar> avatar = AvatarFor(info.AnimatorAvatar());
+    if (!TakeIdleBody(*modelTemplate, avatar.get(), position, rotation, *pedestrian)) {
+        pedestrian->NPCModelInstance = &poolManager->GetFromPool(*modelTemplate, position, rotation);
+        pedestrian->Presenter = poolManager->GetFromPool(*shellTemplate, position, rotation);
+    }
+    pedestrian->ModelTemplate = modelTemplate;
+    pedestrian->Avatar = avatar.get();
+    pedestrian->Presenter->Setup(context, pedestrian->NPCModelInstance, avatar, id);
     engine::Transform* sensor = pedestrian->Presenter->GetForwardTrafficSensor();
     if (sensor == nullptr) {
         sensor = pedestrian->Presenter->GetTransform();
@@ -461,9 +512,33 @@ std::optional<NPC::NPCStatus> PedestrianManager::RemovePedestrianControl(int id,
     pedestrian->Status = {};
     pedestrian->Presenter = nullptr;
     pedestrian->NPCModelInstance = nullptr;
+    pedestrian->ModelTemplate = nullptr;
+    pedestrian->Avatar = nullptr;
     pedestrian->IsGuard = false;
     freeContainers.push_back(pedestrian);
     return status;
+}
+
+void PedestrianManager::Retire(int id)
+{
+    const auto found = std::find_if(pedestrians.begin(), pedestrians.end(),
+                                    [id](const auto& p) { return p->Status.NPCID == id; });
+    if (found == pedestrians.end()) {
+        return;
+    }
+    PedestrianContainer* pedestrian = *found;
+    pedestrians.erase(found);
+    pedestrian->Controller.reset();
+    // The shell keeps wearing its model, out of sight, for the next walker of that model.
+    Park(*pedestrian->Presenter);
+    idleBodies.push_back({pedestrian->Presenter, pedestrian->NPCModelInstance, pedestrian->ModelTemplate, pedestrian->Avatar});
+    pedestrian->Status = {};
+    pedestrian->Presenter = nullptr;
+    pedestrian->NPCModelInstance = nullptr;
+    pedestrian->ModelTemplate = nullptr;
+    pedestrian->Avatar = nullptr;
+    pedestrian->IsGuard = false;
+    freeContainers.push_back(pedestrian);
 }
 
 bool PedestrianManager::HandOver(int id, bool saveBones)
@@ -547,11 +622,7 @@ void PedestrianManager::ClearAreaFromObject(int idObject, const engine::Vector3&
     if (pedestrian == nullptr || pedestrian->IsGuard) {
         return;
     }
-    engine::SceneObject* model = nullptr;
-    RemovePedestrianControl(idObject, model);
-    if (poolManager != nullptr) {
-        poolManager->ReturnToPool(model);
-    }
+    Retire(idObject);
 }
 
 void PedestrianManager::IDInBattlefield(int objID, int bfID, bool, const engine::Vector3&, float)

@@ -32,7 +32,8 @@
 
 namespace engine {
 class HumanoidAvatar;
-}
+class SkinnedMeshRenderer;
+} // namespace engine
 
 namespace Zumbra::Velk::Mission::NPC {
 class DummyNPCPresenter;
@@ -59,6 +60,9 @@ struct PedestrianContainer {
     engine::SceneObject* NPCModelInstance = nullptr;
     std::optional<PedestrianController> Controller;
     bool IsGuard = false;
+    /// What the body was made of, so that it can be kept whole for the next pedestrian of that model.
+    const engine::SceneObject* ModelTemplate = nullptr;
+    const engine::HumanoidAvatar* Avatar = nullptr;
 };
 
 class PedestrianManager final : public engine::Component,
@@ -74,6 +78,9 @@ class PedestrianManager final : public engine::Component,
 
 public:
     static constexpr int RandomSeed = 1002;
+    static constexpr const char* FootstepSound = "Move/Human";
+    /// Where bodies wait between pedestrians, below the city.
+    static constexpr engine::Vector3 HiddenPlace{0.0f, -1000.0f, 0.0f};
 
     PedestrianManager();
     PedestrianManager(const PedestrianManager& other);
@@ -133,6 +140,8 @@ public:
     const std::vector<PedestrianContainer*>& Pedestrians() const { return pedestrians; }
     /// Containers made and not in use.
     std::size_t FreeContainers() const { return freeContainers.size(); }
+    /// Bodies made and waiting for a pedestrian.
+    std::size_t IdleBodies() const { return idleBodies.size(); }
     int WalkersCount() const;
     int GuardsCount() const;
 
@@ -153,7 +162,12 @@ private:
     /// Containers for every pedestrian the caps allow, and bodies and models waiting in the pools for them.
     void PrepareStorage();
     void ReserveModelsFor(const std::string& npcName, int count);
-    void ReserveCopies(engine::SceneObject& poolTemplate, int count);
+    void MakeIdleBody(engine::SceneObject& modelTemplate, const std::shared_ptr<const engine::HumanoidAvatar>& avatar);
+    bool TakeIdleBody(const engine::SceneObject& modelTemplate, const engine::HumanoidAvatar* avatar,
+                      const engine::Vector3& position, const engine::Quaternion& rotation, PedestrianContainer& pedestrian);
+    /// Lets go of a pedestrian that nobody takes over: its body waits, out of sight and whole, for the next one.
+    void Retire(int id);
+    void Park(NPC::DummyNPCPresenter& shell);
     PedestrianContainer& TakeContainer();
 
     Corvane::Core::CorvaneContext* context = nullptr;
@@ -174,8 +188,16 @@ private:
     std::vector<std::unique_ptr<PedestrianContainer>> containers;
     std::vector<PedestrianContainer*> freeContainers;
     std::vector<PedestrianContainer*> pedestrians;
-    std::vector<const engine::SceneObject*> reservedTemplates;
-    std::vector<engine::SceneObject*> reserving;
+    /// A shell wearing its model, hidden, ready for a pedestrian of that model and skeleton.
+    struct IdleBody {
+        NPC::DummyNPCPresenter* Shell = nullptr;
+        engine::SceneObject* Model = nullptr;
+        const engine::SceneObject* ModelTemplate = nullptr;
+        const engine::HumanoidAvatar* Avatar = nullptr;
+    };
+    std::vector<IdleBody> idleBodies;
+    std::vector<int> footstepScratch;
+    std::vector<engine::SkinnedMeshRenderer*> skinnedScratch;
     /// The kind drawn for a spawn, kept with room so the draw allocates nothing.
     std::string spawnName;
     std::vector<int> idsToRemove;

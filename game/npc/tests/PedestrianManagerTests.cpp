@@ -252,15 +252,14 @@ TEST(Pedestrians, SpawningInPlayTakesNoNewBodiesModelsOrContainers)
     f.Run(0.1f);
     ASSERT_EQ(f.pedestrians->CurrentState(), PedestrianManagerState::ReadSectors) << "the storage is made while preparing";
 
-    // Walkers and the guard share one model here, so its pool holds one per pedestrian the caps allow.
+    // Walkers and the guard share one model here, so one body waits for each pedestrian the caps allow.
+    EXPECT_GE(f.pedestrians->IdleBodies(), 4u);
     engine::SceneObject* shell = f.pedestrians->dummyNPCPresenterTemplate->GetSceneObject();
     engine::SceneObject* model = f.database.GetInfo<Db::NPCInfo>("NPC/Cop").ModelTemplate()->Root();
     const auto* shells = f.pool->ConfigOf(*shell);
     const auto* models = f.pool->ConfigOf(*model);
     ASSERT_NE(shells, nullptr);
     ASSERT_NE(models, nullptr);
-    EXPECT_GE(shells->Free.size(), 4u);
-    EXPECT_GE(models->Free.size(), 4u);
     const int shellsMade = shells->Made;
     const int modelsMade = models->Made;
     const std::size_t containers = f.pedestrians->FreeContainers();
@@ -270,14 +269,21 @@ TEST(Pedestrians, SpawningInPlayTakesNoNewBodiesModelsOrContainers)
     ASSERT_EQ(f.pedestrians->GuardsCount(), 1);
     ASSERT_EQ(f.pedestrians->WalkersCount(), 3);
     for (int round = 0; round < 3; ++round) {
+        Mission::NPC::DummyNPCPresenter* gone = nullptr;
         for (Pd::PedestrianContainer* pedestrian : f.pedestrians->Pedestrians()) {
             if (!pedestrian->IsGuard) {
-                pedestrian->Presenter->GetTransform()->SetPosition({2000.0f, 0.0f, 0.0f});
+                gone = pedestrian->Presenter;
+                gone->GetTransform()->SetPosition({2000.0f, 0.0f, 0.0f});
                 break;
             }
         }
         f.Run(6.0f);
         ASSERT_EQ(f.pedestrians->WalkersCount(), 3) << "round " << round;
+        bool worn = false;
+        for (const Pd::PedestrianContainer* pedestrian : f.pedestrians->Pedestrians()) {
+            worn = worn || pedestrian->Presenter == gone;
+        }
+        EXPECT_TRUE(worn) << "the body of the walker that left comes back whole for the next one";
     }
     EXPECT_EQ(shells->Made, shellsMade);
     EXPECT_EQ(models->Made, modelsMade);
