@@ -15,6 +15,7 @@
 #include "game/npc/pickups/PickupManager.h"
 #include "game/npc/pickups/PickupObjects.h"
 #include "game/npc/police/PoliceManager.h"
+#include "game/npc/props/PDOManager.h"
 #include "game/npc/shooting/NPCShootManager.h"
 #include "game/npc/spawning/NPCGroupSpawner.h"
 
@@ -53,6 +54,15 @@ void RegisterNPCTypes()
     TypeOf<Pedestrians::PedestrianManager>();
     TypeOf<DangerArea::DangerAreaHelper>();
     TypeOf<DangerArea::DangerAreaManager>();
+    TypeOf<PDO::PDOHitEffect>();
+    TypeOf<PDO::PDOEffect>();
+    TypeOf<PDO::PDOSource>();
+    TypeOf<PDO::PseudoDynamicObject>();
+    TypeOf<PDO::HittablePseudoDynamicObject>();
+    TypeOf<PDO::ExplosivePseudoDynamicObject>();
+    TypeOf<PDO::LootablePseudoDynamicObject>();
+    TypeOf<PDO::PDOHelper>();
+    TypeOf<PDO::PDOManager>();
     RegisterNPCGraphNodes();
 }
 
