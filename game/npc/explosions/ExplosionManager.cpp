@@ -12,6 +12,7 @@
 #include "game/services/sound/SoundManager.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 ENGINE_REFLECT(Zumbra::Velk::Mission::Explosions::ExplosionParametrs,
@@ -136,6 +137,10 @@ void ExplosionManager::Apply(int initiatorID, const ExplosionParametrs& parametr
                                         engine::QueryTriggerInteraction::Ignore};
         const int found = physics->OverlapSphere(point, range, colliderBuffer, reach);
         const engine::QueryFilter shield{checkHidingLayerMask, engine::QueryTriggerInteraction::Ignore};
+        // A shield has to cross the line to a target, and that line lies inside the blast's sphere: with no
+        // shielding collider in the sphere there is no line to cast.
+        std::array<engine::Collider*, 1> anyShield{};
+        const bool shieldsNear = checkHidingLayerMask != 0u && physics->OverlapSphere(point, range, anyShield, shield) > 0;
         for (int i = 0; i < found; ++i) {
             engine::Collider* collider = colliderBuffer[static_cast<std::size_t>(i)];
             // Colliders of a blast set off by an earlier one may be gone by now.
@@ -144,7 +149,7 @@ void ExplosionManager::Apply(int initiatorID, const ExplosionParametrs& parametr
             }
             const engine::Vector3 target = collider->ClosestPoint(point);
             engine::RaycastHit hit;
-            if (checkHidingLayerMask != 0u && physics->Linecast(point, target, &hit, shield) && hit.collider != collider) {
+            if (shieldsNear && physics->Linecast(point, target, &hit, shield) && hit.collider != collider) {
                 continue;
             }
             const engine::Vector3 offset = target - point;
