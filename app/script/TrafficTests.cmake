@@ -1,5 +1,7 @@
-# The game's own police at 3 stars send their cars: traffic's police cars near the search place are woken and
-# chase the player as AI cars. The AI cars are in the mission of the global game: a first start plays the tutorial.
+# The game's own police at 3 stars come for the player: traffic's police cars near the search place are woken and
+# ghost cars driving in from beyond the active sectors become AI cars that chase him, unless three police units
+# (cops on foot handed to the NPCs, the helicopter's crew) are active already, when the cops on foot chase him.
+# The AI cars are in the mission of the global game: a first start plays the tutorial.
 add_test(NAME App.PoliceSpawnDataPlaysTheTutorialFirst
          COMMAND velk --headless --frames 300 --content-dir ${PROJECT_SOURCE_DIR}/content
                  --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-police-spawn)
@@ -9,5 +11,5 @@ add_test(NAME App.ScriptedPoliceSpawnInPlay
                  --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-police-spawn)
 set_tests_properties(App.ScriptedPoliceSpawnInPlay PROPERTIES
                      FIXTURES_REQUIRED police-spawn-data
-                     PASS_REGULAR_EXPRESSION "crime KillNPC x4: 3 stars.*probe SmartCars: [1-9][0-9]* cars: [0-9]+ Chase"
+                     PASS_REGULAR_EXPRESSION "crime KillNPC x4: 3 stars.*(probe SmartCars: [1-9][0-9]* cars: [0-9]+ Chase|NPC/Police[A-Za-z0-9]* Smart (Chase|Shoot))"
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")

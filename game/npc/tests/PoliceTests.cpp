@@ -4,11 +4,15 @@
 #include "game/npc/INPCManager.h"
 #include "game/npc/police/PoliceManager.h"
 #include "game/world/ISectorManager.h"
+#include "game/world/roads/RoadManager.h"
+#include "game/world/smartcars/ISmartCarManager.h"
 #include "game/npc/tests/NPCTestSupport.h"
 #include "game/npc/tests/NPCWorldTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -70,6 +74,87 @@ public:
     {
         t.Implements<Zumbra::Velk::Common::SectorManager::ISectorManager>();
     }
+};
+
+/// A row of 100 m sectors along x from 0; the test says which are active.
+class SectorRow final : public Zumbra::Velk::Common::SectorManager::ISectorManager {
+public:
+    ENGINE_TYPE_INLINE(SectorRow, void, "Test.NpcWorld.SectorRow")
+    {
+        t.Implements<Zumbra::Velk::Common::SectorManager::ISectorManager>();
+    }
+    int GetSector(const engine::Vector3& p) const override
+    {
+        return p.x >= 0.0f && p.x < 100.0f * count ? static_cast<int>(p.x / 100.0f) : -1;
+    }
+    bool IsInActiveSector(const engine::Vector3& p) const override
+    {
+        return std::find(active.begin(), active.end(), GetSector(p)) != active.end() && GetSector(p) >= 0;
+    }
+    int GetSectorCount() const override { return count; }
+    void GetAllActiveSectors(std::vector<int>& out) const override { out = active; }
+    int count = 5;
+    std::vector<int> active{0};
+};
+
+/// A car road graph the test lays out.
+class FakeRoads final : public Zumbra::Velk::Mission::RoadSystem::IRoadManager {
+public:
+    ENGINE_TYPE_INLINE(FakeRoads, void, "Test.NpcWorld.FakeRoads")
+    {
+        t.Implements<Zumbra::Velk::Mission::RoadSystem::IRoadManager>();
+    }
+    using RoadPoint = Zumbra::Velk::Mission::RoadSystem::RoadPoint;
+    using RoadMapType = Zumbra::Velk::Mission::RoadSystem::RoadMapType;
+    const RoadPoint* GetRoadPoint(int index, RoadMapType type) const override
+    {
+        return type == RoadMapType::CAR ? &points.at(static_cast<std::size_t>(index)) : nullptr;
+    }
+    int GetCountRoadPoints(RoadMapType type) const override
+    {
+        return type == RoadMapType::CAR ? static_cast<int>(points.size()) : 0;
+    }
+    void PostResolved() override {}
+    /// A moving-car node (a spawner when asked) linked to the given nodes.
+    void Add(engine::Vector3 at, std::vector<int> links, bool spawner = false)
+    {
+        RoadPoint point;
+        point.Spawner = spawner;
+        point.Parking = false;
+        point.Point = at;
+        point.LinkedPointIndexes = std::move(links);
+        points.push_back(point);
+    }
+    std::vector<RoadPoint> points;
+};
+
+/// AI cars: records what it spawns; each car's crew counts as active police units.
+class FakeSmartCars final : public Zumbra::Velk::Mission::SmartCars::ISmartCarManager, public Police::IPolicemanHolder {
+public:
+    ENGINE_TYPE_INLINE(FakeSmartCars, void, "Test.NpcWorld.FakeSmartCars")
+    {
+        t.Implements<Zumbra::Velk::Mission::SmartCars::ISmartCarManager, Police::IPolicemanHolder>();
+    }
+    struct Spawn {
+        std::string car;
+        std::vector<std::string> crew;
+        engine::Vector3 at;
+    };
+    int SpawnSmartCar(const std::string& carName, std::span<const std::string> npcNames, const engine::Vector3& position,
+                      const engine::Quaternion&) override
+    {
+        spawns.push_back({carName, {npcNames.begin(), npcNames.end()}, position});
+        return 700 + static_cast<int>(spawns.size());
+    }
+    void SetCarBehaviour(int, Zumbra::Velk::Mission::SmartCar::CarBehaviourType) override {}
+    void GetAlivePolicemansPositions(std::vector<Zumbra::Velk::Mission::RuntimeID::IDPosition>& positions) override
+    {
+        positions = cops;
+    }
+    bool MakePolicemanActive(int) override { return false; }
+    bool IsIDPoliceman(int) override { return false; }
+    std::vector<Spawn> spawns;
+    std::vector<Zumbra::Velk::Mission::RuntimeID::IDPosition> cops;
 };
 
 struct PoliceFixture {
@@ -391,6 +476,69 @@ TEST(Police, OneCopIsActivatedPerSecondNearTheSearch)
     f.cops.cops = {{98, {500.0f, 0.0f, 0.0f}}, {99, {100.0f, 0.0f, 0.0f}}};
     f.Run(0.1f);
     EXPECT_EQ(f.cops.activated, (std::vector<int>{99}));
+}
+
+/// Ghosts over a row of five sectors with the player's sector 0 active: a street runs from a spawner in sector 4
+/// (x = 450) towards the player, and a dead end leads off it in sector 3.
+struct GhostFixture : PoliceFixture {
+    SectorRow row;
+    FakeRoads roads;
+    FakeSmartCars smartCars;
+
+    GhostFixture() : PoliceFixture(false)
+    {
+        for (auto& [type, bean] : context.beans) {
+            if (type == &engine::TypeOf<Zumbra::Velk::Common::SectorManager::ISectorManager>()) {
+                bean = &row;
+            }
+        }
+        context.Add<Zumbra::Velk::Mission::RoadSystem::IRoadManager>(&roads);
+        context.Add<Zumbra::Velk::Mission::SmartCars::ISmartCarManager>(&smartCars);
+        roads.Add({450.0f, 0.0f, 0.0f}, {1}, true);
+        roads.Add({250.0f, 0.0f, 0.0f}, {2});
+        roads.Add({50.0f, 0.0f, 0.0f}, {});
+        police->policeVehicleName = {"Vehicle/Police"};
+        police->policeNPCName = {"NPC/Cop"};
+        player.position = {50.0f, 0.0f, 0.0f};
+    }
+};
+
+TEST(Police, AGhostCarDrivesTheRoadsAndBecomesAnAICarInTheActiveSectors)
+{
+    struct Case {
+        const char* name;
+        int activeUnits;
+        bool becomesACar;
+    };
+    for (const Case& c : {Case{"two units active", 2, true}, Case{"three units active", 3, false}}) {
+        SCOPED_TRACE(c.name);
+        GhostFixture f;
+        for (int i = 0; i < c.activeUnits; ++i) {
+            f.smartCars.cops.push_back({40 + i, {0.0f, 0.0f, 900.0f}});
+        }
+        f.police->moveSpeedGhost = 20.0f;
+        f.police->spawnGhostCopsDelay = 100.0f;
+        f.Prepare();
+        f.police->ChangeCriminalPoints(300);
+        f.Run(0.1f);
+        ASSERT_EQ(f.police->GhostCars().size(), 1u) << "the only spawner lies outside the active sectors";
+        EXPECT_EQ(f.police->GhostCars()[0].NextRoadPoint, 1);
+        // 350 m to the edge of sector 0 at 20 m/s.
+        f.Run(17.0f);
+        ASSERT_EQ(f.police->GhostCars().size(), 1u);
+        EXPECT_GT(f.police->GhostCars()[0].Pos.x, 100.0f);
+        EXPECT_TRUE(f.smartCars.spawns.empty());
+        f.Run(1.0f);
+        EXPECT_TRUE(f.police->GhostCars().empty()) << "gone on entering the active sectors";
+        ASSERT_EQ(f.smartCars.spawns.size(), c.becomesACar ? 1u : 0u);
+        if (c.becomesACar) {
+            EXPECT_EQ(f.smartCars.spawns[0].car, "Vehicle/Police");
+            EXPECT_GE(f.smartCars.spawns[0].crew.size(), 1u);
+            EXPECT_LE(f.smartCars.spawns[0].crew.size(), 2u);
+            EXPECT_LT(f.smartCars.spawns[0].at.x, 100.0f);
+            EXPECT_GT(f.smartCars.spawns[0].at.x, 97.0f);
+        }
+    }
 }
 
 } // namespace
