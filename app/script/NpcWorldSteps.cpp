@@ -1,18 +1,75 @@
-// Probes of the city's reactions to the player: where the police's ghost cars drive.
+// Steps and probes of the city's reactions to the player: where the police's ghost cars drive, and the player put
+// beside a walking pedestrian to see how the street reacts.
 
 #include "app/script/ScriptSteps.h"
 
+#include "game/actors/ICurrentActorProcessor.h"
+#include "game/npc/core/NPCInfo.h"
+#include "game/npc/core/NPCPresenters.h"
+#include "game/npc/pedestrians/PedestrianManager.h"
 #include "game/npc/police/PoliceManager.h"
 #include "game/player/IPlayerManager.h"
 #include "game/world/ISectorManager.h"
 
+#include <cstdlib>
 #include <iomanip>
 
 namespace Zumbra::Velk::App {
 
 namespace {
 
+/// The walking pedestrian nearest to the point, or null.
+const Mission::Pedestrians::PedestrianContainer* NearestWalker(const Mission::Pedestrians::PedestrianManager& manager,
+                                                               const engine::Vector3& point)
+{
+    const Mission::Pedestrians::PedestrianContainer* nearest = nullptr;
+    float best = 0.0f;
+    for (const Mission::Pedestrians::PedestrianContainer* pedestrian : manager.Pedestrians()) {
+        if (pedestrian->IsGuard || pedestrian->Presenter == nullptr) {
+            continue;
+        }
+        const float distance = engine::Vector3::Distance(pedestrian->Presenter->GetTransform()->Position(), point);
+        if (nearest == nullptr || distance < best) {
+            nearest = pedestrian;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
 [[maybe_unused]] const bool registered = [] {
+    //   nearwalker <metres>  puts the player that far behind the nearest walking pedestrian, on its path; prints
+    //                        "beside walker <id> <kind> at (x, y, z)"
+    RegisterScriptCommand("nearwalker", {
+        .parse = [](const ScriptWords& w) -> std::string {
+            return w.size() == 2 && std::strtof(w[1].c_str(), nullptr) > 0.0f ? "" : "nearwalker takes a distance";
+        },
+        .run = [](ScriptRun& run, const ScriptWords& w) -> std::string {
+            auto* pedestrians = dynamic_cast<Mission::Pedestrians::PedestrianManager*>(
+                ScriptRun::Bean<Mission::Pedestrians::IPedestrianManager>());
+            auto* processor = ScriptRun::Bean<Mission::PlayerActors::ICurrentActorProcessor>();
+            if (pedestrians == nullptr || processor == nullptr) {
+                return "no pedestrians or no player";
+            }
+            const auto* walker = NearestWalker(*pedestrians, processor->GetPlayerPosition());
+            if (walker == nullptr) {
+                return "no pedestrian walks";
+            }
+            const engine::Transform* body = walker->Presenter->GetTransform();
+            const engine::Vector3 to = body->Position() - body->Forward() * std::strtof(w[1].c_str(), nullptr) +
+                                       engine::Vector3::Up() * 0.5f;
+            if (!processor->TeleportPlayer(to, body->Rotation(), true)) {
+                return "the player could not be moved";
+            }
+            const int id = walker->Status.NPCID;
+            const std::string kind = walker->Status.NPCInfo != nullptr ? walker->Status.NPCInfo->npcName : "?";
+            run.Frame();
+            run.Out() << "beside walker " << id << " " << kind << " at " << ScriptRun::Text(processor->GetPlayerPosition())
+                      << "\n";
+            return {};
+        },
+    });
+
     //   probe PoliceGhosts   each ghost car: its sector, whether that is active, its position, its next road node
     //                        and its distance to the player
     RegisterScriptProbe("PoliceGhosts", [](ScriptRun&, std::ostream& out) {

@@ -1,0 +1,26 @@
+# The city's reactions in the mission of the global game (a first start plays the tutorial): a crime spree to 3
+# stars, a run to the port out of the search area and the wanted level cleared 30 s later, the stars printed on
+# the way.
+add_test(NAME App.CrimeSpreeDataPlaysTheTutorialFirst
+         COMMAND velk --headless --frames 300 --content-dir ${PROJECT_SOURCE_DIR}/content
+                 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-crime-spree)
+set_tests_properties(App.CrimeSpreeDataPlaysTheTutorialFirst PROPERTIES FIXTURES_SETUP crime-spree-data)
+add_test(NAME App.ScriptedCrimeSpreeAndEscape
+         COMMAND velk --headless --script ${PROJECT_SOURCE_DIR}/tests/scripts/CrimeSpree.script
+                 --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-crime-spree)
+set_tests_properties(App.ScriptedCrimeSpreeAndEscape PROPERTIES
+                     FIXTURES_REQUIRED crime-spree-data
+                     PASS_REGULAR_EXPRESSION "crime KillNPC x4: 3 stars.*probe Police: 3 stars, [0-9]+ points, out of the search area.*probe Police: 0 stars, 0 points, out of the search area"
+                     FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
+# Shots beside a walking pedestrian hand it to the NPCs.
+add_test(NAME App.StreetDataPlaysTheTutorialFirst
+         COMMAND velk --headless --frames 300 --content-dir ${PROJECT_SOURCE_DIR}/content
+                 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-street)
+set_tests_properties(App.StreetDataPlaysTheTutorialFirst PROPERTIES FIXTURES_SETUP street-data)
+add_test(NAME App.ScriptedShotsScareTheStreet
+         COMMAND velk --headless --script ${PROJECT_SOURCE_DIR}/tests/scripts/ShotsScareTheStreet.script
+                 --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-street)
+set_tests_properties(App.ScriptedShotsScareTheStreet PROPERTIES
+                     FIXTURES_REQUIRED street-data
+                     PASS_REGULAR_EXPRESSION "beside walker [0-9]+ NPC/Simple.*probe Shots: [1-9][0-9]* shots.*probe NPCs: [^\n]*NPC/Simple(Man|Woman)1 "
+                     FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
