@@ -7,8 +7,12 @@
 #include "game/npc/core/NPCInfo.h"
 #include "game/npc/core/NPCPresenters.h"
 #include "game/npc/pedestrians/PedestrianManager.h"
+#include "game/framework/data/Databases.h"
+#include "game/npc/pickups/PickupManager.h"
+#include "game/npc/pickups/PickupObjects.h"
 #include "game/npc/police/PoliceManager.h"
 #include "game/player/IPlayerManager.h"
+#include "game/services/meta/StorageManager.h"
 #include "game/world/ISectorManager.h"
 
 #include <cstdlib>
@@ -17,6 +21,13 @@
 namespace Zumbra::Velk::App {
 
 namespace {
+
+/// What the player held at the run's first look at the pickups.
+struct PickupsBaseline {
+    double elapsed = -1.0;
+    int money = 0;
+    int rounds = 0;
+};
 
 /// The walking pedestrian nearest to the point, or null.
 const Mission::Pedestrians::PedestrianContainer* NearestWalker(const Mission::Pedestrians::PedestrianManager& manager,
@@ -90,6 +101,48 @@ const Mission::Pedestrians::PedestrianContainer* NearestWalker(const Mission::Pe
             }
             out << " at " << ScriptRun::Text(ghost.Pos) << " to node " << ghost.NextRoadPoint << ", " << std::fixed
                 << std::setprecision(0) << engine::Vector3::Distance(ghost.Pos, at) << " m from the player";
+        }
+    });
+    //   probe Pickups   how many pickups lie in the world and how many are collected, the nearest uncollected one
+    //                   and the money and 9 mm rounds the player gained since the run's first look
+    RegisterScriptProbe("Pickups", [](ScriptRun& run, std::ostream& out) {
+        auto* pickups = dynamic_cast<Mission::Pickups::PickupManager*>(ScriptRun::Bean<Mission::Pickups::IPickupManager>());
+        if (pickups == nullptr) {
+            out << "no pickups";
+            return;
+        }
+        auto* player = ScriptRun::Bean<Mission::Player::IPlayerManager>();
+        const engine::Vector3 at = player != nullptr ? player->GetPlayerPosition() : engine::Vector3::Zero();
+        int collected = 0;
+        const Mission::Pickups::PickupContainer* nearest = nullptr;
+        float best = 0.0f;
+        for (const Mission::Pickups::PickupContainer& pickup : pickups->Pickups()) {
+            if (pickup.IsPickuped) {
+                ++collected;
+            } else if (pickup.PickupObjectInstance != nullptr) {
+                const float distance =
+                    engine::Vector3::Distance(pickup.PickupObjectInstance->GetTransform()->Position(), at);
+                if (nearest == nullptr || distance < best) {
+                    nearest = &pickup;
+                    best = distance;
+                }
+            }
+        }
+        out << pickups->Pickups().size() << " pickups, " << collected << " collected";
+        if (nearest != nullptr && nearest->info != nullptr) {
+            out << ", nearest " << nearest->info->pickupName << " " << std::fixed << std::setprecision(1) << best
+                << " m away";
+        }
+        if (auto* storage = ScriptRun::Bean<Global::Storage::IStorageManager>()) {
+            // Counted from the run's first look, since the saved game carries what earlier runs collected.
+            static PickupsBaseline baseline;
+            if (baseline.elapsed < 0.0 || run.Elapsed() < baseline.elapsed) {
+                baseline.money = storage->Money();
+                baseline.rounds = storage->GetItemCount("Ammo/9mm");
+            }
+            baseline.elapsed = run.Elapsed();
+            out << "; money +" << storage->Money() - baseline.money << ", 9 mm rounds +"
+                << storage->GetItemCount("Ammo/9mm") - baseline.rounds << " since the first look";
         }
     });
     return true;

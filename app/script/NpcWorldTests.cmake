@@ -22,5 +22,15 @@ add_test(NAME App.ScriptedShotsScareTheStreet
                  --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-street)
 set_tests_properties(App.ScriptedShotsScareTheStreet PROPERTIES
                      FIXTURES_REQUIRED street-data
+                     RESOURCE_LOCK street-data
                      PASS_REGULAR_EXPRESSION "beside walker [0-9]+ NPC/Simple.*probe Shots: [1-9][0-9]* shots.*probe NPCs: [^\n]*NPC/Simple(Man|Woman)1 "
+                     FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
+# Pickups are collected where the player walks over them and come back after their respawn time.
+add_test(NAME App.ScriptedPickupsOnTheHomeBlock
+         COMMAND velk --headless --script ${PROJECT_SOURCE_DIR}/tests/scripts/PickupsOnTheHomeBlock.script
+                 --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-street)
+set_tests_properties(App.ScriptedPickupsOnTheHomeBlock PROPERTIES
+                     FIXTURES_REQUIRED street-data
+                     RESOURCE_LOCK street-data
+                     PASS_REGULAR_EXPRESSION "0 collected[^\n]*money [+]0, 9 mm rounds [+]0 .*1 collected[^\n]*money [+]50, 9 mm rounds [+]0 .*2 collected[^\n]*money [+]50, 9 mm rounds [+]24 .*9 mm rounds [+]48 "
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
