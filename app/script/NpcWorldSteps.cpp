@@ -1,5 +1,5 @@
-// Steps and probes of the city's reactions to the player: where the police's ghost cars drive, and the player put
-// beside a walking pedestrian to see how the street reacts.
+// Steps and probes of the city's reactions to the player: where the police's ghost cars drive, the player put
+// beside a walking pedestrian to see how the street reacts, a prop broken by the player, and the pickups.
 
 #include "app/script/ScriptSteps.h"
 
@@ -11,6 +11,8 @@
 #include "game/npc/pickups/PickupManager.h"
 #include "game/npc/pickups/PickupObjects.h"
 #include "game/npc/police/PoliceManager.h"
+#include "game/npc/props/PDOManager.h"
+#include "game/npc/props/PseudoDynamicObjects.h"
 #include "game/player/IPlayerManager.h"
 #include "game/services/meta/StorageManager.h"
 #include "game/world/ISectorManager.h"
@@ -102,6 +104,30 @@ const Mission::Pedestrians::PedestrianContainer* NearestWalker(const Mission::Pe
             out << " at " << ScriptRun::Text(ghost.Pos) << " to node " << ghost.NextRoadPoint << ", " << std::fixed
                 << std::setprecision(0) << engine::Vector3::Distance(ghost.Pos, at) << " m from the player";
         }
+    });
+    //   breakprop <name> <damage>   the player's bullet hits the prop of that name for the damage, as a shot would;
+    //                               prints "hit <name> (<id>) for <damage>"
+    RegisterScriptCommand("breakprop", {
+        .parse = [](const ScriptWords& w) -> std::string {
+            return w.size() == 3 && std::strtof(w[2].c_str(), nullptr) > 0.0f ? "" : "breakprop takes a prop and damage";
+        },
+        .run = [](ScriptRun& run, const ScriptWords& w) -> std::string {
+            engine::SceneObject* object = run.FindObject(w[1]);
+            auto* prop = object != nullptr ? object->GetComponent<Mission::PDO::PseudoDynamicObject>() : nullptr;
+            auto* props = dynamic_cast<Mission::PDO::PDOManager*>(ScriptRun::Bean<Mission::PDO::IPDOManager>());
+            auto* player = ScriptRun::Bean<Mission::Player::IPlayerManager>();
+            if (prop == nullptr || props == nullptr || player == nullptr) {
+                return "no prop named '" + w[1] + "', or no props or player";
+            }
+            const engine::Vector3 at = prop->GetTransform()->Position();
+            const engine::Vector3 direction = (at - player->GetPlayerPosition()).Normalized();
+            const float damage = std::strtof(w[2].c_str(), nullptr);
+            props->Hit(prop->ID(), player->GetPlayerID(), damage, Mission::UniversalDialing::DamageType::Simple, at,
+                       direction);
+            run.Frame();
+            run.Out() << "hit " << w[1] << " (" << prop->ID() << ") for " << damage << "\n";
+            return {};
+        },
     });
     //   probe Pickups   how many pickups lie in the world and how many are collected, the nearest uncollected one
     //                   and the money and 9 mm rounds the player gained since the run's first look
