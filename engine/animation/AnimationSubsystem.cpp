@@ -38,6 +38,10 @@ bool AnimationSubsystem::HasBody(const Animator& animator) {
 }
 
 void AnimationSubsystem::Register(Animator& animator) {
+    if (animators_.capacity() < kAnimatorRoom) {
+        // Room for a crowded street, so that people switching their animators on in play do not grow the list.
+        animators_.reserve(kAnimatorRoom);
+    }
     if (std::find(animators_.begin(), animators_.end(), &animator) == animators_.end()) {
         animators_.push_back(&animator);
     }

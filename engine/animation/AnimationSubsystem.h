@@ -43,6 +43,8 @@ public:
     std::size_t Count() const { return animators_.size() - holes_; }
 
 private:
+    static constexpr std::size_t kAnimatorRoom = 512;
+
     void Compact();
 
     std::vector<Animator*> animators_;

@@ -273,6 +273,10 @@ void RenderSystem::SubmitCamera(const Camera& camera, GpuTargetId target, int ta
     culling.Refresh();
     visible_.clear();
     culling.CollectRenderers(frustum, mask, visible_);
+    if (commands_.capacity() < kVisibleListRoom) {
+        // As many draws as the visible list has room for, so the list does not grow as a crowd comes into view.
+        commands_.reserve(kVisibleListRoom);
+    }
     commands_.clear();
     ownDraws_.clear();
     DrawContext context{view, commands_};
