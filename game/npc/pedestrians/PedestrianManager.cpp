@@ -7,7 +7,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/framework/events/EventController.h"
@@ -22,7 +24,10 @@
 ENGINE_REFLECT(Zumbra::Velk::Mission::Pedestrians::PedestrianManager, "Zumbra.Velk.Mission.Pedestrians.PedestrianManager")
 {
     t.Implements<IPedestrianManager, UniversalDialing::IHitReceiverManager, UniversalDialing::IMeleeHitReceiverManager,
-                 UniversalDialing::IExplodableManager, UniversalDialing::IDynamicObjectHolder,
+                 UniversalDialing::IExplodableManager, UniversalDialing::ICollisionEnterManager,
+                 UniversalDialing::IKickableManager, UniversalDialing::IRopeDraggableManager,
+                 UniversalDialing::IAerostatAttacherManager, UniversalDialing::IJumperReactableManager,
+                 UniversalDialing::IDynamicObjectHolder,
                  UniversalDialing::IBattlefieldReact, Police::IPolicemanHolder, Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     ENGINE_FIELD(generateWithDelay);
@@ -612,6 +617,64 @@ void PedestrianManager::Explode(int id, int initiatorID, const engine::Vector3& 
     if (HandOver(id, false)) {
         if (auto* receiver = dynamic_cast<UniversalDialing::IExplodableManager*>(npcManager)) {
             receiver->Explode(id, initiatorID, closestPoint, explosionDirection, damage, damageType, force, applyForceMode);
+        }
+    }
+}
+
+void PedestrianManager::CollisionEnter(int ownerID, int otherID, const engine::Collision& collision)
+{
+    PedestrianContainer* pedestrian = Find(ownerID);
+    if (pedestrian == nullptr) {
+        return;
+    }
+    const Common::ForceCheckParametrs parameters{4.0f, 0.2f};
+    if (!Common::ModelUtils::IsEnoughForceForRagdoll(collision, pedestrian->Presenter->GetTransform()->Forward(),
+                                                     parameters)) {
+        return;
+    }
+    if (HandOver(ownerID, true)) {
+        if (auto* receiver = dynamic_cast<UniversalDialing::ICollisionEnterManager*>(npcManager)) {
+            receiver->CollisionEnter(ownerID, otherID, collision);
+        }
+        if (collision.rigidbody != nullptr) {
+            collision.rigidbody->SetVelocity(collision.relativeVelocity);
+        }
+    }
+}
+
+void PedestrianManager::Kick(int id, float damage, float force, const engine::Vector3& kickPos,
+                             const engine::Vector3& kickDir)
+{
+    if (HandOver(id, true)) {
+        if (auto* receiver = dynamic_cast<UniversalDialing::IKickableManager*>(npcManager)) {
+            receiver->Kick(id, damage, force, kickPos, kickDir);
+        }
+    }
+}
+
+void PedestrianManager::Drag(int id, const engine::Vector3& direction, float force, engine::Transform*& attachTransform)
+{
+    if (HandOver(id, true)) {
+        if (auto* receiver = dynamic_cast<UniversalDialing::IRopeDraggableManager*>(npcManager)) {
+            receiver->Drag(id, direction, force, attachTransform);
+        }
+    }
+}
+
+void PedestrianManager::AttachAerostat(int targetID, const engine::Vector3& worldAttachPoint)
+{
+    if (HandOver(targetID, true)) {
+        if (auto* receiver = dynamic_cast<UniversalDialing::IAerostatAttacherManager*>(npcManager)) {
+            receiver->AttachAerostat(targetID, worldAttachPoint);
+        }
+    }
+}
+
+void PedestrianManager::ApplyJumperForce(int id, const engine::Vector3& force)
+{
+    if (HandOver(id, false)) {
+        if (auto* receiver = dynamic_cast<UniversalDialing::IJumperReactableManager*>(npcManager)) {
+            receiver->ApplyJumperForce(id, force);
         }
     }
 }

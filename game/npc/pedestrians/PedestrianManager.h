@@ -70,6 +70,11 @@ class PedestrianManager final : public engine::Component,
                                 public UniversalDialing::IHitReceiverManager,
                                 public UniversalDialing::IMeleeHitReceiverManager,
                                 public UniversalDialing::IExplodableManager,
+                                public UniversalDialing::ICollisionEnterManager,
+                                public UniversalDialing::IKickableManager,
+                                public UniversalDialing::IRopeDraggableManager,
+                                public UniversalDialing::IAerostatAttacherManager,
+                                public UniversalDialing::IJumperReactableManager,
                                 public UniversalDialing::IDynamicObjectHolder,
                                 public UniversalDialing::IBattlefieldReact,
                                 public Police::IPolicemanHolder,
@@ -117,6 +122,15 @@ public:
                   const engine::Vector3& hitDirection, UniversalDialing::DamageType damageType) override;
     void Explode(int id, int initiatorID, const engine::Vector3& closestPoint, const engine::Vector3& explosionDirection,
                  float damage, UniversalDialing::DamageType damageType, float force, engine::ForceMode applyForceMode) override;
+    /// Only a collision hard enough to throw a person over hands the pedestrian over; the other body keeps its
+    /// speed, since a pedestrian does not stop a car.
+    void CollisionEnter(int ownerID, int otherID, const engine::Collision& collision) override;
+    void Kick(int id, float damage, float force, const engine::Vector3& kickPos, const engine::Vector3& kickDir) override;
+    /// The rope holds on to what the NPC manager attaches it to.
+    void Drag(int id, const engine::Vector3& direction, float force, engine::Transform*& attachTransform) override;
+    void AttachAerostat(int targetID, const engine::Vector3& worldAttachPoint) override;
+    void ApplyJumperForce(int id, const engine::Vector3& force) override;
+    Velk::Common::EntityType GetTargetType() const override { return Velk::Common::EntityType::NPC; }
     void ClearAreaFromObject(int idObject, const engine::Vector3& worldPos, float radius) override;
     void IDInBattlefield(int objID, int bfID, bool idIsMemberBf, const engine::Vector3& bfCenter, float bfRadius) override;
 

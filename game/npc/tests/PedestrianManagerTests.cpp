@@ -2,7 +2,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/pool/PoolManager.h"
 #include "game/npc/INPCManager.h"
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 namespace npc_test {
 namespace {
@@ -65,12 +69,31 @@ public:
 };
 
 /// Takes over pedestrians and records what reached it after.
-class TakingNPCs final : public Mission::NPC::INPCManager, public Dialing::IHitReceiverManager {
+class TakingNPCs final : public Mission::NPC::INPCManager,
+                         public Dialing::IHitReceiverManager,
+                         public Dialing::IKickableManager,
+                         public Dialing::IRopeDraggableManager,
+                         public Dialing::IAerostatAttacherManager,
+                         public Dialing::IJumperReactableManager,
+                         public Dialing::ICollisionEnterManager {
 public:
     ENGINE_TYPE_INLINE(TakingNPCs, void, "Test.NpcWorld.TakingNPCs")
     {
         t.Implements<Mission::NPC::INPCManager, Dialing::IHitReceiverManager>();
     }
+    Zumbra::Velk::Common::EntityType GetTargetType() const override { return Zumbra::Velk::Common::EntityType::NPC; }
+    void Kick(int id, float, float, const engine::Vector3&, const engine::Vector3&) override { calls.emplace_back("Kick", id); }
+    void Drag(int id, const engine::Vector3&, float, engine::Transform*& attach) override
+    {
+        calls.emplace_back("Drag", id);
+        attach = rope;
+    }
+    void AttachAerostat(int id, const engine::Vector3&) override { calls.emplace_back("AttachAerostat", id); }
+    void ApplyJumperForce(int id, const engine::Vector3&) override { calls.emplace_back("ApplyJumperForce", id); }
+    void CollisionEnter(int ownerID, int, const engine::Collision&) override { calls.emplace_back("CollisionEnter", ownerID); }
+    std::vector<std::pair<std::string, int>> calls;
+    /// What the rope is attached to on a drag.
+    engine::Transform* rope = nullptr;
     bool IsContainsID(int id) const override { return std::find(taken.begin(), taken.end(), id) != taken.end(); }
     void TakeControllAboveNPC(engine::SceneObject*, Mission::NPC::NPCStatus& status) override { taken.push_back(status.NPCID); }
     void Hit(int ownerID, int, float damage, Dialing::DamageType, const engine::Vector3&, const engine::Vector3&) override
@@ -203,6 +226,77 @@ TEST(Pedestrians, AHitPedestrianBecomesAnNPCThatTakesTheHit)
     EXPECT_EQ(f.npcs.hits, (std::vector<std::pair<int, float>>{{id, 25.0f}}));
     f.pedestrians->Hit(id, 1, 25.0f, Dialing::DamageType::Bullet, {}, {});
     EXPECT_EQ(f.npcs.hits.size(), 1u) << "an id it no longer holds is ignored";
+}
+
+TEST(Pedestrians, KicksRopesBalloonsJumpPadsAndHardCollisionsHandThePedestrianOver)
+{
+    using Interaction = std::function<void(PedestrianManager&, int)>;
+    engine::Transform* attached = nullptr;
+    struct Case {
+        const char* name;
+        Interaction touch;
+    };
+    const Case cases[] = {
+        {"Kick", [](PedestrianManager& p, int id) { p.Kick(id, 10.0f, 300.0f, {}, {1.0f, 0.0f, 0.0f}); }},
+        {"Drag", [&attached](PedestrianManager& p, int id) { p.Drag(id, {1.0f, 0.0f, 0.0f}, 50.0f, attached); }},
+        {"AttachAerostat", [](PedestrianManager& p, int id) { p.AttachAerostat(id, {0.0f, 1.0f, 0.0f}); }},
+        {"ApplyJumperForce", [](PedestrianManager& p, int id) { p.ApplyJumperForce(id, {0.0f, 900.0f, 0.0f}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PedestrianFixture f;
+        f.Node({40.0f, 0.0f, 0.0f});
+        f.pedestrians->StartNow();
+        f.Run(1.0f);
+        ASSERT_EQ(f.pedestrians->WalkersCount(), 1);
+        const int id = f.pedestrians->Pedestrians()[0]->Status.NPCID;
+        f.npcs.rope = f.engine.CreateObject("Hook")->GetTransform();
+        attached = nullptr;
+        c.touch(*f.pedestrians, id);
+        EXPECT_EQ(f.pedestrians->WalkersCount(), 0);
+        EXPECT_EQ(f.npcs.taken, (std::vector<int>{id}));
+        EXPECT_EQ(f.npcs.calls, (std::vector<std::pair<std::string, int>>{{c.name, id}}));
+        if (std::string(c.name) == "Drag") {
+            EXPECT_EQ(attached, f.npcs.rope) << "the rope holds on to what the NPCs attached it to";
+        }
+        c.touch(*f.pedestrians, id);
+        EXPECT_EQ(f.npcs.calls.size(), 1u) << "an id it no longer holds is ignored";
+    }
+}
+
+TEST(Pedestrians, OnlyAHardCollisionHandsThePedestrianOverAndTheCarKeepsItsSpeed)
+{
+    struct Case {
+        float speed;
+        bool handedOver;
+    };
+    for (const Case& c : {Case{0.5f, false}, Case{12.0f, true}}) {
+        SCOPED_TRACE(c.speed);
+        PedestrianFixture f;
+        f.Node({40.0f, 0.0f, 0.0f});
+        f.pedestrians->StartNow();
+        f.Run(1.0f);
+        ASSERT_EQ(f.pedestrians->WalkersCount(), 1);
+        const int id = f.pedestrians->Pedestrians()[0]->Status.NPCID;
+        engine::SceneObject* car = f.engine.CreateObject("Car");
+        auto* body = car->AddComponent<engine::Rigidbody>();
+        body->SetMass(1500.0f);
+        const engine::Vector3 toward = -f.pedestrians->Pedestrians()[0]->Presenter->GetTransform()->Forward();
+        // The car drives into the pedestrian's back.
+        engine::ContactPoint contact;
+        contact.normal = toward;
+        engine::Collision collision;
+        collision.rigidbody = body;
+        collision.relativeVelocity = toward * c.speed;
+        collision.contactCount = 1;
+        collision.contacts = &contact;
+        f.pedestrians->CollisionEnter(id, 99, collision);
+        EXPECT_EQ(f.pedestrians->WalkersCount(), c.handedOver ? 0 : 1);
+        EXPECT_EQ(f.npcs.calls.size(), c.handedOver ? 1u : 0u);
+        if (c.handedOver) {
+            EXPECT_NEAR(engine::Vector3::Distance(body->Velocity(), collision.relativeVelocity), 0.0f, 1e-3f);
+        }
+    }
 }
 
 TEST(Pedestrians, OnlyPoliceOfficersAnswerAsPolicemen)
