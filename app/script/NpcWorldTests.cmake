@@ -12,7 +12,7 @@ set_tests_properties(App.ScriptedCrimeSpreeAndEscape PROPERTIES
                      FIXTURES_REQUIRED crime-spree-data
                      PASS_REGULAR_EXPRESSION "crime KillNPC x4: 3 stars.*probe Police: 3 stars, [0-9]+ points, out of the search area.*probe Police: 0 stars, 0 points, out of the search area"
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
-# Shots beside a walking pedestrian hand it to the NPCs.
+# Shots beside a walking pedestrian hand it to the NPCs, and it flees.
 add_test(NAME App.StreetDataPlaysTheTutorialFirst
          COMMAND velk --headless --frames 300 --content-dir ${PROJECT_SOURCE_DIR}/content
                  --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-street)
@@ -23,7 +23,7 @@ add_test(NAME App.ScriptedShotsScareTheStreet
 set_tests_properties(App.ScriptedShotsScareTheStreet PROPERTIES
                      FIXTURES_REQUIRED street-data
                      RESOURCE_LOCK street-data
-                     PASS_REGULAR_EXPRESSION "beside walker [0-9]+ NPC/Simple.*probe Shots: [1-9][0-9]* shots.*probe NPCs: [^\n]*NPC/Simple(Man|Woman)1 "
+                     PASS_REGULAR_EXPRESSION "beside walker [0-9]+ NPC/Simple.*probe Shots: [1-9][0-9]* shots.*probe NPCs: [^\n]*NPC/Simple(Man|Woman)1 Smart Flee"
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
 # Pickups are collected where the player walks over them and come back after their respawn time.
 add_test(NAME App.ScriptedPickupsOnTheHomeBlock
