@@ -275,14 +275,15 @@ void RenderCulling::CollectRenderers(const Frustum& frustum, std::uint32_t layer
             continue;
         if (cell.stale)
             RefitCell(cell);
-        const Frustum::Overlap overlap = frustum.TestBox(cell.min, cell.max);
-        if (overlap == Frustum::Overlap::Outside)
+        std::uint32_t crossed = 0;
+        if (frustum.TestBox(cell.min, cell.max, crossed) == Frustum::Overlap::Outside)
             continue;
+        // The members' spheres lie inside the cell's box: only the planes the box crosses can leave one out.
         for (std::int32_t index = cell.first; index >= 0; index = entries_[static_cast<std::size_t>(index)].next) {
             const Entry& entry = entries_[static_cast<std::size_t>(index)];
             if (!seen(entry.layer))
                 continue;
-            if (overlap == Frustum::Overlap::Partly && !frustum.SeesSphere(entry.centre, entry.radius))
+            if (crossed != 0 && !frustum.SeesSphere(entry.centre, entry.radius, crossed))
                 continue;
             out.push_back(entry.renderer);
         }

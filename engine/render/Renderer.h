@@ -340,16 +340,17 @@ void StaticBatch::VisitVisible(const Frustum& frustum, std::uint32_t layerMask, 
         const Chunk& chunk = chunks_[c];
         if (chunk.live == 0)
             continue;
-        const Frustum::Overlap overlap = frustum.TestBox(chunk.min, chunk.max);
-        if (overlap == Frustum::Overlap::Outside)
+        std::uint32_t crossed = 0;
+        if (frustum.TestBox(chunk.min, chunk.max, crossed) == Frustum::Overlap::Outside)
             continue;
         const bool allLayers = (chunk.layers & ~layerMask) == 0;
         const auto begin = static_cast<std::uint32_t>(c * kChunkSize);
         const auto end = std::min(begin + kChunkSize, static_cast<std::uint32_t>(members_.size()));
+        // The members' spheres lie inside the chunk's box: only the planes the box crosses can leave one out.
         for (std::uint32_t i = begin; i < end; ++i) {
             if ((flags_[i] & kLive) == 0 || (!allLayers && (layerMask & (1u << layers_[i])) == 0))
                 continue;
-            if (overlap == Frustum::Overlap::Partly && !frustum.SeesSphere(spheres_[i].centre, spheres_[i].radius))
+            if (crossed != 0 && !frustum.SeesSphere(spheres_[i].centre, spheres_[i].radius, crossed))
                 continue;
             f(i);
         }

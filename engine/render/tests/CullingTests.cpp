@@ -24,8 +24,8 @@ using engine::testing::Names;
 namespace {
 
 // A box around a set of spheres answers as each sphere does: outside one plane means every sphere is outside, inside
-// all means every sphere is seen; only "partly" asks for each. Checked on random spheres for a perspective and an
-// orthographic view.
+// all means every sphere is seen; only "partly" asks for each, and then only the planes the box crosses. Checked on
+// random spheres for a perspective and an orthographic view.
 TEST(Frustum, ABoxOfSpheresAgreesWithEachSphere)
 {
     CameraView perspective;
@@ -42,7 +42,7 @@ TEST(Frustum, ABoxOfSpheresAgreesWithEachSphere)
     std::uniform_real_distribution<float> size(0.5f, 12.0f);
     for (const CameraView& view : {perspective, orthographic}) {
         const Frustum frustum = Frustum::Of(view);
-        int outside = 0, inside = 0;
+        int outside = 0, inside = 0, seenAcross = 0, hiddenAcross = 0;
         for (int group = 0; group < 400; ++group) {
             const Vector3 around(coordinate(random), coordinate(random) * 0.3f, coordinate(random));
             Vector3 lo, hi;
@@ -55,7 +55,10 @@ TEST(Frustum, ABoxOfSpheresAgreesWithEachSphere)
                 lo = i == 0 ? c - reach : Vector3::Min(lo, c - reach);
                 hi = i == 0 ? c + reach : Vector3::Max(hi, c + reach);
             }
-            const Frustum::Overlap overlap = frustum.TestBox(lo, hi);
+            std::uint32_t crossed = 0;
+            const Frustum::Overlap overlap = frustum.TestBox(lo, hi, crossed);
+            EXPECT_EQ(overlap, frustum.TestBox(lo, hi));
+            EXPECT_EQ(crossed != 0, overlap == Frustum::Overlap::Partly);
             for (const auto& [c, r] : spheres) {
                 if (overlap == Frustum::Overlap::Outside) {
                     EXPECT_FALSE(frustum.SeesSphere(c, r));
@@ -63,12 +66,20 @@ TEST(Frustum, ABoxOfSpheresAgreesWithEachSphere)
                 if (overlap == Frustum::Overlap::Inside) {
                     EXPECT_TRUE(frustum.SeesSphere(c, r));
                 }
+                // Across: the planes the box crosses decide alone, as all six do.
+                if (overlap == Frustum::Overlap::Partly) {
+                    EXPECT_EQ(frustum.SeesSphere(c, r, crossed), frustum.SeesSphere(c, r));
+                    seenAcross += frustum.SeesSphere(c, r) ? 1 : 0;
+                    hiddenAcross += frustum.SeesSphere(c, r) ? 0 : 1;
+                }
             }
             outside += overlap == Frustum::Overlap::Outside ? 1 : 0;
             inside += overlap == Frustum::Overlap::Inside ? 1 : 0;
         }
         EXPECT_GT(outside, 0);
         EXPECT_GT(inside, 0);
+        EXPECT_GT(seenAcross, 0);
+        EXPECT_GT(hiddenAcross, 0);
     }
 }
 
