@@ -68,6 +68,19 @@ void NPCBehaviourController::SetBehaviourGraph(const NPCBehaviourGraph* graph)
 {
     behaviourGraph = graph;
     currentState = graph != nullptr ? graph->StartState() : nullptr;
+    // Every node looks up its beans now, at the take-over, so that the first frame of a state does not.
+    if (graph != nullptr && graph->Graph() != nullptr) {
+        for (const auto& state : graph->Graph()->States()) {
+            for (NPCAction* action : state->actions) {
+                action->Prepare(context);
+            }
+            for (const auto& transition : state->transitions) {
+                for (NPCDecision* decision : transition.decisions) {
+                    decision->Prepare(context);
+                }
+            }
+        }
+    }
 }
 
 void NPCBehaviourController::ProcessUpdate()

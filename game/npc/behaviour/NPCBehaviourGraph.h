@@ -30,6 +30,8 @@ public:
     ENGINE_INTERFACE(NPCAction, "Zumbra.Velk.Mission.NPC.NPCAction")
     virtual ~NPCAction() = default;
     virtual void DoAction(Corvane::Core::CorvaneContext* context, NPCBehaviourController& controller) = 0;
+    /// Looks up what the action asks the scene for, before its first frame (a lookup allocates).
+    virtual void Prepare(Corvane::Core::CorvaneContext* context) { (void)context; }
 };
 
 /// One question a transition asks.
@@ -38,6 +40,8 @@ public:
     ENGINE_INTERFACE(NPCDecision, "Zumbra.Velk.Mission.NPC.NPCDecision")
     virtual ~NPCDecision() = default;
     virtual bool GetDecision(Corvane::Core::CorvaneContext* context, NPCBehaviourController& controller) = 0;
+    /// Looks up what the decision asks the scene for, before its first frame (a lookup allocates).
+    virtual void Prepare(Corvane::Core::CorvaneContext* context) { (void)context; }
 };
 
 using NPCStateGraph = engine::NodeGraph<NPCAction, NPCDecision>;

@@ -72,6 +72,7 @@ public:
     ChaseTargetType targetType = ChaseTargetType::Player;
     float MoveInput = 1.0f;
     void DoAction(Corvane::Core::CorvaneContext* context, NPCBehaviourController& controller) override;
+    void Prepare(Corvane::Core::CorvaneContext* context) override { beans.Resolve(context); }
 
 private:
     NPCGraphBeans beans;
@@ -83,6 +84,7 @@ public:
     SelectIconType selectIconType = SelectIconType::Prefered;
     Velk::Common::Map::MapIconType mapIcon = Velk::Common::Map::MapIconType::RedDot;
     void DoAction(Corvane::Core::CorvaneContext* context, NPCBehaviourController& controller) override;
+    void Prepare(Corvane::Core::CorvaneContext* context) override { beans.Resolve(context); }
 
 private:
     NPCGraphBeans beans;
@@ -108,6 +110,7 @@ class SetMeleeFightAction final : public NPCAction {
 public:
     AttackTargetType targetType = AttackTargetType::None;
     void DoAction(Corvane::Core::CorvaneContext* context, NPCBehaviourController& controller) override;
+    void Prepare(Corvane::Core::CorvaneContext* context) override { beans.Resolve(context); }
 
 private:
     NPCGraphBeans beans;
@@ -118,6 +121,7 @@ class SetShootTargetAction final : public NPCAction {
 public:
     AttackTargetType targetType = AttackTargetType::None;
     void DoAction(Corvane::Core::CorvaneContext* context, NPCBehaviourController& controller) override;
+    void Prepare(Corvane::Core::CorvaneContext* context) override { beans.Resolve(context); }
 
 private:
     NPCGraphBeans beans;
@@ -147,6 +151,7 @@ class HaveTargetDecision final : public NPCDecision {
     ENGINE_TYPE(HaveTargetDecision, void)
 public:
     bool GetDecision(Corvane::Core::CorvaneContext* context, NPCBehaviourController& controller) override;
+    void Prepare(Corvane::Core::CorvaneContext* context) override { beans.Resolve(context); }
 
 private:
     NPCGraphBeans beans;
@@ -163,6 +168,7 @@ class PlayerInVehicleDecision final : public NPCDecision {
     ENGINE_TYPE(PlayerInVehicleDecision, void)
 public:
     bool GetDecision(Corvane::Core::CorvaneContext* context, NPCBehaviourController& controller) override;
+    void Prepare(Corvane::Core::CorvaneContext* context) override { beans.Resolve(context); }
 
 private:
     NPCGraphBeans beans;
@@ -173,6 +179,7 @@ class PoliceStarsGraterThanDecision final : public NPCDecision {
 public:
     int policeStars = 0;
     bool GetDecision(Corvane::Core::CorvaneContext* context, NPCBehaviourController& controller) override;
+    void Prepare(Corvane::Core::CorvaneContext* context) override { beans.Resolve(context); }
 
 private:
     NPCGraphBeans beans;
@@ -193,6 +200,7 @@ public:
     bool isGreater = false;
     bool excludeYCoord = false;
     bool GetDecision(Corvane::Core::CorvaneContext* context, NPCBehaviourController& controller) override;
+    void Prepare(Corvane::Core::CorvaneContext* context) override { beans.Resolve(context); }
 
 private:
     NPCGraphBeans beans;
@@ -202,6 +210,7 @@ class TargetInVehicleDecision final : public NPCDecision {
     ENGINE_TYPE(TargetInVehicleDecision, void)
 public:
     bool GetDecision(Corvane::Core::CorvaneContext* context, NPCBehaviourController& controller) override;
+    void Prepare(Corvane::Core::CorvaneContext* context) override { beans.Resolve(context); }
 
 private:
     NPCGraphBeans beans;
@@ -212,6 +221,7 @@ class TargetInVisionDecision final : public NPCDecision {
 public:
     VisionTargetType targetType = VisionTargetType::ShootTarget;
     bool GetDecision(Corvane::Core::CorvaneContext* context, NPCBehaviourController& controller) override;
+    void Prepare(Corvane::Core::CorvaneContext* context) override { beans.Resolve(context); }
 
 private:
     NPCGraphBeans beans;

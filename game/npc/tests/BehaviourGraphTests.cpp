@@ -134,6 +134,23 @@ TEST(NPCBehaviourGraph, ARestartEveryFrameKeepsTheStatesWaitFromEverEnding)
     EXPECT_EQ(f.behaviour->WaitTimeFloat, -1.0f) << "every switch, also to the same state, restarts the wait";
 }
 
+TEST(NPCBehaviourGraph, TheNodesOfAGraphLookUpTheirBeansWhenTheGraphIsGivenNotWhenAStateIsFirstEntered)
+{
+    GraphFixture f;
+    f.Load(R"({"StartState": "Guard", "States": [
+        {"name": "Guard", "Transitions": [
+            {"Decisions": [{"$type": "Zumbra.Velk.Mission.NPC.WaitTimeDecision", "waitTime": 0.1}], "TrueState": "Watch"}]},
+        {"name": "Watch", "Transitions": [
+            {"Decisions": [{"$type": "Zumbra.Velk.Mission.NPC.PoliceStarsGraterThanDecision", "policeStars": 3}],
+             "TrueState": "Guard"},
+            {"Decisions": [{"$type": "Zumbra.Velk.Mission.NPC.PlayerInVehicleDecision"}], "TrueState": "Guard"}]}]})");
+    const int lookups = f.context.lookups;
+    EXPECT_GT(lookups, 0);
+    f.Frames(20);
+    EXPECT_EQ(f.State(), "Watch");
+    EXPECT_EQ(f.context.lookups, lookups) << "a lookup allocates: none may happen in play";
+}
+
 TEST(NPCBehaviourGraph, TransitionsPickOneStateAFrame)
 {
     struct Case {

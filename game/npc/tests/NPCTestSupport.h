@@ -44,6 +44,7 @@ class BeanContext final : public Zumbra::Corvane::Core::CorvaneContext {
 public:
     Zumbra::Corvane::Core::IBean* GetBean(const engine::TypeInfo& type, Zumbra::Corvane::Core::IBean*) override
     {
+        ++lookups;
         for (auto& [wanted, bean] : beans) {
             if (wanted == &type) {
                 return bean;
@@ -58,6 +59,8 @@ public:
         beans.emplace_back(&engine::TypeOf<T>(), bean);
     }
     std::vector<std::pair<const engine::TypeInfo*, Zumbra::Corvane::Core::IBean*>> beans;
+    /// Beans asked for so far.
+    int lookups = 0;
 };
 
 /// A dialer over the managers the test lists.
