@@ -81,7 +81,14 @@ void SetAnimatorBool(engine::Animator* animator, int id, bool value)
 
 void SetAnimatorInteger(engine::Animator* animator, int id, int value)
 {
-    if (animator->Parameters().Has(id)) {
+    const int index = animator->Parameters().Find(id);
+    if (index < 0) {
+        return;
+    }
+    // The on-foot controller's "Hit" is the swing's trigger, not a number: clearing it drops a pending swing.
+    if (animator->Parameters().TypeAt(index) == engine::AnimatorParameterType::Trigger) {
+        animator->ResetTrigger(id);
+    } else {
         animator->SetInteger(id, value);
     }
 }
