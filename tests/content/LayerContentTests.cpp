@@ -206,7 +206,7 @@ TEST_F(GameLayers, TheMissionsShotAndNPCGroundMasksNameTheRightLayers)
         {"PlayerShootManager.shootLayerMask", {"Default", "Ground", "Buildings", "Water", "Vehicle", "Prop", "NPC"},
          {"Player", "CameraDummy"}},
         {"Zumbra.Velk.Mission.NPC.NPCShootManager.shootLayerMask",
-         {"Default", "Ground", "Buildings", "Water", "Vehicle", "Prop", "NPC", "Player", "CameraDummy"}, {}},
+         {"Default", "Ground", "Buildings", "Water", "Vehicle", "Prop", "NPC", "Player"}, {"CameraDummy"}},
         {"Zumbra.Velk.Mission.NPC.NPCManager.groundLayerMask", {"Default", "Ground", "Buildings", "Vehicle", "Prop"},
          {"NPC", "Player", "CameraDummy"}},
         {"Zumbra.Velk.Mission.NPC.NPCManager.ragdollWakeUpGroundLayerMask",
