@@ -7,9 +7,10 @@
 //                            ("Gangster": the nearest living NPC of that side) or "nearest" (the nearest living
 //                            NPC). Ends early when the target dies. Prints "aimed at <id> <kind> for <s> s, dealt
 //                            <hp>" and "<id> <kind> died after <s> s" on a death
-//   watch <seconds>          plays the seconds and prints every change of an NPC's state as it happens,
-//                            "<s> s: <id> <kind> <fraction> <old> -> <new>", and every death, "<s> s: <id> <kind>
-//                            <fraction> died, hit by <id> <kind>, ..." (its attackers)
+//   watch <seconds>          plays the seconds and prints every change of an NPC's state (with its behaviour's
+//                            state while smart) as it happens, "<s> s: <id> <kind> <fraction> <old> -> <new>",
+//                            every death, "<s> s: <id> <kind> <fraction> died, hit by <id> <kind>, ..." (its
+//                            attackers), NPCs that come ("comes <state>") and go ("<s> s: <id> is gone")
 //   expect <fact> <least>    fails the run unless the fact is at least the number: DamageDealt (health the aimed
 //                            NPCs lost while aimed at, summed over the script), Kills (aimed NPCs that died),
 //                            Deaths (NPCs seen dying by watch steps) or PlayerHeight (the player's height now);
@@ -224,41 +225,58 @@ std::string ParseWatch(const ScriptWords& w)
     return {};
 }
 
+/// The NPC's state as watch prints it: the manager's state, and for a smart NPC its behaviour's state.
+std::string StateText(const NPCContainer& container)
+{
+    std::string text = engine::EnumText(container.CurrentState);
+    const auto* behaviour = container.BehaviourController.get();
+    if (container.CurrentState == Mission::NPC::NPCState::Smart && behaviour != nullptr &&
+        behaviour->CurrentState() != nullptr) {
+        text += " " + behaviour->CurrentState()->name;
+    }
+    return text;
+}
+
 std::string RunWatch(ScriptRun& run, const ScriptWords& w)
 {
     float seconds = 0.0f;
     std::from_chars(w[1].data(), w[1].data() + w[1].size(), seconds);
     struct Seen {
-        Mission::NPC::NPCState state;
-        bool dead;
+        std::string state;
+        bool dead = false;
+        bool present = false;
     };
     std::unordered_map<int, Seen> seen;
     const auto look = [&seen](const NPCManager* npcs, std::ostream* out, double at, FightTally& tally) {
+        for (auto& [id, last] : seen) {
+            last.present = false;
+        }
         if (npcs == nullptr) {
             return;
         }
+        const auto line = [out, at](const NPCContainer& container) -> std::ostream& {
+            return *out << std::fixed << std::setprecision(1) << at << " s: " << container.Status->NPCID << " "
+                        << KindOf(container);
+        };
         for (const auto& container : npcs->Containers()) {
             const Mission::NPC::NPCStatus& status = *container->Status;
+            const std::string state = StateText(*container);
             const auto found = seen.find(status.NPCID);
             if (found == seen.end()) {
-                seen[status.NPCID] = {container->CurrentState, status.IsDead};
+                seen[status.NPCID] = {state, status.IsDead, true};
                 if (out != nullptr) {
-                    *out << std::fixed << std::setprecision(1) << at << " s: " << status.NPCID << " "
-                         << KindOf(*container) << " comes " << engine::EnumText(container->CurrentState) << "\n";
+                    line(*container) << " comes " << state << "\n";
                 }
                 continue;
             }
             Seen& last = found->second;
-            if (last.state != container->CurrentState && out != nullptr) {
-                *out << std::fixed << std::setprecision(1) << at << " s: " << status.NPCID << " " << KindOf(*container)
-                     << " " << engine::EnumText(last.state) << " -> " << engine::EnumText(container->CurrentState)
-                     << "\n";
+            if (last.state != state && out != nullptr) {
+                line(*container) << " " << last.state << " -> " << state << "\n";
             }
             if (!last.dead && status.IsDead) {
                 ++tally.deaths;
                 if (out != nullptr) {
-                    *out << std::fixed << std::setprecision(1) << at << " s: " << status.NPCID << " "
-                         << KindOf(*container) << " died, hit by";
+                    line(*container) << " died, hit by";
                     const char* separator = " ";
                     for (const int attacker : container->attackers) {
                         const NPCContainer* by = FindNPC(*npcs, attacker);
@@ -269,7 +287,17 @@ std::string RunWatch(ScriptRun& run, const ScriptWords& w)
                     *out << "\n";
                 }
             }
-            last = {container->CurrentState, status.IsDead};
+            last = {state, status.IsDead, true};
+        }
+        for (auto it = seen.begin(); it != seen.end();) {
+            if (!it->second.present) {
+                if (out != nullptr) {
+                    *out << std::fixed << std::setprecision(1) << at << " s: " << it->first << " is gone\n";
+                }
+                it = seen.erase(it);
+            } else {
+                ++it;
+            }
         }
     };
     FightTally& tally = Tally(run);
