@@ -130,6 +130,7 @@ void NPCManager::PostResolved()
     // Target choice runs every frame: its beans are looked up once.
     fractionManager = Optional<Fractions::IFractionManager>(context);
     playerManager = Optional<Player::IPlayerManager>(context);
+    expManager = Optional<Player::ExpManager::IExpManager>(context);
     aerostatManager = Optional<IAerostatManager>(context);
     policeManager = Optional<Police::IPoliceManager>(context);
     actorProcessor = Optional<PlayerActors::ICurrentActorProcessor>(context);
@@ -629,8 +630,8 @@ void NPCManager::ReportDamage(NPCContainer& container, int ownerID, int otherID,
     }
     if (killed && otherID != -1) {
         if (playerManager != nullptr && otherID == playerManager->GetPlayerID()) {
-            if (auto* experience = Optional<Player::ExpManager::IExpManager>(context)) {
-                experience->AddExperience(Player::ExpManager::ExperienceGainEventType::KillNpc);
+            if (expManager != nullptr) {
+                expManager->AddExperience(Player::ExpManager::ExperienceGainEventType::KillNpc);
             }
         }
     }

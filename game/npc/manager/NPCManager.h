@@ -63,6 +63,9 @@ class IFractionManager;
 namespace Zumbra::Velk::Mission::Player {
 class IPlayerManager;
 }
+namespace Zumbra::Velk::Mission::Player::ExpManager {
+class IExpManager;
+}
 namespace Zumbra::Velk::Mission::Police {
 class IPoliceManager;
 }
@@ -308,6 +311,7 @@ private:
     INPCShootManager* shootManager = nullptr;
     Fractions::IFractionManager* fractionManager = nullptr;
     Player::IPlayerManager* playerManager = nullptr;
+    Player::ExpManager::IExpManager* expManager = nullptr;
     IAerostatManager* aerostatManager = nullptr;
     Police::IPoliceManager* policeManager = nullptr;
     PlayerActors::ICurrentActorProcessor* actorProcessor = nullptr;
