@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -131,11 +133,20 @@ private:
     // Pose relative to the body's centre-of-mass frame when it was last gathered.
     Vector3 childPosition_;
     Quaternion childRotation_;
-    // The handlers on its object and on its body's object, in delivery order, and what they were read off:
-    // each object's instance id, component count and components' instance ids (never reused). Kept across
-    // steps while those stay the same, checked in the world's delivery pass heardPass_ (0: never looked at).
-    mutable std::vector<ColliderHandlerRef> handlers_;
-    mutable std::vector<int> handlersReadOff_;
+    // The handlers on its object and on its body's object, in delivery order (the first few kept in place, so
+    // that a collider's first contact allocates nothing), and a print of what they were read off: each object's
+    // instance id, component count and components' instance ids (never reused). Kept across steps while the
+    // print stays the same, checked in the world's delivery pass heardPass_ (0: never looked at).
+    static constexpr uint32_t kHandlersInPlace = 4;
+    mutable std::array<ColliderHandlerRef, kHandlersInPlace> handlersInPlace_{};
+    mutable std::vector<ColliderHandlerRef> moreHandlers_;  // all of them, when there are more
+    mutable uint32_t handlerCount_ = 0;
+    mutable uint64_t handlersPrint_ = 0;
+    std::span<const ColliderHandlerRef> Handlers() const {
+        return handlerCount_ <= kHandlersInPlace
+                   ? std::span<const ColliderHandlerRef>(handlersInPlace_.data(), handlerCount_)
+                   : std::span<const ColliderHandlerRef>(moreHandlers_);
+    }
     mutable uint32_t heardPass_ = 0;
     mutable bool heardCollision_ = false;
     mutable bool heardTrigger_ = false;

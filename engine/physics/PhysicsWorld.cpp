@@ -1371,51 +1371,36 @@ void PhysicsWorld::RebuildStaticTree() {
 
 namespace {
 
-// Whether the object's components are the ones recorded at `at` (the object's instance id, then its component
-// count and their instance ids, or 0 alone for no object); moves `at` past them.
-bool SameComponents(const SceneObject* object, const std::vector<int>& record, size_t& at) {
-    if (at >= record.size() || record[at] != (object != nullptr ? object->InstanceId() : 0)) {
-        return false;
-    }
-    ++at;
-    if (object == nullptr) {
-        return true;
-    }
-    const auto components = detail::ComponentsOf(*object);
-    if (at >= record.size() || record[at] != static_cast<int>(components.size()) ||
-        record.size() - at - 1 < components.size()) {
-        return false;
-    }
-    ++at;
-    for (const auto& component : components) {
-        if (record[at++] != (component ? component->InstanceId() : 0)) {
-            return false;
-        }
-    }
-    return true;
+uint64_t Mix(uint64_t print, uint64_t value) {
+    uint64_t z = print ^ (value + 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
 }
 
-void RecordComponents(const SceneObject* object, std::vector<int>& record) {
-    record.push_back(object != nullptr ? object->InstanceId() : 0);
+// A print of which components an object has: its instance id, their count and their instance ids.
+uint64_t PrintComponents(const SceneObject* object, uint64_t print) {
+    print = Mix(print, object != nullptr ? static_cast<uint32_t>(object->InstanceId()) : 0u);
     if (object == nullptr) {
-        return;
+        return print;
     }
     const auto components = detail::ComponentsOf(*object);
-    record.push_back(static_cast<int>(components.size()));
+    print = Mix(print, components.size());
     for (const auto& component : components) {
-        record.push_back(component ? component->InstanceId() : 0);
+        print = Mix(print, component ? static_cast<uint32_t>(component->InstanceId()) : 0u);
     }
+    return print;
 }
 
 }  // namespace
 
-inline const std::vector<ColliderHandlerRef>& PhysicsWorld::HandlersOf(const Collider& collider) {
+inline std::span<const ColliderHandlerRef> PhysicsWorld::HandlersOf(const Collider& collider) {
     // Looked at once a pass: destruction waits for the end of the frame, and components added by a
     // callback are heard from the next step on.
-    return collider.heardPass_ == deliveryPass_ ? collider.handlers_ : LookAtHandlers(collider);
+    return collider.heardPass_ == deliveryPass_ ? collider.Handlers() : LookAtHandlers(collider);
 }
 
-const std::vector<ColliderHandlerRef>& PhysicsWorld::LookAtHandlers(const Collider& collider) {
+std::span<const ColliderHandlerRef> PhysicsWorld::LookAtHandlers(const Collider& collider) {
     collider.heardPass_ = deliveryPass_;
     // Receivers: the collider's own object, and its body's object when that is another one.
     const SceneObject* own = collider.GetSceneObject();
@@ -1423,21 +1408,20 @@ const std::vector<ColliderHandlerRef>& PhysicsWorld::LookAtHandlers(const Collid
     if (bodyObject == own) {
         bodyObject = nullptr;
     }
-    size_t at = 0;
-    bool same = SameComponents(own, collider.handlersReadOff_, at) &&
-                SameComponents(bodyObject, collider.handlersReadOff_, at) && at == collider.handlersReadOff_.size();
-    for (size_t h = 0; same && h < collider.handlers_.size(); ++h) {
-        same = !collider.handlers_[h].component->IsPendingDestroy();
+    const uint64_t print = PrintComponents(bodyObject, PrintComponents(own, 1));
+    bool same = print == collider.handlersPrint_;
+    for (const ColliderHandlerRef& ref : collider.Handlers()) {
+        same = same && !ref.component->IsPendingDestroy();
     }
     if (same) {
-        return collider.handlers_;
+        return collider.Handlers();
     }
-    collider.handlers_.clear();
-    collider.handlersReadOff_.clear();
+    collider.handlersPrint_ = print;
+    collider.handlerCount_ = 0;
+    collider.moreHandlers_.clear();
     collider.heardCollision_ = false;
     collider.heardTrigger_ = false;
     for (const SceneObject* object : {own, bodyObject}) {
-        RecordComponents(object, collider.handlersReadOff_);
         if (object == nullptr) {
             continue;
         }
@@ -1460,10 +1444,18 @@ const std::vector<ColliderHandlerRef>& PhysicsWorld::LookAtHandlers(const Collid
                 ref.trigger = HandlerOf<ITriggerHandler>(*component);
                 collider.heardTrigger_ = true;
             }
-            collider.handlers_.push_back(ref);
+            if (collider.handlerCount_ < Collider::kHandlersInPlace) {
+                collider.handlersInPlace_[collider.handlerCount_] = ref;
+            } else {
+                if (collider.handlerCount_ == Collider::kHandlersInPlace) {
+                    collider.moreHandlers_.assign(collider.handlersInPlace_.begin(), collider.handlersInPlace_.end());
+                }
+                collider.moreHandlers_.push_back(ref);
+            }
+            ++collider.handlerCount_;
         }
     }
-    return collider.handlers_;
+    return collider.Handlers();
 }
 
 bool PhysicsWorld::HasHandlers(const Collider& collider, bool trigger) {
@@ -1829,10 +1821,11 @@ void PhysicsWorld::DeliverEvents() {
                 (self->id_ != (side == 0 ? event.idA : event.idB) || other->id_ != (side == 0 ? event.idB : event.idA))) {
                 break;  // one of them left the world during an earlier callback
             }
-            const std::vector<ColliderHandlerRef>& handlers = HandlersOf(*self);
+            // By index, as a callback may have the collider's handlers looked at again.
+            const size_t heard = HandlersOf(*self).size();
             if (event.trigger) {
-                for (size_t h = 0; h < handlers.size(); ++h) {
-                    const ColliderHandlerRef ref = handlers[h];
+                for (size_t h = 0; h < heard && h < self->Handlers().size(); ++h) {
+                    const ColliderHandlerRef ref = self->Handlers()[h];
                     if (ref.trigger == nullptr || !ref.component->IsActiveAndEnabled()) {
                         continue;
                     }
@@ -1860,8 +1853,8 @@ void PhysicsWorld::DeliverEvents() {
             collision.contactCount = view >= 0 ? event.contactCount : 0;
             const ContactPoint* points = event.pooled ? pairPoints_.data() : contactPoints_.data();
             collision.contacts = collision.contactCount > 0 ? points + view : nullptr;
-            for (size_t h = 0; h < handlers.size(); ++h) {
-                const ColliderHandlerRef ref = handlers[h];
+            for (size_t h = 0; h < heard && h < self->Handlers().size(); ++h) {
+                const ColliderHandlerRef ref = self->Handlers()[h];
                 if (ref.collision == nullptr || !ref.component->IsActiveAndEnabled()) {
                     continue;
                 }

@@ -356,8 +356,8 @@ private:
     ContactRun& AddContactRun(uint64_t key, Collider* a, Collider* b, bool trigger);
     void AddContactPoint(const btManifoldPoint& point, bool flip);
     /// The collision and trigger handlers that hear of a collider's contacts, looked at once a delivery pass.
-    const std::vector<ColliderHandlerRef>& HandlersOf(const Collider& collider);
-    const std::vector<ColliderHandlerRef>& LookAtHandlers(const Collider& collider);
+    std::span<const ColliderHandlerRef> HandlersOf(const Collider& collider);
+    std::span<const ColliderHandlerRef> LookAtHandlers(const Collider& collider);
     // Whether a component's dynamic type is a collision or trigger handler, a body or a collider, remembered
     // per type so that the per-step scans of an object's components run no dynamic_cast.
     struct ComponentKind {
