@@ -24,7 +24,8 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::PDO::PDOManager, "Zumbra.Velk.Mission.PDO.
     t.Implements<IPDOManager, UniversalDialing::IHitReceiverManager, UniversalDialing::IMeleeHitReceiverManager,
                  UniversalDialing::IExplodableManager, UniversalDialing::ICollisionEnterManager,
                  UniversalDialing::IKickableManager, UniversalDialing::IRopeDraggableManager,
-                 UniversalDialing::IDynamicObjectHolder, Corvane::Core::IPostResolved>();
+                 UniversalDialing::IDynamicObjectHolder, UniversalDialing::IAerostatAttacherManager,
+                 Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     ENGINE_INJECT(context);
 }
@@ -37,17 +38,20 @@ namespace Sectors = Velk::Common::SectorManager;
 using SceneParams = Global::Scenes::SceneEventParametrs;
 using SectorEvents = EC::IEventController<Sectors::SectorEvent, Sectors::SectorEventParametrs>;
 constexpr std::size_t DynamicCapacity = 64;
+constexpr std::size_t AerostatCapacity = 16;
 } // namespace
 
 PDOManager::PDOManager() : slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod)
 {
     dynamicPDOs.reserve(DynamicCapacity);
+    aerostatControllers.reserve(AerostatCapacity);
 }
 
 PDOManager::PDOManager(const PDOManager& other)
     : engine::Component(other), slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod)
 {
     dynamicPDOs.reserve(DynamicCapacity);
+    aerostatControllers.reserve(AerostatCapacity);
 }
 
 void PDOManager::ResolveServices()
@@ -62,6 +66,7 @@ void PDOManager::ResolveServices()
     trackingManager = trackingManager != nullptr ? trackingManager
                                                  : FindOptionalBean<Global::TimeTracking::IGameplayTrackingManager>(context);
     playerManager = playerManager != nullptr ? playerManager : FindOptionalBean<Player::IPlayerManager>(context);
+    aerostatManager = aerostatManager != nullptr ? aerostatManager : FindOptionalBean<IAerostatManager>(context);
     auto& s = services;
     s.ExplosionManager = s.ExplosionManager != nullptr ? s.ExplosionManager : FindOptionalBean<Explosions::IExplosionManager>(context);
     s.VFXManager = s.VFXManager != nullptr ? s.VFXManager : FindOptionalBean<Global::VFX::IVFXManager>(context);
@@ -179,7 +184,13 @@ void PDOManager::ToggleSectors(const std::vector<int>& sectors, bool status)
 
 void PDOManager::OnPhysicsStep() { ProcessFixedUpdate(engine::Time::FixedDeltaTime()); }
 
-void PDOManager::ProcessFixedUpdate(float dt) { slowUpdateProc.ProceedOnFixedUpdate(dt); }
+void PDOManager::ProcessFixedUpdate(float dt)
+{
+    for (const auto& controller : aerostatControllers) {
+        controller->ProceedFixedUpdate();
+    }
+    slowUpdateProc.ProceedOnFixedUpdate(dt);
+}
 
 void PDOManager::SlowUpdate()
 {
@@ -198,6 +209,7 @@ void PDOManager::SlowUpdate()
 void PDOManager::OnTogglePDO(PseudoDynamicObject& pdo, bool status)
 {
     if (!status) {
+        ReleaseAerostat(pdo);
         dynamicPDOs.erase(std::remove(dynamicPDOs.begin(), dynamicPDOs.end(), &pdo), dynamicPDOs.end());
     }
 }
@@ -333,6 +345,78 @@ void PDOManager::ClearAreaFromObject(int idObject, const engine::Vector3&, float
 {
     if (PseudoDynamicObject* pdo = Find(idObject)) {
         pdo->TogglePDO(false);
+    }
+}
+
+// ---------------------------------------------------------------- balloons
+
+void PDOManager::AttachAerostat(int targetID, const engine::Vector3& worldAttachPoint)
+{
+    PseudoDynamicObject* pdo = Find(targetID);
+    if (pdo == nullptr || pdo->AerostatController != nullptr) {
+        return;
+    }
+    pdo->SetUpRigidBody();
+    engine::Rigidbody* body = pdo->RigidbodyInstance();
+    if (body == nullptr) {
+        return;
+    }
+    Ballon* ballon = aerostatManager != nullptr ? aerostatManager->RegisterAerostat(targetID, this) : nullptr;
+    auto controller =
+        std::make_unique<::AerostatController>(AerostatAccelerationMultiplier, AerostatFollowAccelerationMultiplier);
+    controller->Init(ballon);
+    controller->Attach(body, pdo->GetTransform()->InverseTransformPoint(worldAttachPoint));
+    controller->SetHeight(worldAttachPoint.y + AerostatHeights::PDOHeight);
+    pdo->AerostatController = controller.get();
+    aerostatControllers.push_back(std::move(controller));
+}
+
+void PDOManager::ReleaseAerostat(PseudoDynamicObject& pdo)
+{
+    ::AerostatController* controller = pdo.AerostatController;
+    if (controller == nullptr) {
+        return;
+    }
+    pdo.AerostatController = nullptr;
+    if (aerostatManager != nullptr) {
+        aerostatManager->RemoveBallon(controller->GetBallon());
+    }
+    aerostatControllers.erase(std::remove_if(aerostatControllers.begin(), aerostatControllers.end(),
+                                             [controller](const auto& owned) { return owned.get() == controller; }),
+                              aerostatControllers.end());
+}
+
+void PDOManager::MoveAerostatToPoint(int attachedObjectId, const engine::Vector3& point)
+{
+    const PseudoDynamicObject* pdo = Find(attachedObjectId);
+    if (pdo != nullptr && pdo->AerostatController != nullptr) {
+        pdo->AerostatController->MoveToPoint(point);
+    }
+}
+
+void PDOManager::GetAttachPoint(int attachedObjectId, engine::Transform*& attachedTransform, engine::Vector3& localPoint)
+{
+    const PseudoDynamicObject* pdo = Find(attachedObjectId);
+    if (pdo == nullptr || pdo->AerostatController == nullptr) {
+        attachedTransform = nullptr;
+        localPoint = engine::Vector3::Zero();
+        return;
+    }
+    pdo->AerostatController->GetAttachPoint(attachedTransform, localPoint);
+}
+
+void PDOManager::BlowBallon(int attachedObjectId)
+{
+    if (PseudoDynamicObject* pdo = Find(attachedObjectId)) {
+        ReleaseAerostat(*pdo);
+    }
+}
+
+void PDOManager::StopFollow(int attachedObjectId)
+{
+    const PseudoDynamicObject* pdo = Find(attachedObjectId);
+    if (pdo != nullptr && pdo->AerostatController != nullptr) {
+        pdo->AerostatController->StopFollow();
     }
 }
 

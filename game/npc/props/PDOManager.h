@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
+#include "game/actors/IAerostatManager.h"
 #include "game/framework/container/Corvane.h"
 #include "game/framework/data/Dialing.h"
 #include "game/framework/events/EventFamilies.h"
@@ -12,6 +13,7 @@
 #include "game/npc/props/PseudoDynamicObjects.h"
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -46,12 +48,16 @@ class PDOManager final : public engine::Component,
                          public UniversalDialing::IKickableManager,
                          public UniversalDialing::IRopeDraggableManager,
                          public UniversalDialing::IDynamicObjectHolder,
+                         public UniversalDialing::IAerostatAttacherManager,
+                         public IAerostatMover,
                          public Corvane::Core::IPostResolved {
     ENGINE_COMPONENT(PDOManager, engine::Component)
 
 public:
     static constexpr float HitKickForce = 300.0f;
     static constexpr float SlowUpdatePeriod = 0.1f;
+    static constexpr float AerostatAccelerationMultiplier = 2.0f;
+    static constexpr float AerostatFollowAccelerationMultiplier = 2.0f;
 
     PDOManager();
     PDOManager(const PDOManager& other);
@@ -78,6 +84,14 @@ public:
     void Kick(int id, float damage, float force, const engine::Vector3& kickPos, const engine::Vector3& kickDir) override;
     void Drag(int id, const engine::Vector3& direction, float force, engine::Transform*& attachTransform) override;
     void ClearAreaFromObject(int idObject, const engine::Vector3& worldPos, float radius) override;
+    void AttachAerostat(int targetID, const engine::Vector3& worldAttachPoint) override;
+
+    // IAerostatMover
+    void MoveAerostatToPoint(int attachedObjectId, const engine::Vector3& point) override;
+    void GetAttachPoint(int attachedObjectId, engine::Transform*& attachedTransform, engine::Vector3& localPoint) override;
+    void BlowBallon(int attachedObjectId) override;
+    void StopFollow(int attachedObjectId) override;
+    float GetBallonHeight() const override { return AerostatHeights::PDOHeight; }
 
     // IPDOReceiver
     void OnTogglePDO(PseudoDynamicObject& pdo, bool status) override;
@@ -94,6 +108,8 @@ private:
     void OnSectorDeactivate(const Velk::Common::SectorManager::SectorEventParametrs& parameters);
     void ToggleSectors(const std::vector<int>& sectors, bool status);
     void SlowUpdate();
+    /// Lets the prop's balloon go, if it has one.
+    void ReleaseAerostat(PseudoDynamicObject& pdo);
     /// The hit of a hittable prop; nothing for a simple one.
     void HitProp(PseudoDynamicObject& pdo, float damage, UniversalDialing::DamageType damageType, int attackerID,
                  const engine::Vector3& position, const engine::Vector3& direction);
@@ -105,7 +121,11 @@ private:
     RuntimeID::IRuntimeGeneratorID* runtimeGeneratorID = nullptr;
     Global::TimeTracking::IGameplayTrackingManager* trackingManager = nullptr;
     Player::IPlayerManager* playerManager = nullptr;
+    IAerostatManager* aerostatManager = nullptr;
     PDOServices services;
+
+    // The balloons lifting props; each prop points at its own.
+    std::vector<std::unique_ptr<::AerostatController>> aerostatControllers;
 
     std::vector<PseudoDynamicObject*> dynamicPDOs;
     std::map<int, std::vector<PseudoDynamicObject*>> objectsBySectors;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class AerostatController;
+
 namespace engine {
 class Animator;
 class Collider;
@@ -102,6 +104,8 @@ public:
     /// The prop's own renderer (its own one when not set).
     engine::Handle<engine::MeshRenderer> meshRenderer;
     engine::Handle<PDOSource> source;
+    /// The balloon lifting it (owned by the prop manager), or none.
+    ::AerostatController* AerostatController = nullptr;
 
     int ID() const override { return id; }
     virtual PDOType GetPDOType() const { return PDOType::Simple; }

@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "game/actors/IAerostatManager.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -88,6 +89,27 @@ public:
     std::vector<std::pair<std::string, int>> thrown;
 };
 
+/// Hands out one real balloon per lifted object and records what it is told.
+class BalloonRegistry final : public IAerostatManager {
+public:
+    explicit BalloonRegistry(engine::Engine& engine) : engine(engine) {}
+    Ballon* RegisterAerostat(int attachedToId, IAerostatMover* mover) override
+    {
+        registered.push_back(attachedToId);
+        lastMover = mover;
+        auto* ballon = engine.CreateObject("Balloon")->AddComponent<Ballon>();
+        ballon->Acceleration = 20.0f;
+        balloons.push_back(ballon);
+        return ballon;
+    }
+    void RemoveBallon(Ballon* ballon) override { removed.push_back(ballon); }
+    engine::Engine& engine;
+    std::vector<int> registered;
+    std::vector<Ballon*> balloons;
+    std::vector<Ballon*> removed;
+    IAerostatMover* lastMover = nullptr;
+};
+
 struct PropFixture {
     BeanContext context;
     FakeLoads loads;
@@ -101,6 +123,7 @@ struct PropFixture {
     Props::PDOHelper* helper = nullptr;
     // Last, so that the components are gone before the services they unsubscribe from.
     engine::Engine engine;
+    BalloonRegistry balloons{engine};
 
     PropFixture()
     {
@@ -116,6 +139,7 @@ struct PropFixture {
         context.Add<Mission::Explosions::IExplosionManager>(&explosions);
         context.Add<Mission::Pickups::IPickupManager>(&pickups);
         context.Add<Dialing::IUniversalDialer>(&dialer);
+        context.Add<IAerostatManager>(&balloons);
         manager = services->AddComponent<Props::PDOManager>();
         manager->SetEnabled(false);
         SetInjected(*manager, "context", static_cast<Zumbra::Corvane::Core::CorvaneContext*>(&context));
@@ -301,6 +325,69 @@ TEST(Props, APropThatRolledOutOfTheActiveSectorsIsBackInPlaceWhenItsSectorReturn
     EXPECT_TRUE(bin->GetSceneObject()->ActiveSelf());
     EXPECT_EQ(bin->GetTransform()->Position(), engine::Vector3(5.0f, 0.5f, 0.0f));
     EXPECT_EQ(bin->RigidbodyInstance(), nullptr);
+}
+
+TEST(Props, ABalloonLiftsAPropTowsItAndLetsGoWhenBurstOrWhenThePropIsSwitchedOff)
+{
+    PropFixture f;
+    Props::PseudoDynamicObject* bin = f.Prop({5.0f, 0.5f, 0.0f});
+    Props::PseudoDynamicObject* bench = f.Prop({9.0f, 0.5f, 0.0f});
+    f.loads.Load(SceneType::Location);
+    EXPECT_FLOAT_EQ(f.manager->GetBallonHeight(), AerostatHeights::PDOHeight);
+
+    f.manager->AttachAerostat(bin->ID(), {5.0f, 1.0f, 0.0f});
+    ASSERT_TRUE(bin->AlreadyDynamic()) << "a balloon makes the prop physical";
+    ASSERT_NE(bin->AerostatController, nullptr);
+    EXPECT_EQ(f.balloons.registered, std::vector<int>{bin->ID()});
+    EXPECT_EQ(f.balloons.lastMover, static_cast<IAerostatMover*>(f.manager));
+    const AerostatController& lift = *bin->AerostatController;
+    EXPECT_EQ(lift.Target(), bin->RigidbodyInstance());
+    EXPECT_FLOAT_EQ(lift.Height(), 1.0f + AerostatHeights::PDOHeight);
+    EXPECT_FLOAT_EQ(lift.AccelerationMultiplier(), 2.0f);
+    EXPECT_FLOAT_EQ(lift.FollowAccelerationMultiplier(), 2.0f);
+    engine::Transform* held = nullptr;
+    engine::Vector3 local;
+    f.manager->GetAttachPoint(bin->ID(), held, local);
+    EXPECT_EQ(held, bin->GetTransform());
+    EXPECT_NEAR(local.y, 0.5f, 1e-4f) << "the point in the prop's own space";
+    f.manager->AttachAerostat(bin->ID(), {5.0f, 1.0f, 0.0f});
+    EXPECT_EQ(f.balloons.registered.size(), 1u) << "one balloon per prop";
+
+    // Stepped with the physics: it rises, and follows the point it is towed to.
+    f.manager->MoveAerostatToPoint(bin->ID(), {15.0f, 6.0f, 0.0f});
+    EXPECT_TRUE(lift.IsFollow());
+    f.Run(3.0f);
+    EXPECT_GT(bin->RigidbodyInstance()->Position().y, 1.5f);
+    EXPECT_GT(bin->RigidbodyInstance()->Position().x, 5.5f);
+    f.manager->StopFollow(bin->ID());
+    EXPECT_FALSE(lift.IsFollow());
+
+    f.manager->BlowBallon(bin->ID());
+    EXPECT_EQ(bin->AerostatController, nullptr);
+    EXPECT_EQ(f.balloons.removed, std::vector<Ballon*>{f.balloons.balloons[0]});
+    f.manager->GetAttachPoint(bin->ID(), held, local);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(local, engine::Vector3::Zero());
+    f.manager->BlowBallon(bin->ID());
+    EXPECT_EQ(f.balloons.removed.size(), 1u) << "nothing left to burst";
+
+    // A lifted prop switched off lets its balloon go and is back in place.
+    f.manager->AttachAerostat(bench->ID(), {9.0f, 1.0f, 0.0f});
+    ASSERT_NE(bench->AerostatController, nullptr);
+    f.Run(0.5f);
+    f.manager->ClearAreaFromObject(bench->ID(), {}, 1.0f);
+    EXPECT_EQ(bench->AerostatController, nullptr);
+    ASSERT_EQ(f.balloons.removed.size(), 2u);
+    EXPECT_EQ(f.balloons.removed[1], f.balloons.balloons[1]);
+    EXPECT_EQ(bench->GetTransform()->Position(), engine::Vector3(9.0f, 0.5f, 0.0f));
+    f.Run(0.1f);
+
+    // Ids that are not props' are left alone.
+    const int stranger = f.ids->GetUniqueID();
+    f.manager->AttachAerostat(stranger, {});
+    f.manager->GetAttachPoint(stranger, held, local);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(f.balloons.registered.size(), 2u);
 }
 
 } // namespace
