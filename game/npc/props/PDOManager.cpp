@@ -6,8 +6,10 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/framework/events/EventController.h"
+#include "game/framework/pool/PoolManager.h"
 #include "game/npc/IExplosionManager.h"
 #include "game/npc/IPickupManager.h"
 #include "game/player/IPlayerManager.h"
@@ -28,6 +30,7 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::PDO::PDOManager, "Zumbra.Velk.Mission.PDO.
                  Corvane::Core::IPostResolved>();
     t.Mark(engine::TypeMark::Singleton);
     ENGINE_INJECT(context);
+    ENGINE_FIELD(subRendererTemplate);
 }
 
 namespace Zumbra::Velk::Mission::PDO {
@@ -48,7 +51,7 @@ PDOManager::PDOManager() : slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePe
 }
 
 PDOManager::PDOManager(const PDOManager& other)
-    : engine::Component(other), slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod)
+    : engine::Component(other), subRendererTemplate(other.subRendererTemplate), slowUpdateProc([this] { SlowUpdate(); }, SlowUpdatePeriod)
 {
     dynamicPDOs.reserve(DynamicCapacity);
     aerostatControllers.reserve(AerostatCapacity);
@@ -73,6 +76,8 @@ void PDOManager::ResolveServices()
     s.SoundManager = s.SoundManager != nullptr ? s.SoundManager : FindOptionalBean<Global::Sound::ISoundManager>(context);
     s.PickupManager = s.PickupManager != nullptr ? s.PickupManager : FindOptionalBean<Pickups::IPickupManager>(context);
     s.Dialer = s.Dialer != nullptr ? s.Dialer : FindOptionalBean<UniversalDialing::IUniversalDialer>(context);
+    s.PoolManagerInstance = s.PoolManagerInstance != nullptr ? s.PoolManagerInstance
+                                                             : FindOptionalBean<Velk::Common::Pool::IPoolManager>(context);
     s.Receiver = this;
 }
 
@@ -121,6 +126,7 @@ void PDOManager::RegisterProps()
         return;
     }
     registeredHelper = helper;
+    services.SubRendererTemplate = subRendererTemplate;
     objectsBySectors.clear();
     objectsById.clear();
     dynamicPDOs.clear();

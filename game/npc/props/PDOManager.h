@@ -59,6 +59,9 @@ public:
     static constexpr float AerostatAccelerationMultiplier = 2.0f;
     static constexpr float AerostatFollowAccelerationMultiplier = 2.0f;
 
+    /// The renderer a moving prop draws with (scene configuration); none: props move their own renderers.
+    engine::Handle<engine::MeshRenderer> subRendererTemplate;
+
     PDOManager();
     PDOManager(const PDOManager& other);
 

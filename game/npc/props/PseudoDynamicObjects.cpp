@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "game/npc/IExplosionManager.h"
 #include "game/npc/IPickupManager.h"
+#include "game/framework/pool/PoolManager.h"
 #include "game/npc/pickups/LootInfo.h"
 #include "game/services/sound/SoundManager.h"
 
@@ -93,6 +94,12 @@ void PseudoDynamicObject::SetUpPDO(const PDOServices& newServices, int newId)
     if (meshRenderer.Get() == nullptr) {
         meshRenderer = engine::Handle<engine::MeshRenderer>(GetSceneObject()->GetComponent<engine::MeshRenderer>());
     }
+    if (baseMesh == nullptr && meshRenderer.Get() != nullptr) {
+        if (const auto* filter = meshRenderer.Get()->GetSceneObject()->GetComponent<engine::MeshFilter>()) {
+            baseMesh = filter->SharedMesh();
+        }
+    }
+    subObjectTemplate = services.SubRendererTemplate;
     if (source.Get() == nullptr) {
         source = engine::Handle<PDOSource>(GetSceneObject()->GetComponent<PDOSource>());
     }
@@ -120,6 +127,9 @@ void PseudoDynamicObject::ResetPDO()
         }
     }
     rigidbodyInstance = {};
+    if (engine::MeshRenderer* moving = templateInstance.Get()) {
+        moving->GetSceneObject()->SetActive(false);
+    }
     if (engine::MeshRenderer* renderer = meshRenderer.Get()) {
         renderer->SetEnabled(true);
     }
@@ -133,12 +143,24 @@ void PseudoDynamicObject::SetUpRigidBody()
         return;
     }
     alreadyDynamic = true;
+    if (templateInstance.Get() == nullptr) {
+        TakeMovingRenderer();
+    }
+    if (engine::MeshRenderer* moving = templateInstance.Get()) {
+        moving->GetSceneObject()->SetActive(true);
+    }
     auto* body = GetSceneObject()->AddComponent<engine::Rigidbody>();
     body->SetMass(static_cast<float>(bodyMass));
     body->SetUseGravity(true);
     body->SetAngularDrag(angularDrag);
     body->SetDrag(drag);
     rigidbodyInstance = engine::Handle<engine::Rigidbody>(body);
+    // A static-batched own renderer would stay behind: the moving one draws the prop now.
+    if (templateInstance.Get() != nullptr) {
+        if (engine::MeshRenderer* own = meshRenderer.Get()) {
+            own->SetEnabled(false);
+        }
+    }
     for (const PDOEffect& effect : onTurnDynamicEffects) {
         const engine::Transform* place = effect.OnTurnDynamicVFXPlace.Get();
         if (place == nullptr) {
@@ -157,6 +179,33 @@ void PseudoDynamicObject::SetUpRigidBody()
     if (services.Receiver != nullptr) {
         services.Receiver->OnPDOBecomeDynamic(*this);
     }
+}
+
+void PseudoDynamicObject::TakeMovingRenderer()
+{
+    engine::MeshRenderer* own = meshRenderer.Get();
+    engine::MeshRenderer* pattern = subObjectTemplate.Get();
+    if (own == nullptr || pattern == nullptr || baseMesh == nullptr || services.PoolManagerInstance == nullptr) {
+        return;
+    }
+    engine::Transform* at = own->GetTransform();
+    engine::MeshRenderer* moving = services.PoolManagerInstance->GetFromPool(*pattern, at->Position(), at->Rotation());
+    if (moving == nullptr) {
+        return;
+    }
+    moving->GetTransform()->SetParent(at, true);
+    moving->GetTransform()->SetLocalScale(engine::Vector3::One());
+    if (auto* filter = moving->GetSceneObject()->GetComponent<engine::MeshFilter>()) {
+        filter->SetSharedMesh(baseMesh);
+    }
+    std::vector<std::shared_ptr<engine::Material>> materials = own->SharedMaterials();
+    if (materials.empty()) {
+        if (const auto* ownFilter = own->GetSceneObject()->GetComponent<engine::MeshFilter>()) {
+            materials = ownFilter->ModelMaterials();
+        }
+    }
+    moving->SetSharedMaterials(std::move(materials));
+    templateInstance = engine::Handle<engine::MeshRenderer>(moving);
 }
 
 void PseudoDynamicObject::CollisionWithStatic(const engine::Collision& collision)

@@ -17,6 +17,7 @@
 #include "game/services/presentation/VFXManager.h"
 #include "game/world/IPseudoDynamicObjects.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class AerostatController;
 namespace engine {
 class Animator;
 class Collider;
+class Mesh;
 class MeshRenderer;
 class Rigidbody;
 class Transform;
@@ -34,6 +36,9 @@ class ISoundManager;
 }
 namespace Zumbra::Velk::Mission::Explosions {
 class IExplosionManager;
+}
+namespace Zumbra::Velk::Common::Pool {
+class IPoolManager;
 }
 namespace Zumbra::Velk::Mission::Pickups {
 class IPickupManager;
@@ -85,6 +90,9 @@ struct PDOServices {
     Pickups::IPickupManager* PickupManager = nullptr;
     UniversalDialing::IUniversalDialer* Dialer = nullptr;
     IPDOReceiver* Receiver = nullptr;
+    Velk::Common::Pool::IPoolManager* PoolManagerInstance = nullptr;
+    /// The pooled renderer a prop draws with while it moves; none: its own renderer moves with it.
+    engine::Handle<engine::MeshRenderer> SubRendererTemplate;
 };
 
 class PseudoDynamicObject : public engine::Component,
@@ -122,6 +130,8 @@ public:
     int BodyMass() const { return bodyMass; }
     /// Becomes physical, once until reset.
     void SetUpRigidBody();
+    /// The pooled renderer drawing it while it moves, once it first moved; none without a template.
+    engine::MeshRenderer* TemplateInstance() const { return templateInstance.Get(); }
 
     void OnCollisionEnter(const engine::Collision& collision) override { CollisionWithStatic(collision); }
     void OnCollisionStay(const engine::Collision& collision) override { CollisionWithStatic(collision); }
@@ -132,8 +142,12 @@ protected:
 
 private:
     void CollisionWithStatic(const engine::Collision& collision);
+    void TakeMovingRenderer();
 
     bool alreadyDynamic = false;
+    engine::Handle<engine::MeshRenderer> subObjectTemplate;
+    engine::Handle<engine::MeshRenderer> templateInstance;
+    std::shared_ptr<engine::Mesh> baseMesh;
     engine::Vector3 initialPosition;
     engine::Quaternion initialRotation = engine::Quaternion::Identity();
     engine::Handle<engine::Rigidbody> rigidbodyInstance;

@@ -5,6 +5,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "game/framework/pool/PoolManager.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/npc/IExplosionManager.h"
 #include "game/npc/IPickupManager.h"
@@ -121,6 +123,7 @@ struct PropFixture {
     Mission::RuntimeID::RuntimeGeneratorID* ids = nullptr;
     Props::PDOManager* manager = nullptr;
     Props::PDOHelper* helper = nullptr;
+    Zumbra::Velk::Common::Pool::PoolManager* pool = nullptr;
     // Last, so that the components are gone before the services they unsubscribe from.
     engine::Engine engine;
     BalloonRegistry balloons{engine};
@@ -140,6 +143,8 @@ struct PropFixture {
         context.Add<Mission::Pickups::IPickupManager>(&pickups);
         context.Add<Dialing::IUniversalDialer>(&dialer);
         context.Add<IAerostatManager>(&balloons);
+        pool = services->AddComponent<Zumbra::Velk::Common::Pool::PoolManager>();
+        context.Add<Zumbra::Velk::Common::Pool::IPoolManager>(pool);
         manager = services->AddComponent<Props::PDOManager>();
         manager->SetEnabled(false);
         SetInjected(*manager, "context", static_cast<Zumbra::Corvane::Core::CorvaneContext*>(&context));
@@ -388,6 +393,60 @@ TEST(Props, ABalloonLiftsAPropTowsItAndLetsGoWhenBurstOrWhenThePropIsSwitchedOff
     f.manager->GetAttachPoint(stranger, held, local);
     EXPECT_EQ(held, nullptr);
     EXPECT_EQ(f.balloons.registered.size(), 2u);
+}
+
+TEST(Props, AMovingPropDrawsWithAPooledRendererTakenOnceWhenTheScenesHaveOne)
+{
+    for (const bool withTemplate : {true, false}) {
+        SCOPED_TRACE(withTemplate);
+        PropFixture f;
+        if (withTemplate) {
+            engine::SceneObject* pattern = f.engine.CreateObject("MovingProp");
+            pattern->AddComponent<engine::MeshFilter>();
+            f.manager->subRendererTemplate = engine::Handle<engine::MeshRenderer>(pattern->AddComponent<engine::MeshRenderer>());
+            pattern->SetActive(false);
+        }
+        Props::PseudoDynamicObject* bin = f.Prop({5.0f, 0.5f, 0.0f});
+        bin->GetTransform()->SetRotation(engine::Quaternion::Euler(0.0f, 30.0f, 0.0f));
+        bin->GetTransform()->SetLocalScale({2.0f, 2.0f, 2.0f});
+        auto* filter = bin->GetSceneObject()->AddComponent<engine::MeshFilter>();
+        filter->SetPrimitive("Cylinder");
+        auto* own = bin->GetSceneObject()->AddComponent<engine::MeshRenderer>();
+        own->SetMaterialColor(engine::Color(0.2f, 0.4f, 0.9f, 1.0f));
+        f.loads.Load(SceneType::Location);
+        EXPECT_EQ(bin->TemplateInstance(), nullptr) << "nothing is taken while the prop stands";
+
+        f.manager->Kick(bin->ID(), 0.0f, 10.0f, {5.0f, 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f});
+        ASSERT_TRUE(bin->AlreadyDynamic());
+        engine::MeshRenderer* moving = bin->TemplateInstance();
+        if (!withTemplate) {
+            EXPECT_EQ(moving, nullptr);
+            EXPECT_TRUE(own->Enabled()) << "without a template the prop's own renderer moves with it";
+            continue;
+        }
+        ASSERT_NE(moving, nullptr);
+        EXPECT_NE(moving->GetSceneObject(), f.manager->subRendererTemplate.Get()->GetSceneObject());
+        EXPECT_TRUE(moving->GetSceneObject()->ActiveInHierarchy());
+        EXPECT_EQ(moving->GetTransform()->Parent(), bin->GetTransform());
+        EXPECT_TRUE(engine::Vector3::Distance(moving->GetTransform()->Position(), bin->GetTransform()->Position()) < 1e-4f);
+        EXPECT_NEAR(engine::Quaternion::Angle(moving->GetTransform()->Rotation(), bin->GetTransform()->Rotation()), 0.0f, 0.1f);
+        EXPECT_EQ(moving->GetTransform()->LocalScale(), engine::Vector3::One());
+        EXPECT_EQ(moving->GetSceneObject()->GetComponent<engine::MeshFilter>()->SharedMesh(), filter->SharedMesh());
+        EXPECT_EQ(moving->SharedMaterials(), own->SharedMaterials());
+        EXPECT_FALSE(own->Enabled());
+
+        // Put back: the moving renderer is hidden, the own one draws again; the next push reuses the same one.
+        f.manager->ClearAreaFromObject(bin->ID(), {}, 1.0f);
+        f.sectors.Switch(0, false);
+        f.sectors.Switch(0, true);
+        EXPECT_TRUE(bin->GetSceneObject()->ActiveSelf());
+        EXPECT_FALSE(moving->GetSceneObject()->ActiveSelf());
+        EXPECT_TRUE(own->Enabled());
+        f.manager->Kick(bin->ID(), 0.0f, 10.0f, {5.0f, 0.5f, 0.0f}, {1.0f, 0.0f, 0.0f});
+        EXPECT_EQ(bin->TemplateInstance(), moving);
+        EXPECT_TRUE(moving->GetSceneObject()->ActiveInHierarchy());
+        EXPECT_FALSE(own->Enabled());
+    }
 }
 
 } // namespace
