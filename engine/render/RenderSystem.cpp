@@ -59,6 +59,9 @@ RenderSystem::RenderSystem(std::unique_ptr<IRenderWindow> window, std::unique_pt
 
 void RenderSystem::Start(std::unique_ptr<IRenderWindow> window, std::unique_ptr<IRenderDevice> device)
 {
+    // Room for a busy street's bodies, so that more of them coming into view does not grow the lists mid-play.
+    visible_.reserve(4096);
+    skinning_.reserve(1024);
     window_ = std::move(window);
     device_ = std::move(device);
     previous_ = gCurrent;

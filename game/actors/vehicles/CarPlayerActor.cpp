@@ -67,6 +67,16 @@ CarPlayerActor::CarPlayerActor(const CarPlayerActor& other)
 
 CarPlayerActor::~CarPlayerActor() = default;
 
+void CarPlayerActor::SetSeatedPose(Player::IPlayerPresenter* player, bool seated)
+{
+    // The body sits in the driver's seat while the car is driven, and stands again whatever ends the drive
+    // (getting out, a ragdoll, death).
+    engine::Animator* animator = player != nullptr ? player->GetAnimator() : nullptr;
+    if (animator != nullptr && animator->Parameters().Has(VehicleUtils::PlayerSitHash)) {
+        animator->SetBool(VehicleUtils::PlayerSitHash, seated);
+    }
+}
+
 void CarPlayerActor::Play()
 {
     engine::Log::Error("You cannot use this method on CarPlayerActor, use Play(CarStatus status, IComplexCarPresenter presenter)");
@@ -107,6 +117,7 @@ void CarPlayerActor::Play(std::shared_ptr<CarStatus> status, IComplexCarPresente
         player->ShowWeapon(false);
     }
     ikController.SetAnimator(player != nullptr ? player->GetAnimator() : nullptr);
+    SetSeatedPose(player, true);
     if (presenter != nullptr && !presenter->GetSeats().empty()) {
         ikController.SetIKTargets(presenter->GetSeats()[0].HumanoidIKFollowTargets());
     }
@@ -509,6 +520,7 @@ void CarPlayerActor::Stop()
         services.waterManager->ToggleUnderwaterEffect(false);
     }
     Player::IPlayerPresenter* player = core.PlayerBody();
+    SetSeatedPose(player, false);
     if (player != nullptr) {
         player->ShowWeapon(true);
         player->ToggleHatAccessory(true);

@@ -134,6 +134,7 @@ public:
 
 private:
     void Stop();
+    static void SetSeatedPose(Player::IPlayerPresenter* player, bool seated);
     void Subscribe(bool on);
     void EquipGuns();
     void OnHorizontal(const float& value) { xAxis = value; }

@@ -920,6 +920,10 @@ void GoToCarPlayerActor::Stop()
     avoidStartTime = 0.0f;
     if (playerPresenter != nullptr) {
         playerPresenter->ToggleCollisionSensors(false);
+        // Stands again unless the drive goes on (the car actor seats the body once more).
+        if (engine::Animator* animator = playerPresenter->GetAnimator()) {
+            SetAnimatorBool(animator, VehicleUtils::PlayerSitHash, false);
+        }
     }
     isStopped = true;
 }

@@ -1,3 +1,4 @@
+#include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -16,6 +17,7 @@
 #include "game/services/presentation/VFXManager.h"
 #include "game/vehicles/IDestroyedVehiclesManager.h"
 #include "game/vehicles/records/VehicleInfo.h"
+#include "game/vehicles/model/VehicleSit.h"
 #include "game/vehicles/records/VehicleStatus.h"
 #include "game/world/traffic/TrafficManager.h"
 #include "game/npc/core/NPCInfo.h"
@@ -84,7 +86,8 @@ public:
     int lastId = 0;
 };
 
-/// A body: an object with four sensor children, and a rigid body in the physics state.
+/// A body: an object with four sensor children and two seats (the driver's on the left), and a rigid body in
+/// the physics state.
 class FakeBody final : public ITrafficCarBody {
 public:
     FakeBody(Engine& engine, TrafficCar::State s) : state(s)
@@ -95,7 +98,23 @@ public:
             o->GetTransform()->SetParent(root->GetTransform(), false);
             sensor = o->GetTransform();
         }
+        for (int i = 0; i < 2; ++i) {
+            SceneObject* sit = engine.CreateObject("Sit");
+            sit->GetTransform()->SetParent(root->GetTransform(), false);
+            sit->GetTransform()->SetLocalPosition({i == 0 ? -0.4f : 0.4f, 0.5f, 0.2f});
+            SceneObject* check = engine.CreateObject("HitCheck");
+            check->GetTransform()->SetParent(sit->GetTransform(), false);
+            seats[i].sitPosition = sit->GetTransform();
+            seats[i].damageCheckSitPosition = check->GetTransform();
+            seats[i].damageCheckCylinderRadius = 0.35f;
+            seats[i].damageCheckCylinderHeight = 1.1f;
+        }
     }
+    Zumbra::Velk::Mission::Vehicle::Helpers::VehicleSit* GetSeat(int seat) override
+    {
+        return seat >= 0 && seat < 2 ? &seats[seat] : nullptr;
+    }
+    Zumbra::Velk::Mission::Vehicle::Helpers::VehicleSit seats[2];
     Transform* GetTransform() override { return root->GetTransform(); }
     Zumbra::Velk::Mission::Vehicle::Physics::CarVehicleParent* GetCarVehicle() override { return nullptr; }
     Rigidbody* GetRigidBody() override { return nullptr; }
@@ -108,14 +127,48 @@ public:
     TrafficCar::State state;
 };
 
+/// A crew member: a bare carrier object.
+class FakeCrew final : public ITrafficCrewMember {
+public:
+    explicit FakeCrew(Engine& engine) : carrier(engine.CreateObject("Crew")) {}
+    Transform* GetTransform() override { return carrier->GetTransform(); }
+    Animator* GetAnimator() override { return nullptr; }
+    SceneObject* carrier;
+};
+
 class FakeSource final : public ITrafficCarSource {
 public:
     explicit FakeSource(Engine& e) : engine(e) {}
+    ITrafficCrewMember* TakeCrew(const Zumbra::Velk::Common::Database::NPCInfo*) override
+    {
+        if (freeCrew.empty()) {
+            return nullptr;
+        }
+        ITrafficCrewMember* member = freeCrew.back();
+        freeCrew.pop_back();
+        return member;
+    }
+    void ReturnCrew(ITrafficCrewMember* member) override
+    {
+        member->GetTransform()->SetParent(nullptr, false);
+        freeCrew.push_back(member);
+    }
+    /// Fills the crew pool.
+    void MakeCrew(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            crew.push_back(std::make_unique<FakeCrew>(engine));
+            freeCrew.push_back(crew.back().get());
+        }
+    }
+    std::vector<std::unique_ptr<FakeCrew>> crew;
+    std::vector<ITrafficCrewMember*> freeCrew;
     bool GetRandomCarForSpawn(int, CarSpawnInfo& spawn) override
     {
         spawn.InfoCar = &info;
-        spawn.CrewCount = 1;
+        spawn.CrewCount = crewCount;
         spawn.InfosNPC[0] = crewKind;
+        spawn.InfosNPC[1] = crewKind;
         spawn.OnlyParking = onlyParking;
         return true;
     }
@@ -134,8 +187,9 @@ public:
     Engine& engine;
     TrafficCarInfo info;
     bool onlyParking = false;
-    /// The kind of the driver of a moving car (none: a kind the databases do not hold).
+    /// The kind of the crew of a moving car (none: a kind the databases do not hold).
     const std::string* crewKind = nullptr;
+    int crewCount = 1;
     std::vector<std::unique_ptr<FakeBody>> bodies;
     int taken = 0, returned = 0;
 };
@@ -939,6 +993,86 @@ TEST_F(TrafficBlowTest, PoliceCarsAmongTheTrafficAreFoundAndWokenIntoTheAICarsWi
     EXPECT_FALSE(traffic->IsIDPoliceman(civilian));
     EXPECT_FALSE(traffic->MakePolicemanActive(civilian));
     EXPECT_FALSE(traffic->IsIDPoliceman(4242)) << "not held";
+}
+
+TEST_F(TrafficBlowTest, TheCrewSitsInItsSeatsRidesIntoThePhysicsBodyAndGoesBackToThePoolWithTheCar)
+{
+    source.MakeCrew(3);
+    source.crewCount = 2;
+    source.crewKind = &citizen.npcName;
+    const int id = SpawnCar(false);
+    ASSERT_NE(Car(id), nullptr);
+    EXPECT_EQ(source.freeCrew.size(), 1u);
+    const auto seated = [&](const char* when) {
+        const TrafficCar& car = *Car(id);
+        auto* body = dynamic_cast<FakeBody*>(car.Presenter);
+        ASSERT_NE(body, nullptr);
+        for (int seat = 0; seat < 2; ++seat) {
+            ASSERT_NE(car.Crew[seat], nullptr) << when << ", seat " << seat;
+            Transform* crew = car.Crew[seat]->GetTransform();
+            EXPECT_EQ(crew->Parent(), body->GetTransform()) << when << ", seat " << seat;
+            EXPECT_NEAR((crew->Position() - body->seats[seat].sitPosition->Position()).Magnitude(), 0.0f, 1e-4f)
+                << when << ", seat " << seat;
+        }
+    };
+    seated("at the spawn");
+    const Vector3 start = Car(id)->Crew[0]->GetTransform()->Position();
+    Frames(25);
+    EXPECT_GT((Car(id)->Crew[0]->GetTransform()->Position() - start).Magnitude(), 1.0f) << "the driver drives along";
+    seated("after driving");
+
+    const ITrafficCrewMember* driver = Car(id)->Crew[0];
+    traffic->ConvertCarTo(TrafficCar::State::Physics, const_cast<TrafficCar&>(*Car(id)));
+    EXPECT_EQ(Car(id)->Crew[0], driver) << "the same crew rides on";
+    seated("in the physics body");
+
+    traffic->ReleaseCar(id);
+    EXPECT_EQ(source.freeCrew.size(), 3u);
+    for (const auto& crew : source.crew) {
+        EXPECT_EQ(crew->GetTransform()->Parent(), nullptr);
+    }
+}
+
+TEST_F(TrafficBlowTest, AShotHitsSomeoneAliveOnlyThroughTheSeatOfALivingCrewMemberNearestToIt)
+{
+    struct Case {
+        const char* name;
+        int crew;      // crew members seated when the car spawns
+        int pool;      // crew bodies free at the spawn
+        bool driverAlive;
+        Vector3 offset; // from the driver's seat to the hit point, in the car's frame
+        Vector3 direction;
+        bool lively;
+    };
+    const Case cases[] = {
+        {"through the driver from the left", 1, 2, true, {-1.0f, 0.5f, 0.0f}, {1, 0, 0}, true},
+        {"two metres ahead of the driver", 1, 2, true, {-1.0f, 0.5f, 2.0f}, {1, 0, 0}, false},
+        {"above the driver's head", 1, 2, true, {-1.0f, 1.8f, 0.0f}, {1, 0, 0}, false},
+        {"leaving the car", 1, 2, true, {-1.0f, 0.5f, 0.0f}, {-1, 0, 0}, false},
+        {"through a dead driver", 1, 2, false, {-1.0f, 0.5f, 0.0f}, {1, 0, 0}, false},
+        {"through the dead driver's seat to the living passenger's", 2, 2, false, {-1.0f, 0.5f, 0.0f}, {1, 0, 0}, true},
+        {"a crew the seats do not hold", 1, 0, true, {-1.0f, 0.5f, 0.0f}, {1, 0, 0}, false},
+    };
+    source.crewKind = &citizen.npcName;
+    for (const Case& c : cases) {
+        source.crew.clear();
+        source.freeCrew.clear();
+        source.MakeCrew(c.pool);
+        source.crewCount = c.crew;
+        const int id = SpawnCar(false);
+        ASSERT_NE(Car(id), nullptr) << c.name;
+        auto& car = const_cast<TrafficCar&>(*Car(id));
+        car.Status.CrewAlive[0] = c.driverAlive;
+        Transform* root = car.Presenter->GetTransform();
+        const Vector3 seat = dynamic_cast<FakeBody*>(car.Presenter)->seats[0].sitPosition->Position();
+        const Vector3 hit = seat + root->TransformDirection(c.offset);
+        EXPECT_EQ(traffic->IsHitTargetLivelyAndNotDead(id, hit, root->TransformDirection(c.direction)), c.lively) << c.name;
+        traffic->ReleaseCar(id);
+    }
+    EXPECT_FALSE(traffic->IsHitTargetLivelyAndNotDead(4242, {}, {1, 0, 0})) << "not held";
+    const int parked = SpawnCar(true);
+    EXPECT_FALSE(traffic->IsHitTargetLivelyAndNotDead(parked, Car(parked)->Presenter->GetTransform()->Position(), {1, 0, 0}))
+        << "a parked car has no crew";
 }
 
 TEST_F(TrafficBlowTest, RopesJumpPadsAndBattlefieldsMoveParkedCarsThemselvesAndHandMovingOnesOver)

@@ -19,7 +19,11 @@
 class AerostatController;
 
 namespace engine {
+class Animator;
 class Rigidbody;
+}
+namespace Zumbra::Velk::Mission::Vehicle::Helpers {
+struct VehicleSit;
 }
 namespace Zumbra::Velk::Mission::Vehicle::Physics {
 class CarVehicleParent;
@@ -115,6 +119,23 @@ public:
     virtual engine::Transform* GetDamageParticlePoint() { return GetTransform(); }
     /// The car the body stands for (what shots and bumps on it name); -1 while it is free.
     virtual void SetVehicleID(int id) { (void)id; }
+    /// Seat i of the model (0 drives); nullptr beyond its seats.
+    virtual Vehicle::Helpers::VehicleSit* GetSeat(int seat)
+    {
+        (void)seat;
+        return nullptr;
+    }
+};
+
+/// A seated crew member's body: a pooled carrier holding an NPC model, bound to it once when both were made,
+/// so seating a crew in play only moves objects.
+class ITrafficCrewMember {
+public:
+    virtual ~ITrafficCrewMember() = default;
+    /// The carrier's transform (the model hangs below it).
+    virtual engine::Transform* GetTransform() = 0;
+    /// The carrier's animator; nullptr when it has none.
+    virtual engine::Animator* GetAnimator() = 0;
 };
 
 /// One managed car.
@@ -141,6 +162,8 @@ struct TrafficCar {
     Global::VFX::ParentedVFXParameters DamageVFXParameters;
     /// Time a moving car has stood still since it last moved (what the headless run reports as stuck).
     float StandStillTime = 0.0f;
+    /// The seated crew's bodies by seat (nullptr: an empty seat, or none was free).
+    std::array<ITrafficCrewMember*, TrafficCarStatus::MaxCrew> Crew{};
 
     /// Takes a body and its wheel animator.
     void ChangePresenter(ITrafficCarBody* presenter);
@@ -167,6 +190,15 @@ public:
     virtual ITrafficCarBody* TakeBody(const TrafficCarInfo& info, TrafficCar::State state) = 0;
     /// Gives a body back to its pool.
     virtual void ReturnBody(ITrafficCarBody* body) = 0;
+    /// A free seated crew member for an NPC of the kind (nullptr: the kind's databases entry is unknown); nullptr
+    /// when none is free.
+    virtual ITrafficCrewMember* TakeCrew(const Velk::Common::Database::NPCInfo* kind)
+    {
+        (void)kind;
+        return nullptr;
+    }
+    /// Gives a crew member back to its pool.
+    virtual void ReturnCrew(ITrafficCrewMember* crew) { (void)crew; }
     /// Links the cars to the vehicle database's entries of the same names.
     virtual void BindVehicleEntries(const Velk::Common::Database::IDatabaseManager& databases) { (void)databases; }
     /// The car of this name, when one of its kinematic bodies is free; nullptr otherwise.

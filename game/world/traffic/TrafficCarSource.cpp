@@ -1,15 +1,21 @@
 #include "game/world/traffic/TrafficCarSource.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/animation/HumanoidAvatar.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "game/framework/data/Databases.h"
 #include "game/vehicles/physics/VehicleParent.h"
+#include "game/vehicles/presenters/VehicleModelHelper.h"
 #include "game/vehicles/records/VehicleInfo.h"
 #include "game/world/traffic/TrafficManager.h"
+
+#include <algorithm>
 
 ENGINE_REFLECT(Zumbra::Velk::Mission::TrafficManager::TrafficCarEntry, "Zumbra.Velk.Mission.TrafficManager.TrafficCarEntry")
 {
@@ -31,13 +37,18 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::TrafficManager::TrafficCarSource, "Zumbra.
     ENGINE_FIELD(bodyLayer);
     ENGINE_FIELD(bodiesPerCar);
     ENGINE_FIELD(physicsBodiesPerCar);
+    ENGINE_FIELD(crewCarrier);
+    ENGINE_FIELD(crewModel);
+    ENGINE_FIELD(crewAvatar);
+    ENGINE_FIELD(crewCount);
 }
 
 namespace Zumbra::Velk::Mission::TrafficManager {
 
 TrafficCarSource::TrafficCarSource(const TrafficCarSource& other)
     : engine::Component(other), cars(other.cars), bodyLayer(other.bodyLayer), bodiesPerCar(other.bodiesPerCar),
-      physicsBodiesPerCar(other.physicsBodiesPerCar)
+      physicsBodiesPerCar(other.physicsBodiesPerCar), crewCarrier(other.crewCarrier), crewModel(other.crewModel),
+      crewAvatar(other.crewAvatar), crewCount(other.crewCount)
 {
 }
 
@@ -49,6 +60,9 @@ namespace {
 // colliders in the physics world and its draws, which is what spawning must not do.
 constexpr float kParkDepth = -1000.0f;
 constexpr float kParkSpacing = 12.0f;
+// Free crew members wait in a row of their own beside the bodies'.
+constexpr float kCrewParkDepth = -1010.0f;
+constexpr float kCrewParkSpacing = 2.0f;
 } // namespace
 
 void TrafficCarSource::OnCreate()
@@ -87,9 +101,131 @@ void TrafficCarSource::OnCreate()
             }
         }
     }
+    MakeCrew();
     if (traffic != nullptr) {
         traffic->carSource = this;
     }
+}
+
+void TrafficCarSource::MakeCrew()
+{
+    crew.clear();
+    freeCrew.clear();
+    if (!crewCarrier || !crewModel || crewCount <= 0) {
+        return;
+    }
+    engine::InstantiateSettings settings;
+    settings.scene = GetSceneObject()->GetScene();
+    const auto avatar = std::make_shared<const engine::HumanoidAvatar>("NPC", crewAvatar);
+    std::vector<engine::Collider*> colliders;
+    std::vector<engine::SkinnedMeshRenderer*> skins;
+    crew.reserve(static_cast<std::size_t>(crewCount));
+    freeCrew.reserve(static_cast<std::size_t>(crewCount));
+    for (int i = 0; i < crewCount; ++i) {
+        engine::SceneObject* carrier = crewCarrier->Instantiate(settings);
+        engine::SceneObject* model = carrier != nullptr ? crewModel->Instantiate(settings) : nullptr;
+        if (model == nullptr) {
+            break;
+        }
+        model->GetTransform()->SetParent(carrier->GetTransform(), false);
+        model->GetComponentsInChildren(colliders, true);
+        for (engine::Collider* collider : colliders) {
+            collider->SetEnabled(false);
+        }
+        model->SetActive(true);
+        // Bound to its bones and skinned once now: the first time a camera sees a seated crew builds nothing.
+        model->GetComponentsInChildren(skins, true);
+        for (engine::SkinnedMeshRenderer* skin : skins) {
+            if (skin->BeginFrameSkinning(-2)) {
+                skin->FinishFrameSkinning();
+                (void)skin->SkinnedMesh().GpuId();
+            }
+        }
+        auto member = std::make_unique<TrafficCrewMember>();
+        member->carrier = carrier;
+        member->model = crewModel.Get();
+        member->parkSlot = i;
+        if (auto* animator = carrier->GetComponent<engine::Animator>()) {
+            animator->SetAvatar(avatar);
+            // A seat no camera sees costs no animation.
+            animator->SetCullingMode(engine::AnimatorCullingMode::CullCompletely);
+            member->animator = animator;
+        }
+        carrier->SetActive(true);
+        ParkCrew(*member);
+        crew.push_back(std::move(member));
+    }
+    // Seat a crew in every body once, so that seating one in play finds room among the body's children.
+    for (auto& list : freeBodies) {
+        for (const auto& handle : list) {
+            if (TrafficCarBody* body = handle.Get()) {
+                for (std::size_t i = 0; i < crew.size() && i < static_cast<std::size_t>(TrafficCarStatus::MaxCrew); ++i) {
+                    crew[i]->GetTransform()->SetParent(body->GetTransform(), false);
+                }
+                for (std::size_t i = 0; i < crew.size() && i < static_cast<std::size_t>(TrafficCarStatus::MaxCrew); ++i) {
+                    crew[i]->GetTransform()->SetParent(nullptr, false);
+                    ParkCrew(*crew[i]);
+                }
+            }
+        }
+    }
+    freeCrew.clear();
+    for (const auto& member : crew) {
+        freeCrew.push_back(member.get());
+    }
+}
+
+engine::Transform* TrafficCrewMember::GetTransform()
+{
+    engine::SceneObject* object = carrier.Get();
+    return object != nullptr ? object->GetTransform() : nullptr;
+}
+
+void TrafficCarSource::ParkCrew(TrafficCrewMember& member)
+{
+    if (engine::Transform* transform = member.GetTransform()) {
+        transform->SetParent(nullptr, false);
+        transform->SetPositionAndRotation(
+            {static_cast<float>(member.parkSlot) * kCrewParkSpacing, kCrewParkDepth, 0.0f}, engine::Quaternion::Identity());
+    }
+    static const int seated = engine::Animator::StringToHash("Seated");
+    engine::Animator* animator = member.GetAnimator();
+    if (animator != nullptr && animator->HasState(0, seated)) {
+        // Back in the seated pose for the next car.
+        animator->Play(seated, 0, 0.0f);
+    }
+}
+
+ITrafficCrewMember* TrafficCarSource::TakeCrew(const Velk::Common::Database::NPCInfo* kind)
+{
+    // Every crew wears the crew model: a kind with a model of its own is seated in it too, until the pool
+    // holds more than one model.
+    (void)kind;
+    if (freeCrew.empty()) {
+        return nullptr;
+    }
+    TrafficCrewMember* member = freeCrew.back();
+    freeCrew.pop_back();
+    return member;
+}
+
+void TrafficCarSource::ReturnCrew(ITrafficCrewMember* member)
+{
+    auto* pooled = dynamic_cast<TrafficCrewMember*>(member);
+    if (pooled == nullptr || std::find(freeCrew.begin(), freeCrew.end(), pooled) != freeCrew.end()) {
+        return;
+    }
+    ParkCrew(*pooled);
+    freeCrew.push_back(pooled);
+}
+
+Vehicle::Helpers::VehicleSit* TrafficCarBody::GetSeat(int seat)
+{
+    Vehicle::Helpers::CarModelHelper* helper = model.Get();
+    if (helper == nullptr || seat < 0 || seat >= static_cast<int>(helper->Seats.size())) {
+        return nullptr;
+    }
+    return &helper->Seats[static_cast<std::size_t>(seat)];
 }
 
 void TrafficCarSource::UploadMeshes(TrafficCarBody& body)
@@ -160,6 +296,7 @@ TrafficCarBody* TrafficCarSource::MakeBody(int entry, TrafficCar::State state)
     body->entry = entry;
     body->state = state;
     body->vehicle = copy->GetComponent<Vehicle::Physics::CarVehicleParent>();
+    body->model = copy->GetComponent<Vehicle::Helpers::CarModelHelper>();
     if (state == TrafficCar::State::Physics) {
         auto* rigid = copy->AddComponent<engine::Rigidbody>();
         rigid->SetMass(car.mass);

@@ -18,6 +18,13 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Animator;
+}
+namespace Zumbra::Velk::Mission::Vehicle::Helpers {
+class CarModelHelper;
+}
+
 namespace Zumbra::Velk::Mission::TrafficManager {
 
 class TrafficManager;
@@ -55,10 +62,13 @@ public:
     engine::Transform* GetFullStopLeftSensor() override { return sensors[1].Get(); }
     engine::Transform* GetFullStopRightSensor() override { return sensors[2].Get(); }
     engine::Transform* GetDecelerationForwardSensor() override { return sensors[3].Get(); }
+    Vehicle::Helpers::VehicleSit* GetSeat(int seat) override;
 
     engine::Handle<Vehicle::Physics::CarVehicleParent> vehicle;
     engine::Handle<engine::Rigidbody> body;
     engine::Handle<engine::Transform> sensors[4];
+    /// The rig's seats.
+    engine::Handle<Vehicle::Helpers::CarModelHelper> model;
     int entry = -1;
     TrafficCar::State state = TrafficCar::State::Simple;
     /// Its place in the row where free bodies wait.
@@ -66,6 +76,20 @@ public:
     int vehicleID = -1;
     /// Who hears its bumps.
     UniversalDialing::ICollisionEnterManager* owner = nullptr;
+};
+
+/// A pooled crew member: the seated carrier (with its in-car animator) and the NPC model bound below it. The
+/// model's colliders stay off: shots at a crew go to the car and its seats' hit cylinders.
+class TrafficCrewMember final : public ITrafficCrewMember {
+public:
+    engine::Transform* GetTransform() override;
+    engine::Animator* GetAnimator() override { return animator.Get(); }
+
+    engine::Handle<engine::SceneObject> carrier;
+    engine::Handle<engine::Animator> animator;
+    /// The model prefab it wears.
+    const engine::Prefab* model = nullptr;
+    int parkSlot = 0;
 };
 
 /// A scene component beside the traffic manager; hands itself to it at start.
@@ -84,6 +108,13 @@ public:
     int bodiesPerCar = 8;
     /// Physics bodies made per entry at load; a bumped car beyond them gets a body made then.
     int physicsBodiesPerCar = 2;
+    /// The seated carrier and the NPC model of the crews, and how many crew members are made at load; a car
+    /// spawned while none is free drives with its crew unseen.
+    engine::AssetRef<engine::Prefab> crewCarrier;
+    engine::AssetRef<engine::Prefab> crewModel;
+    /// The bone-name prefix of the crew model's rig.
+    std::string crewAvatar;
+    int crewCount = 40;
 
     bool GetRandomCarForSpawn(int sector, CarSpawnInfo& spawnInfo) override;
     ITrafficCarBody* TakeBody(const TrafficCarInfo& info, TrafficCar::State state) override;
@@ -91,6 +122,8 @@ public:
     void BindVehicleEntries(const Velk::Common::Database::IDatabaseManager& databases) override;
     const TrafficCarInfo* FindCar(const Vehicle::CarInfo* entry) const override;
     const TrafficCarInfo* FindFreeCar(std::string_view name) const override;
+    ITrafficCrewMember* TakeCrew(const Velk::Common::Database::NPCInfo* kind) override;
+    void ReturnCrew(ITrafficCrewMember* crew) override;
 
     void OnCreate() override;
 
@@ -98,12 +131,16 @@ public:
     int FreeBodies(int entry, TrafficCar::State state) const;
     /// Bodies made since load, pooled or in use (tests).
     int MadeBodies() const { return madeBodies; }
+    /// Crew members waiting in the pool (tests).
+    int FreeCrew() const { return static_cast<int>(freeCrew.size()); }
 
 private:
     TrafficCarBody* MakeBody(int entry, TrafficCar::State state);
     std::vector<engine::Handle<TrafficCarBody>>& FreeList(int entry, TrafficCar::State state);
     void Park(TrafficCarBody& body);
     static void UploadMeshes(TrafficCarBody& body);
+    void MakeCrew();
+    void ParkCrew(TrafficCrewMember& crew);
 
     engine::Random random{100501};
     std::vector<TrafficCarInfo> infos;
@@ -112,6 +149,9 @@ private:
     std::vector<std::vector<engine::Handle<TrafficCarBody>>> freeBodies;
     std::vector<int> madeByList;
     int madeBodies = 0;
+    /// Every crew member made, and the free ones (room kept for all, so giving one back never grows it).
+    std::vector<std::unique_ptr<TrafficCrewMember>> crew;
+    std::vector<TrafficCrewMember*> freeCrew;
     TrafficManager* traffic = nullptr;
 };
 

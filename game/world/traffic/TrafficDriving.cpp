@@ -60,6 +60,7 @@ void TrafficManager::UpdateCars(float stepTime)
             continue;
         }
         const bool near = NeedUpdateFakePhysics(car.Presenter->GetTransform()->Position());
+        UpdateAnimatorNPC(car);
         if (car.CurrentState == TrafficCar::State::Simple) {
             if (car.NextNode == nullptr || car.Parking) {
                 car.Velocity = 0.0f;
@@ -207,6 +208,7 @@ void TrafficManager::ConvertCarTo(TrafficCar::State state, TrafficCar& car)
     ITrafficCarBody* body = carSource->TakeBody(*car.Info, state);
     car.ChangePresenter(body);
     if (body == nullptr) {
+        ReturnCrewBodies(car);
         return;
     }
     body->GetTransform()->SetPosition(car.Status.LastWorldPosition);
@@ -215,6 +217,7 @@ void TrafficManager::ConvertCarTo(TrafficCar::State state, TrafficCar& car)
         car.Status.EngineSoundID = soundManager->Play(car.Info->TrafficEngineSound, body->GetTransform(), 1.0f);
     }
     car.SetupSensors();
+    SeatCrewBodies(car);
     if (vfxManager != nullptr && car.DamageVFXParameters.Type() != "None") {
         car.DamageVFXParameters.Set(car.DamageVFXParameters.Type(), body->GetDamageParticlePoint());
         vfxManager->PlayEffect(car.DamageVFXParameters);

@@ -19,12 +19,14 @@
 #include "game/vehicles/IDestroyedVehiclesManager.h"
 #include "game/vehicles/records/VehicleStatus.h"
 #include "game/vehicles/helpers/VehicleUtils.h"
+#include "game/vehicles/model/VehicleSit.h"
 #include "game/npc/core/NPCInfo.h"
 #include "game/npc/core/NPCRecords.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <string>
 
 namespace Zumbra::Velk::Mission::TrafficManager {
@@ -136,6 +138,7 @@ void TrafficManager::AddVehicleControl(std::shared_ptr<Vehicle::VehicleStatus> v
         body->SetVelocity(record->LastVelocity);
         body->SetAngularVelocity(record->LastAngularVelocity);
     }
+    SeatCrewBodies(car);
     RefreshDamageEffect(car);
     // A balloon comes along when the new body can carry it, else it bursts.
     if (car.Status.AerostatController != nullptr) {
@@ -296,11 +299,41 @@ void TrafficManager::Hit(int ownerID, int otherID, float damage, DamageType dama
 
 bool TrafficManager::IsHitTargetLivelyAndNotDead(int targetID, const Vector3& hitPos, const Vector3& hitDir)
 {
-    // Nobody sits in traffic's bodies yet, so no shot meets a crew member.
-    (void)targetID;
-    (void)hitPos;
-    (void)hitDir;
-    return false;
+    const int index = FindCar(targetID);
+    if (index < 0) {
+        return false;
+    }
+    TrafficCar& car = managedCars[static_cast<std::size_t>(index)];
+    if (car.Status.CrewCount <= 0 || car.Presenter == nullptr) {
+        return false;
+    }
+    // The living crew member nearest to the hit (the first of equals), then whether the shot passes through
+    // his seat's body cylinder.
+    int nearest = -1;
+    float best = std::numeric_limits<float>::max();
+    for (int seat = 0; seat < car.Status.CrewCount; ++seat) {
+        const auto i = static_cast<std::size_t>(seat);
+        if (car.Status.CrewIDs[i] < 0) {
+            continue;
+        }
+        engine::Transform* body = car.Crew[i] != nullptr ? car.Crew[i]->GetTransform() : nullptr;
+        if (body == nullptr) {
+            return false; // a crew member without a seated body: the car's seats do not hold its crew
+        }
+        const float distance = (body->Position() - hitPos).Magnitude();
+        if (car.Status.CrewAlive[i] && distance < best) {
+            best = distance;
+            nearest = seat;
+        }
+    }
+    const Vehicle::Helpers::VehicleSit* seat = nearest >= 0 ? car.Presenter->GetSeat(nearest) : nullptr;
+    if (seat == nullptr || seat->GetDamageCheckSitPosition() == nullptr) {
+        return false;
+    }
+    Vector3 inCarHitPos;
+    return shootUtils.CheckBodyAtPositionHitted(hitPos, hitDir, *seat->GetDamageCheckSitPosition(),
+                                                seat->GetDamageCheckCylinderRadius(),
+                                                seat->GetDamageCheckCylinderHeight(), inCarHitPos);
 }
 
 void TrafficManager::HitMelee(int ownerID, int otherID, float damage, const Vector3& hitPosition,

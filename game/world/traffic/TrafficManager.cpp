@@ -15,6 +15,7 @@
 #include "game/vehicles/IDestroyedVehiclesManager.h"
 #include "game/services/scenes/ILoadSceneManager.h"
 #include "game/services/sound/SoundManager.h"
+#include "game/vehicles/model/VehicleSit.h"
 #include "game/vehicles/physics/VehicleParent.h"
 #include "game/world/IDistrictManager.h"
 #include "game/world/ISectorManager.h"
@@ -271,6 +272,7 @@ void TrafficManager::TrySpawn(bool parking)
                 car->Parking = parking;
                 if (!parking) {
                     SeatCrew(*car, spawn);
+                    SeatCrewBodies(*car);
                     if (soundManager != nullptr && car->Presenter != nullptr) {
                         car->Status.EngineSoundID =
                             soundManager->Play(car->Info->TrafficEngineSound, car->Presenter->GetTransform(), 1.0f);
@@ -310,6 +312,69 @@ void TrafficManager::SeatCrew(TrafficCar& car, const CarSpawnInfo& spawn)
         Velk::Common::Database::IInfo* kind =
             databaseManager != nullptr && spawn.InfosNPC[i] != nullptr ? databaseManager->FindInfo(*spawn.InfosNPC[i]) : nullptr;
         status.CrewInfo[i] = dynamic_cast<Velk::Common::Database::NPCInfo*>(kind);
+    }
+}
+
+void TrafficManager::SeatCrewBodies(TrafficCar& car)
+{
+    engine::Transform* root = car.Presenter != nullptr ? car.Presenter->GetTransform() : nullptr;
+    if (root == nullptr) {
+        return;
+    }
+    for (int seat = 0; seat < TrafficCarStatus::MaxCrew; ++seat) {
+        const auto i = static_cast<std::size_t>(seat);
+        const bool occupied = seat < car.Status.CrewCount && car.Status.CrewIDs[i] >= 0;
+        if (!occupied) {
+            if (car.Crew[i] != nullptr && carSource != nullptr) {
+                carSource->ReturnCrew(car.Crew[i]);
+            }
+            car.Crew[i] = nullptr;
+            continue;
+        }
+        Vehicle::Helpers::VehicleSit* place = car.Presenter->GetSeat(seat);
+        engine::Transform* sit = place != nullptr ? place->GetSitPosition() : nullptr;
+        if (sit == nullptr) {
+            continue;
+        }
+        place->ToggleDamageCollider(true);
+        const bool fresh = car.Crew[i] == nullptr;
+        if (fresh && carSource != nullptr) {
+            car.Crew[i] = carSource->TakeCrew(car.Status.CrewInfo[i]);
+        }
+        ITrafficCrewMember* member = car.Crew[i];
+        engine::Transform* body = member != nullptr ? member->GetTransform() : nullptr;
+        if (body == nullptr) {
+            continue;
+        }
+        body->SetParent(root, false);
+        body->SetPositionAndRotation(sit->Position(), sit->Rotation());
+        engine::Animator* animator = member->GetAnimator();
+        if (animator != nullptr) {
+            animator->SetFloat(sitNPCHash, seat == 0 ? 1.0f : 0.0f);
+            if (fresh && !car.Status.CrewAlive[i] && animator->HasState(0, deadInCarHash)) {
+                animator->CrossFade(deadInCarHash, 0.0f, 0);
+            }
+        }
+    }
+}
+
+void TrafficManager::ReturnCrewBodies(TrafficCar& car)
+{
+    for (ITrafficCrewMember*& member : car.Crew) {
+        if (member != nullptr && carSource != nullptr) {
+            carSource->ReturnCrew(member);
+        }
+        member = nullptr;
+    }
+}
+
+void TrafficManager::UpdateAnimatorNPC(TrafficCar& car) const
+{
+    for (std::size_t i = 0; i < car.Crew.size(); ++i) {
+        engine::Animator* animator = car.Crew[i] != nullptr ? car.Crew[i]->GetAnimator() : nullptr;
+        if (animator != nullptr && animator->IsInitialized()) {
+            animator->SetFloat(sitNPCHash, i == 0 ? 1.0f : 0.0f);
+        }
     }
 }
 
@@ -508,6 +573,7 @@ std::optional<TrafficCarStatus> TrafficManager::ReleaseCar(int id)
     }
     car.Status.EngineSoundID = -1;
     StopDamageEffect(car);
+    ReturnCrewBodies(car);
     if (carSource != nullptr && car.Presenter != nullptr) {
         carSource->ReturnBody(car.Presenter);
     }

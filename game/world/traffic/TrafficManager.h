@@ -4,6 +4,7 @@
 // and at most one release per cycle of a small state machine stepped once per frame, drives the cars at each
 // physics step, and slowly burns down parked cars above the quality's limit.
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Random.h"
@@ -14,6 +15,7 @@
 #include "game/framework/events/SceneEvents.h"
 #include "game/actors/IAerostatManager.h"
 #include "game/npc/IPolicemanHolder.h"
+#include "game/player/shooting/ShootUtils.h"
 #include "game/services/presentation/VFXManager.h"
 #include "game/vehicles/IVehicleManager.h"
 #include "game/framework/data/Databases.h"
@@ -262,6 +264,13 @@ private:
     bool HandOver(int id);
     /// Fills a moving car's crew seats from the kinds drawn for it.
     void SeatCrew(TrafficCar& car, const CarSpawnInfo& spawn);
+    /// Seats the crew's bodies in the car's body (taking free ones for seats that have none): each at its
+    /// seat, its seat's hit cylinder on, a dead one slumped at once.
+    void SeatCrewBodies(TrafficCar& car);
+    /// Gives the crew's bodies back to the pool.
+    void ReturnCrewBodies(TrafficCar& car);
+    /// The driver's seat plays the driving pose, the others the passenger's.
+    void UpdateAnimatorNPC(TrafficCar& car) const;
     std::shared_ptr<Vehicle::VehicleStatus> MakeRecord(const TrafficCarStatus& status) const;
     void ToPhysics(TrafficCar& car);
     /// Shows the smoke or fire the car's health calls for.
@@ -295,6 +304,10 @@ private:
     void ReservePoliceCar();
     /// Reused for the sparks of every bullet.
     Global::VFX::SimpleDirectedVFXParameters hitVFXParams{"Hit/Sparks"};
+    /// The seated crew's animator parameter and dead pose.
+    int sitNPCHash = engine::Animator::StringToHash("isDriver");
+    int deadInCarHash = engine::Animator::StringToHash("DeadInCar");
+    PlayerShoot::ShootUtils shootUtils;
 };
 
 } // namespace Zumbra::Velk::Mission::TrafficManager
