@@ -2,7 +2,8 @@
 // each, against each other's colliders) while the sector grid tracks ten transforms along the ring. Prints the
 // frame's time and its heap allocations for 40 and 160 cars, and the ratio of the two. The ratio compares the
 // median frame's CPU time of this thread: on a shared machine a frame the system takes the core from counts its
-// wall time twice over, which moved the wall-time ratio by a whole car count between runs.
+// wall time twice over, which moved the wall-time ratio by a whole car count between runs. The interleaved run
+// steps both car counts in turn in one process, so the machine's load weighs on both alike.
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -224,6 +225,43 @@ void BM_TrafficFrame(benchmark::State& state)
     std::printf("\n");
 }
 BENCHMARK(BM_TrafficFrame)->Arg(40)->Arg(160)->Unit(benchmark::kMicrosecond);
+
+double Median(std::vector<double>& values)
+{
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// Both car counts in one process, a frame of one then a frame of the other, so that whatever the machine's load
+// does to the core and its caches falls on both alike; the ratio is of the two medians of thread CPU time.
+void BM_TrafficRatioInterleaved(benchmark::State& state)
+{
+    City few(40);
+    City many(160);
+    std::vector<double> fewFrames, manyFrames;
+    fewFrames.reserve(1 << 18);
+    manyFrames.reserve(1 << 18);
+    for (auto _ : state) {
+        for (auto [city, frames] : {std::pair{&few, &fewFrames}, std::pair{&many, &manyFrames}}) {
+            const double start = ThreadCpuNanos();
+            city->engine.Step(0.02f);
+            if (frames->size() < frames->capacity()) {
+                frames->push_back(ThreadCpuNanos() - start);
+            }
+        }
+    }
+    const double fewMedian = Median(fewFrames);
+    const double manyMedian = Median(manyFrames);
+    state.counters["ratio"] = fewMedian > 0.0 ? manyMedian / fewMedian : 0.0;
+    std::printf("TrafficBench interleaved: %d cars %.1f us, %d cars %.1f us (median CPU a frame over %zu frames each): "
+                "%.2f x\n",
+                few.traffic->GetCountMoveCar(), fewMedian / 1000.0, many.traffic->GetCountMoveCar(), manyMedian / 1000.0,
+                fewFrames.size(), fewMedian > 0.0 ? manyMedian / fewMedian : 0.0);
+}
+BENCHMARK(BM_TrafficRatioInterleaved)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 } // namespace
 

@@ -397,6 +397,13 @@ static bool PreFilter(const PhysicsWorld& world, const btBroadphaseProxy* proxy,
     if (p == nullptr) {
         return false;
     }
+    if (filter.ignoreBelow != nullptr) {
+        const Transform* at = p->kind == PhysicsProxyKind::Body ? (p->body != nullptr ? p->body->GetTransform() : nullptr)
+                                                                : (p->object != nullptr ? p->object->GetTransform() : nullptr);
+        if (at != nullptr && at->IsChildOf(filter.ignoreBelow)) {
+            return false;
+        }
+    }
     if (p->kind == PhysicsProxyKind::Body) {
         return p->hasSolids && (p->solidLayers & filter.layerMask) != 0;
     }

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Transform;
+
 /// How a force, torque or impulse is applied; the numbers are the ones configuration data stores.
 enum class ForceMode : int {
     Force = 0,           ///< continuous force, scaled by 1/mass, integrated over the step
@@ -75,6 +77,9 @@ ENGINE_ENUM(PhysicMaterialCombine, "engine.PhysicMaterialCombine", {"Average", P
 struct QueryFilter {
     uint32_t layerMask = LayerMask::kDefaultRaycastLayers;
     QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal;
+    /// Colliders on this transform or below it are left out before any shape test (a body asking about its
+    /// own surroundings); none: nothing is left out.
+    const Transform* ignoreBelow = nullptr;
 };
 
 }  // namespace engine

@@ -287,6 +287,32 @@ TEST_F(QueryTest, OverlapsAndChecksHonourMasksAndBuffers) {
     EXPECT_FALSE(world.CheckCapsule(Vector3(1, 3, 0), Vector3(1, -3, 0), 0.1f));
 }
 
+TEST_F(QueryTest, AQueryLeavesOutTheCollidersOfTheBodyItIsToldToIgnore) {
+    // A car asking whether the lane ahead is free: its own box and its bumper below it overlap the query box.
+    SceneObject* car = Box("Car", Vector3(0, 0, 0), 0, Vector3(2, 1, 4));
+    SceneObject* bumper = Box("Bumper", Vector3(0, 0, 2.2f), 0, Vector3(2, 0.3f, 0.4f));
+    bumper->GetTransform()->SetParent(car->GetTransform(), true);
+    SceneObject* other = Box("Other", Vector3(0, 0, 4.5f), 0, Vector3(2, 1, 4));
+    SceneObject* body = PhysicsFixtures::DynamicBox(FixtureBox{Vector3(10, 0, 0)});
+    body->GetComponent<Rigidbody>()->SetUseGravity(false);
+    world.SyncTransforms();
+    const Vector3 ahead(0, 0, 1.95f);
+    const Vector3 half(0.5f, 0.3f, 0.2f);
+    std::array<Collider*, 4> found{};
+    EXPECT_EQ(world.OverlapBox(ahead, half, Quaternion::Identity(), found), 2) << "the car and its bumper";
+    const QueryFilter own{LayerMask::kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, car->GetTransform()};
+    EXPECT_FALSE(world.CheckBox(ahead, half, Quaternion::Identity(), own));
+    EXPECT_TRUE(world.CheckBox(Vector3(0, 0, 2.6f), half, Quaternion::Identity(), own)) << "the car ahead still counts";
+    EXPECT_EQ(world.OverlapBox(Vector3(0, 0, 2.6f), half, Quaternion::Identity(), found, own), 1);
+    EXPECT_EQ(found[0], other->GetComponent<Collider>());
+    const QueryFilter ownBody{LayerMask::kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, body->GetTransform()};
+    EXPECT_TRUE(world.CheckSphere(Vector3(10, 0, 0), 0.2f));
+    EXPECT_FALSE(world.CheckSphere(Vector3(10, 0, 0), 0.2f, ownBody)) << "a rigid body is left out too";
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast(PhysicsRay{Vector3(0, 0, -5), Vector3::Forward()}, 20.0f, &hit, own));
+    EXPECT_EQ(hit.collider, other->GetComponent<Collider>()) << "rays pass through the ignored body";
+}
+
 TEST_F(QueryTest, BodiesAreFoundWhereTheirTransformWasJustSet) {
     SceneObject* crate = PhysicsFixtures::DynamicBox(FixtureBox{Vector3(0, 0, 5)});
     crate->GetComponent<Rigidbody>()->SetUseGravity(false);

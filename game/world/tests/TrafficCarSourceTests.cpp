@@ -1,15 +1,22 @@
-// The car source's body pools: every body is made when the scene loads, a car is drawn only while one of its
-// kinematic bodies is free, and a body given back waits below the city until the next car takes it.
+// The car source's body and crew pools: every body and crew member is made when the scene loads, a car is drawn
+// only while one of its kinematic bodies is free, and a body or crew member given back waits below the city until
+// the next car takes it.
 
+#include "engine/animation/AnimationAssets.h"
+#include "engine/animation/Animator.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderTypes.h"
+#include "game/npc/NPCTypes.h"
+#include "game/player/PlayerTypes.h"
 #include "game/vehicles/VehiclesTypes.h"
+#include "game/vehicles/model/VehicleSit.h"
 #include "game/world/traffic/TrafficCarSource.h"
 
 #include <gtest/gtest.h>
@@ -30,17 +37,30 @@ protected:
     {
         RegisterPhysicsTypes();
         RegisterRenderTypes();
+        RegisterAnimationTypes();
+        Zumbra::Velk::Mission::Player::RegisterPlayerTypes();
+        Zumbra::Velk::Mission::NPC::RegisterNPCTypes();
         Zumbra::Velk::Mission::Vehicle::RegisterVehiclesTypes();
         PhysicsWorld::Install(engine);
         assets = MountContent(engine, std::filesystem::path(VELK_SOURCE_DIR) / "content");
     }
 
-    /// A source of two cars with two kinematic and one physics body each.
-    TrafficCarSource& MakeSource()
+    /// A source of two cars with two kinematic and one physics body each, and a crew pool of that size.
+    TrafficCarSource& MakeSource(int crew = 0)
     {
         SceneObject* holder = engine.CreateObject("Cars");
         holder->SetActive(false);
         source = holder->AddComponent<TrafficCarSource>();
+        source->crewCount = crew;
+        if (crew > 0) {
+            for (auto [field, path] : {std::pair{&source->crewCarrier, "Velk/Mission/Vehicles/Presenters/SitNPC.prefab.json"},
+                                       std::pair{&source->crewModel, "Generated/NPC/NPCModel.prefab.json"}}) {
+                std::string error;
+                std::shared_ptr<Prefab> prefab = assets->LoadPrefab(path, &error);
+                EXPECT_NE(prefab, nullptr) << error;
+                *field = AssetRef<Prefab>(path, prefab);
+            }
+        }
         for (const char* rig : {"Sedan", "MiniCooper"}) {
             const std::string path = std::string("Velk/Mission/Vehicles/Rigs/") + rig + ".prefab.json";
             std::string error;
@@ -122,6 +142,56 @@ TEST_F(TrafficCarSourceTest, PhysicsBodiesWaitKinematicAndABumpBeyondThePoolMake
     cars.ReturnBody(first);
     EXPECT_TRUE(first->GetRigidBody()->IsKinematic()) << "waiting: it does not fall below the city";
     EXPECT_EQ(cars.TakeBody(*spawn.InfoCar, TrafficCar::State::Physics), first);
+}
+
+TEST_F(TrafficCarSourceTest, CrewMembersAreMadeAtLoadSitInTheRigsSeatsWithoutCollidersAndWaitBelowTheCity)
+{
+    TrafficCarSource& cars = MakeSource(3);
+    ASSERT_EQ(cars.FreeCrew(), 3);
+    ITrafficCrewMember* member = cars.TakeCrew(nullptr);
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(cars.FreeCrew(), 2);
+    Animator* animator = member->GetAnimator();
+    ASSERT_NE(animator, nullptr) << "the carrier plays the in-car animator";
+    EXPECT_TRUE(animator->HasState(0, Animator::StringToHash("Seated")));
+    EXPECT_TRUE(animator->HasState(0, Animator::StringToHash("DeadInCar")));
+    std::vector<Collider*> colliders;
+    member->GetTransform()->GetSceneObject()->GetComponentsInChildren(colliders, true);
+    EXPECT_FALSE(colliders.empty()) << "the model hangs below the carrier";
+    for (const Collider* collider : colliders) {
+        EXPECT_FALSE(collider->Enabled()) << collider->GetSceneObject()->Name() << ": shots at a crew hit the car";
+    }
+
+    CarSpawnInfo spawn;
+    ASSERT_TRUE(cars.GetRandomCarForSpawn(0, spawn));
+    ITrafficCarBody* sedan = nullptr;
+    ITrafficCarBody* mini = nullptr;
+    for (int i = 0; i < 4 && (sedan == nullptr || mini == nullptr); ++i) {
+        ASSERT_TRUE(cars.GetRandomCarForSpawn(0, spawn));
+        ITrafficCarBody* body = cars.TakeBody(*spawn.InfoCar, TrafficCar::State::Simple);
+        (spawn.InfoCar->name == "Sedan" ? sedan : mini) = body;
+    }
+    ASSERT_NE(sedan, nullptr);
+    ASSERT_NE(mini, nullptr);
+    for (int seat = 0; seat < 2; ++seat) {
+        ASSERT_NE(sedan->GetSeat(seat), nullptr) << seat;
+        EXPECT_NE(sedan->GetSeat(seat)->GetSitPosition(), nullptr);
+        EXPECT_NE(sedan->GetSeat(seat)->GetDamageCheckSitPosition(), nullptr);
+    }
+    EXPECT_EQ(sedan->GetSeat(2), nullptr);
+    EXPECT_EQ(mini->GetSeat(0), nullptr) << "a rig without seats seats nobody";
+
+    member->GetTransform()->SetParent(sedan->GetTransform(), false);
+    cars.ReturnCrew(member);
+    EXPECT_EQ(cars.FreeCrew(), 3);
+    EXPECT_EQ(member->GetTransform()->Parent(), nullptr);
+    EXPECT_FLOAT_EQ(member->GetTransform()->Position().y, -1010.0f) << "it waits below the city";
+    cars.ReturnCrew(member);
+    EXPECT_EQ(cars.FreeCrew(), 3) << "given back twice, pooled once";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NE(cars.TakeCrew(nullptr), nullptr);
+    }
+    EXPECT_EQ(cars.TakeCrew(nullptr), nullptr) << "none free: the crew rides unseen";
 }
 
 } // namespace

@@ -46,8 +46,9 @@ bool TrafficManager::BoxOccupied(engine::Transform* sensor, const Vector3& halfE
     if (sensor == nullptr || world == nullptr) {
         return false;
     }
+    // The car's own body never blocks it: it is left out before the shape test.
     return world->CheckBox(sensor->Position(), halfExtents, sensor->Rotation(),
-                           {checkCollisionLayer, engine::QueryTriggerInteraction::Ignore});
+                           {checkCollisionLayer, engine::QueryTriggerInteraction::Ignore, sensor->Parent()});
 }
 
 void TrafficManager::UpdateCars(float stepTime)
