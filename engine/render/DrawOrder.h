@@ -18,6 +18,12 @@ std::uint64_t DrawSortKey(const DrawCommand& command);
 class DrawSorter {
 public:
     void Sort(const std::vector<DrawCommand>& commands, std::vector<std::uint32_t>& order);
+    /// Room for that many draws in the scratch buffers.
+    void Reserve(std::size_t draws)
+    {
+        items_.reserve(draws);
+        swap_.reserve(draws);
+    }
 
 private:
     struct Item {

@@ -62,6 +62,9 @@ void RenderSystem::Start(std::unique_ptr<IRenderWindow> window, std::unique_ptr<
     // Room for a busy street's bodies, so that more of them coming into view does not grow the lists mid-play.
     visible_.reserve(4096);
     skinning_.reserve(1024);
+    commands_.reserve(4096);
+    order_.reserve(4096);
+    sorter_.Reserve(4096);
     window_ = std::move(window);
     device_ = std::move(device);
     previous_ = gCurrent;
