@@ -207,12 +207,16 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     world_->setForceUpdateAllAabbs(false);
     world_->getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
     gContactAddedCallback = &MaterialCallback;
-    contactPoints_.reserve(512);
-    contactRuns_.reserve(128);
-    runOrder_.reserve(128);
-    pairs_.reserve(128);
-    nextPairs_.reserve(128);
-    events_.reserve(128);
+    // Room for a busy street's contacts (cars, walkers, ragdolls), so that steps in play do not grow them.
+    contactPoints_.reserve(2048);
+    contactRuns_.reserve(512);
+    runOrder_.reserve(512);
+    lastRunOrder_.reserve(512);
+    pairs_.reserve(1024);
+    nextPairs_.reserve(1024);
+    events_.reserve(512);
+    pairPoints_.reserve(256 * kSlotPoints);
+    freeSlots_.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() {
