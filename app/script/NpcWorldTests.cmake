@@ -12,17 +12,21 @@ set_tests_properties(App.ScriptedCrimeSpreeAndEscape PROPERTIES
                      FIXTURES_REQUIRED crime-spree-data
                      PASS_REGULAR_EXPRESSION "crime KillNPC x4: 3 stars.*probe Police: 3 stars, [0-9]+ points, out of the search area.*probe Police: 0 stars, 0 points, out of the search area"
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
-# Shots beside a walking pedestrian hand it to the NPCs, and it flees.
-add_test(NAME App.StreetDataPlaysTheTutorialFirst
+# Shots beside a walking pedestrian hand it to the NPCs, and it flees. From a fresh data folder of its own each
+# time: the pickups and crate runs change what the shared one holds, and their order varies.
+add_test(NAME App.ScaredStreetDataFromAFreshFolder
+         COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_CURRENT_BINARY_DIR}/test-data-scared-street)
+set_tests_properties(App.ScaredStreetDataFromAFreshFolder PROPERTIES FIXTURES_SETUP scared-street-fresh)
+add_test(NAME App.ScaredStreetDataPlaysTheTutorialFirst
          COMMAND velk --headless --frames 300 --content-dir ${PROJECT_SOURCE_DIR}/content
-                 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-street)
-set_tests_properties(App.StreetDataPlaysTheTutorialFirst PROPERTIES FIXTURES_SETUP street-data)
+                 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-scared-street)
+set_tests_properties(App.ScaredStreetDataPlaysTheTutorialFirst PROPERTIES
+                     FIXTURES_SETUP scared-street-data FIXTURES_REQUIRED scared-street-fresh)
 add_test(NAME App.ScriptedShotsScareTheStreet
          COMMAND velk --headless --script ${PROJECT_SOURCE_DIR}/tests/scripts/ShotsScareTheStreet.script
-                 --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-street)
+                 --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-scared-street)
 set_tests_properties(App.ScriptedShotsScareTheStreet PROPERTIES
-                     FIXTURES_REQUIRED street-data
-                     RESOURCE_LOCK street-data
+                     FIXTURES_REQUIRED "scared-street-fresh;scared-street-data"
                      PASS_REGULAR_EXPRESSION "beside walker [0-9]+ NPC/Simple.*probe Shots: [1-9][0-9]* shots.*probe NPCs: [^\n]*NPC/Simple(Man|Woman)1 Smart Flee"
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
 # Pickups are collected where the player walks over them and come back after their respawn time.
