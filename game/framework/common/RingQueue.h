@@ -13,6 +13,10 @@ namespace Zumbra::Velk::Common {
 template <class T>
 class RingQueue {
 public:
+    RingQueue() = default;
+    /// Room for that many items from the start, so that a queue's first use in play allocates nothing.
+    explicit RingQueue(std::size_t room) : items_(room) {}
+
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
 

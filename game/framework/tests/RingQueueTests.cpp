@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,23 @@ TEST(RingQueue, RotatingAndGrowingKeepFirstInFirstOut)
     EXPECT_TRUE(queue.empty());
     queue.push_back("c");
     EXPECT_EQ(Drain(queue), std::vector<std::string>{"c"});
+}
+
+// A dropped item's slot lets go of what it held (the executors' queues hold callbacks and what they capture), and a
+// queue given room at the start keeps its order past that room.
+TEST(RingQueue, ADroppedItemIsLetGoAndAQueueWithRoomGrowsPastIt)
+{
+    RingQueue<std::shared_ptr<int>> queue(4);
+    EXPECT_TRUE(queue.empty());
+    for (int i = 0; i < 6; ++i) {
+        queue.push_back(std::make_shared<int>(i));
+    }
+    std::weak_ptr<int> watched = queue.front();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(*queue.front(), i);
+        queue.pop_front();
+    }
+    EXPECT_TRUE(watched.expired()) << "a dropped item must not live on in its slot";
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -173,43 +172,6 @@ TEST(BlockingQueue, RejectsNullAndThrowsWhenEmpty)
     EXPECT_THROW(queue.Dequeue(), std::out_of_range);
     queue.Enqueue([] {});
     EXPECT_EQ(queue.Count(), 1);
-}
-
-// Values keep their order across the ring's end and across a growth made while the ring is wrapped; a dropped
-// value's slot lets go of what it held.
-TEST(RingQueue, KeepsOrderAcrossTheRingsEndAndGrowthAndReleasesDroppedValues)
-{
-    Zumbra::RingQueue<std::shared_ptr<int>> queue;
-    int next = 0;
-    int expected = 0;
-    const auto pushSome = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            queue.push_back(std::make_shared<int>(next++));
-        }
-    };
-    const auto popSome = [&](int n) {
-        for (int i = 0; i < n; ++i) {
-            ASSERT_FALSE(queue.empty());
-            EXPECT_EQ(*queue.front(), expected++);
-            queue.pop_front();
-        }
-    };
-    pushSome(12);
-    popSome(9);
-    pushSome(10); // wraps round the first 16 slots
-    popSome(2);
-    pushSome(20); // grows while wrapped
-    EXPECT_EQ(queue.size(), 31u);
-    std::weak_ptr<int> watched = queue.front();
-    popSome(31);
-    EXPECT_TRUE(watched.expired()) << "a dropped value must not live on in its slot";
-    EXPECT_TRUE(queue.empty());
-    pushSome(3);
-    queue.clear();
-    EXPECT_TRUE(queue.empty());
-    pushSome(1);
-    expected = next - 1;
-    popSome(1);
 }
 
 TEST(SlowUpdateProc, CallsOnTheFirstStepAndThenOncePerPeriod)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/framework/threads/RingQueue.h"
+#include "game/framework/common/RingQueue.h"
 
 #include <mutex>
 #include <stdexcept>
@@ -62,7 +62,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    RingQueue<T> queue_;
+    Velk::Common::RingQueue<T> queue_{16}; // a ring that only grows, with room from the start
 };
 
 } // namespace Zumbra

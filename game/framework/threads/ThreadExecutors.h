@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "game/framework/threads/BlockingQueue.h"
-#include "game/framework/threads/RingQueue.h"
+#include "game/framework/common/RingQueue.h"
 #include "game/framework/container/Corvane.h"
 #include "game/framework/events/EventCore.h"
 #include "game/services/scenes/ILoadSceneManager.h"
@@ -51,8 +51,9 @@ public:
 
 private:
     friend struct MainThreadExecutorAccess;
-    RingQueue<std::function<void()>> globalRunnables;
-    RingQueue<std::function<void()>> sceneRunnables;
+    // Rings that only grow, with room from the start: queueing work in play allocates nothing.
+    Velk::Common::RingQueue<std::function<void()>> globalRunnables{16};
+    Velk::Common::RingQueue<std::function<void()>> sceneRunnables{16};
     bool isResolved = false;
     Scenes::ILoadSceneManager* loadSceneManager = nullptr;
     mutable std::mutex lock_;
