@@ -38,12 +38,13 @@ set_tests_properties(App.ScriptedPickupsOnTheHomeBlock PROPERTIES
                      RESOURCE_LOCK street-data
                      PASS_REGULAR_EXPRESSION "0 collected[^\n]*money [+]0, 9 mm rounds [+]0 .*1 collected[^\n]*money [+]50, 9 mm rounds [+]0 .*2 collected[^\n]*money [+]50, 9 mm rounds [+]24 .*9 mm rounds [+]48 "
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
-# A broken crate throws out its loot, which lands as pickups beside it.
+# A broken crate throws out its loot, which lands as pickups beside it (or, where it falls at the player's feet, is
+# picked up at once: the loot roll and where each piece flies vary from run to run).
 add_test(NAME App.ScriptedCrateOnTheHomeBlock
          COMMAND velk --headless --script ${PROJECT_SOURCE_DIR}/tests/scripts/CrateOnTheHomeBlock.script
                  --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-street)
 set_tests_properties(App.ScriptedCrateOnTheHomeBlock PROPERTIES
                      FIXTURES_REQUIRED street-data
                      RESOURCE_LOCK street-data
-                     PASS_REGULAR_EXPRESSION "probe Pickups: 6 pickups.*hit Crate .*probe Pickups: [7-9] pickups, 0 collected, nearest Pickup/[^ ]+ [0-4][.][0-9] m away"
+                     PASS_REGULAR_EXPRESSION "probe Pickups: 6 pickups.*hit Crate .*probe Pickups: ([7-9] pickups, 0 collected, nearest Pickup/[^ ]+ [0-4][.][0-9] m away|[^\n]*money [+][1-9])"
                      FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception")
