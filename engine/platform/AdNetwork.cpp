@@ -6,8 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <new>
 #include <thread>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -113,16 +117,94 @@ AdOverlayState AdOverlayPresenter::State() const {
 
 // --- the network's shared state and callback thread -------------------------------------------------------
 
+namespace {
+
+// A queued callback whose captures are kept in place: the ad objects' calls post closures of a few pointers
+// and flags, so a show or hide in play allocates nothing. A larger closure goes into a std::function.
+class PostedAction {
+public:
+    PostedAction() = default;
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, PostedAction>>>
+    PostedAction(F&& action) // NOLINT: converts like std::function
+    {
+        using Stored = std::conditional_t<Fits<std::decay_t<F>>(), std::decay_t<F>, std::function<void()>>;
+        new (room_) Stored(std::forward<F>(action));
+        ops_ = &kOps<Stored>;
+    }
+    PostedAction(PostedAction&& other) noexcept { Take(other); }
+    PostedAction& operator=(PostedAction&& other) noexcept
+    {
+        if (this != &other) {
+            Reset();
+            Take(other);
+        }
+        return *this;
+    }
+    PostedAction(const PostedAction&) = delete;
+    PostedAction& operator=(const PostedAction&) = delete;
+    ~PostedAction() { Reset(); }
+
+    void operator()() { ops_->call(room_); }
+
+private:
+    static constexpr std::size_t kRoom = 64;
+    struct Ops {
+        void (*call)(void*);
+        void (*move)(void* from, void* to); ///< Move-constructs at `to`, then ends `from`.
+        void (*end)(void*);
+    };
+    template <class T>
+    static constexpr bool Fits()
+    {
+        return sizeof(T) <= kRoom && alignof(T) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<T>;
+    }
+    template <class T>
+    static constexpr Ops kOps{
+        [](void* p) { (*static_cast<T*>(p))(); },
+        [](void* from, void* to) {
+            new (to) T(std::move(*static_cast<T*>(from)));
+            static_cast<T*>(from)->~T();
+        },
+        [](void* p) { static_cast<T*>(p)->~T(); },
+    };
+
+    void Take(PostedAction& other) noexcept
+    {
+        if (other.ops_ != nullptr) {
+            other.ops_->move(other.room_, room_);
+            ops_ = std::exchange(other.ops_, nullptr);
+        }
+    }
+    void Reset() noexcept
+    {
+        if (ops_ != nullptr) {
+            std::exchange(ops_, nullptr)->end(room_);
+        }
+    }
+
+    alignas(std::max_align_t) unsigned char room_[kRoom];
+    const Ops* ops_ = nullptr;
+};
+
+} // namespace
+
 struct SimulatedAdNetwork::Shared {
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
-    std::multimap<Clock::time_point, std::function<void()>> queue;
+    struct Posted {
+        Clock::time_point due;
+        PostedAction action;
+    };
+    // Sorted by when each is due, in posting order among equals; its room is kept, so posting allocates nothing
+    // until more calls wait at once than ever before.
+    std::vector<Posted> queue;
     bool running = false;
     bool stopping = false;
     std::thread thread;
 
-    AdSimulationSettings simulation;
+    // Replaced whole by SetSimulation, so that a request keeps the settings it was made under without a copy.
+    std::shared_ptr<const AdSimulationSettings> simulation;
     std::shared_ptr<IAdPresenter> presenter;
     std::string networkName;
     bool initialized = false;
@@ -130,6 +212,7 @@ struct SimulatedAdNetwork::Shared {
     std::map<std::string, bool> consents;
 
     void Start() {
+        queue.reserve(64);
         thread = std::thread([this] { Run(); });
     }
 
@@ -145,7 +228,7 @@ struct SimulatedAdNetwork::Shared {
         }
     }
 
-    void Post(double delaySeconds, std::function<void()> action) {
+    void Post(double delaySeconds, PostedAction action) {
         {
             const std::lock_guard lock(mutex);
             if (stopping) {
@@ -153,12 +236,14 @@ struct SimulatedAdNetwork::Shared {
             }
             const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                 std::chrono::duration<double>(std::max(0.0, delaySeconds)));
-            queue.emplace(due, std::move(action));
+            const auto at = std::upper_bound(queue.begin(), queue.end(), due,
+                                             [](Clock::time_point t, const Posted& posted) { return t < posted.due; });
+            queue.insert(at, Posted{due, std::move(action)});
         }
         wake.notify_all();
     }
 
-    AdSimulationSettings Simulation() const {
+    std::shared_ptr<const AdSimulationSettings> Simulation() const {
         const std::lock_guard lock(mutex);
         return simulation;
     }
@@ -171,12 +256,12 @@ struct SimulatedAdNetwork::Shared {
                 wake.wait(lock);
                 continue;
             }
-            const auto due = queue.begin()->first;
+            const auto due = queue.front().due;
             if (Clock::now() < due) {
                 wake.wait_until(lock, due);
                 continue;
             }
-            auto action = std::move(queue.begin()->second);
+            PostedAction action = std::move(queue.front().action);
             queue.erase(queue.begin());
             running = true;
             lock.unlock();
@@ -192,6 +277,7 @@ namespace {
 
 struct UnitState {
     std::mutex mutex;
+    std::string unitId; ///< Set once at creation; read without the lock.
     AdEvents events;
     bool loaded = false;
     bool showing = false;
@@ -207,6 +293,7 @@ public:
                     AdEvents events)
         : network_(std::move(network)), format_(format), unitId_(std::move(unitId)),
           state_(std::make_shared<UnitState>()) {
+        state_->unitId = unitId_;
         state_->events = std::move(events);
     }
     ~SimulatedAdUnit() override { Destroy(); }
@@ -215,26 +302,24 @@ public:
     const std::string& UnitId() const override { return unitId_; }
 
     void Load() override {
-        const auto simulation = network_->Simulation();
-        auto state = state_;
-        network_->Post(simulation.loadDelaySeconds, [state, simulation] {
-            if (simulation.fill) {
+        auto simulation = network_->Simulation();
+        const double delay = simulation->loadDelaySeconds;
+        network_->Post(delay, [state = state_, simulation = std::move(simulation)] {
+            const AdSimulationSettings& settings = *simulation;
+            if (settings.fill) {
                 Set(*state, [](UnitState& s) { s.loaded = true; });
                 Fire(*state, &AdEvents::onLoaded);
             } else {
                 Set(*state, [](UnitState& s) { s.loaded = false; });
-                Fire(*state, &AdEvents::onFailedToLoad, simulation.noFillError);
+                Fire(*state, &AdEvents::onFailedToLoad, settings.noFillError);
             }
         });
     }
 
     void Show() override {
-        const auto simulation = network_->Simulation();
-        auto state = state_;
-        auto network = network_;
-        const AdFormat format = format_;
-        const std::string unitId = unitId_;
-        network_->Post(0.0, [state, network, simulation, format, unitId] {
+        network_->Post(0.0, [state = state_, network = network_, simulation = network_->Simulation(), format = format_] {
+            const AdSimulationSettings& settings = *simulation;
+            const std::string& unitId = state->unitId;
             bool loaded = false;
             int generation = 0;
             {
@@ -243,7 +328,7 @@ public:
                     return;
                 }
                 loaded = state->loaded && !state->showing;
-                if (loaded && !simulation.displayFails) {
+                if (loaded && !settings.displayFails) {
                     state->showing = true;
                     if (format != AdFormat::Banner) {
                         state->loaded = false; // a full-screen ad is used up by showing it
@@ -251,15 +336,15 @@ public:
                     generation = ++state->showGeneration;
                 }
             }
-            if (!loaded || simulation.displayFails) {
+            if (!loaded || settings.displayFails) {
                 Fire(*state, &AdEvents::onDisplayFailed,
-                     simulation.displayFails ? simulation.displayError : AdError{4, "Ad not ready"});
+                     settings.displayFails ? settings.displayError : AdError{4, "Ad not ready"});
                 return;
             }
             Fire(*state, &AdEvents::onDisplayed);
             Fire(*state, &AdEvents::onRevenue,
-                 AdRevenue{simulation.revenuePerImpression, "USD", network->networkName, unitId});
-            if (simulation.clickOnShow) {
+                 AdRevenue{settings.revenuePerImpression, "USD", network->networkName, unitId});
+            if (settings.clickOnShow) {
                 Fire(*state, &AdEvents::onClicked);
             }
             if (format == AdFormat::Banner) {
@@ -293,18 +378,15 @@ public:
             if (presenter) {
                 presenter->Present(overlay, finished);
             } else {
-                const double seconds = simulation.behaviour == AdUserBehaviour::Close ? 0.0 : simulation.adSeconds;
-                const AdUserBehaviour behaviour = simulation.behaviour;
+                const double seconds = settings.behaviour == AdUserBehaviour::Close ? 0.0 : settings.adSeconds;
+                const AdUserBehaviour behaviour = settings.behaviour;
                 network->Post(seconds, [finished, behaviour] { finished(behaviour); });
             }
         });
     }
 
     void Hide() override {
-        auto state = state_;
-        auto network = network_;
-        const AdFormat format = format_;
-        network_->Post(0.0, [state, network, format] {
+        network_->Post(0.0, [state = state_, network = network_, format = format_] {
             {
                 const std::lock_guard lock(state->mutex);
                 if (state->destroyed || !state->showing) {
@@ -396,7 +478,7 @@ private:
 SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkSettings settings, AdSimulationSettings simulation,
                                        std::shared_ptr<IAdPresenter> presenter)
     : settings_(std::move(settings)), shared_(std::make_shared<Shared>()) {
-    shared_->simulation = std::move(simulation);
+    shared_->simulation = std::make_shared<const AdSimulationSettings>(std::move(simulation));
     shared_->presenter = std::move(presenter);
     shared_->networkName = settings_.name;
     shared_->userId = settings_.userId;
@@ -408,7 +490,7 @@ SimulatedAdNetwork::~SimulatedAdNetwork() {
 }
 
 void SimulatedAdNetwork::Initialize(std::function<void(const AdInitializationStatus&)> done) {
-    const auto simulation = shared_->Simulation();
+    const AdSimulationSettings simulation = *shared_->Simulation();
     Log::Info("Ads: initialising " + settings_.name + " with key " + MaskSecret(settings_.sdkKey));
     auto shared = shared_;
     const auto adapters = settings_.mediationAdapters;
@@ -456,11 +538,11 @@ bool SimulatedAdNetwork::MediatedConsent(const std::string& adapter) const {
 
 void SimulatedAdNetwork::SetSimulation(const AdSimulationSettings& simulation) {
     const std::lock_guard lock(shared_->mutex);
-    shared_->simulation = simulation;
+    shared_->simulation = std::make_shared<const AdSimulationSettings>(simulation);
 }
 
 AdSimulationSettings SimulatedAdNetwork::Simulation() const {
-    return shared_->Simulation();
+    return *shared_->Simulation();
 }
 
 bool SimulatedAdNetwork::WaitIdle(double seconds) {

@@ -1,10 +1,12 @@
 #include "engine/platform/AdNetwork.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/AllocationCounter.h"
 #include "engine/platform/Json.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace engine {
@@ -155,6 +157,48 @@ TEST(SimulatedAdNetwork, HidingOrDestroyingEndsAnAdWithoutAReward) {
     } // the caller let go of the ad before it loaded
     ASSERT_TRUE(network.WaitIdle());
     EXPECT_TRUE(dropped.Recorded().empty());
+}
+
+// The game rotates its banners in play: the calls it makes on the main thread post their work without touching
+// the heap there, while calls wait behind slow ones, and each waiting request keeps the settings it was made under.
+TEST(SimulatedAdNetwork, ShowingAndHidingBannersInPlayAllocatesNothingOnTheCallersThread) {
+    if (!testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+    }
+    AdSimulationSettings slowLoad;
+    slowLoad.loadDelaySeconds = 0.3;
+    slowLoad.fill = false;
+    SimulatedAdNetwork network(FirstNetwork(), {});
+    EventLog first;
+    EventLog second;
+    const std::string longUnitId = "ca-app-pub-0000000000000000/banner-bottom-main-location";
+    auto banner = network.CreateAd(AdFormat::Banner, longUnitId, first.Callbacks());
+    auto other = network.CreateAd(AdFormat::Banner, longUnitId + "-second", second.Callbacks());
+    banner->Load();
+    other->Load();
+    ASSERT_TRUE(network.WaitIdle());
+    network.SetSimulation(slowLoad);
+    other->Load(); // waits 0.3 s with the settings of now: no fill
+    network.SetSimulation({});
+
+    testing::AllocationCounter allocations;
+    for (int round = 0; round < 6; ++round) {
+        banner->Show();
+        other->Hide();
+        banner->Hide();
+        other->Show();
+    }
+    allocations.Stop();
+    ASSERT_TRUE(network.WaitIdle());
+    EXPECT_EQ(allocations.Count(), 0) << "heap allocations on the caller's thread in 6 rounds of banner rotation";
+
+    const std::vector<std::string> events = first.Recorded();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "displayed"), 6);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "revenue:first"), 6);
+    EXPECT_FALSE(banner->IsShowing());
+    const std::vector<std::string> late = second.Recorded();
+    EXPECT_EQ(late.back(), "failedToLoad:3") << "the slow load keeps the settings it was requested under";
+    EXPECT_EQ(std::count(late.begin(), late.end(), "displayed"), 6) << "shown before its late load failed";
 }
 
 TEST(SimulatedAdNetwork, InitialisationReportsAdaptersAndKeepsConsentFlags) {

@@ -1,6 +1,7 @@
 #include "engine/platform/KeyValueStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/testing/AllocationCounter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/tests/TestFolder.h"
 
@@ -15,46 +16,6 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_COUNT_MALLOC 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_COUNT_MALLOC 0
-#endif
-#endif
-#ifndef KV_COUNT_MALLOC
-#define KV_COUNT_MALLOC 1
-#endif
-
-namespace {
-// Heap allocations made by this thread while counting is on (the store's writes run in the game's frames).
-thread_local bool tCountAllocations = false;
-thread_local long tAllocations = 0;
-} // namespace
-
-#if KV_COUNT_MALLOC
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-void* malloc(std::size_t size)
-{
-    tAllocations += tCountAllocations ? 1 : 0;
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size)
-{
-    tAllocations += tCountAllocations ? 1 : 0;
-    return __libc_calloc(count, size);
-}
-void* realloc(void* p, std::size_t size)
-{
-    tAllocations += tCountAllocations ? 1 : 0;
-    return __libc_realloc(p, size);
-}
-}
-#endif
 
 namespace engine {
 namespace {
@@ -164,7 +125,7 @@ TEST_F(KeyValueStoreTest, ADamagedStoreIsMovedAsideAndPlayGoesOnWithWhatCanStill
 // The game hands its preferences over every few seconds in play: rewriting keys the store already holds,
 // with values up to the largest the game keeps (about 1 KB), and committing them must not touch the heap.
 TEST_F(KeyValueStoreTest, RewritingKnownKeysAndFlushingAllocatesNothing) {
-    if (!KV_COUNT_MALLOC) {
+    if (!testing::AllocationCounter::Available()) {
         GTEST_SKIP() << "allocations are not counted under the address sanitizer";
     }
     auto store = Open();
@@ -182,15 +143,14 @@ TEST_F(KeyValueStoreTest, RewritingKnownKeysAndFlushingAllocatesNothing) {
     for (int round = 0; round < 5; ++round) {
         ASSERT_TRUE(writeRound(round));
     }
-    tAllocations = 0;
-    tCountAllocations = true;
+    testing::AllocationCounter allocations;
     bool ok = true;
     for (int round = 5; round < 25; ++round) {
         ok = writeRound(round) && ok;
     }
-    tCountAllocations = false;
+    allocations.Stop();
     EXPECT_TRUE(ok);
-    EXPECT_EQ(tAllocations, 0) << "heap allocations in 20 rounds of rewrites and flushes";
+    EXPECT_EQ(allocations.Count(), 0) << "heap allocations in 20 rounds of rewrites and flushes";
     EXPECT_EQ(store->GetInt("appLaunchCount"), 24);
 }
 
