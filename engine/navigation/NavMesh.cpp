@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/navigation/NavTileCache.h"
 
@@ -238,13 +239,19 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, const NavQue
 }
 
 bool NavMesh::FlushTileCache() {
-    // Each update rebuilds at most one tile; obstacles touch a handful.
-    for (int i = 0; i < 4096; ++i) {
-        bool upToDate = false;
-        if (dtStatusFailed(cache_->update(0.0f, mesh_, &upToDate))) return false;
-        if (upToDate) return true;
+    const int refusedBefore = support_->compressor.RefusedCount();
+    // Each update rebuilds at most one tile; obstacles touch a handful. A tile whose layer is refused keeps its
+    // form and the others are still rebuilt.
+    bool done = false;
+    for (int i = 0; i < 4096 && !done; ++i) {
+        if (dtStatusFailed(cache_->update(0.0f, mesh_, &done))) done = false;
     }
-    return false;
+    if (support_->compressor.RefusedCount() != refusedBefore) {
+        rebuildError_ = support_->compressor.LastRefusal();
+        Log::Error("Navigation mesh " + (origin_.empty() ? agentType_.name : origin_) + ": " + rebuildError_);
+        return false;
+    }
+    return done;
 }
 
 std::uint32_t NavMesh::AddObstacle(const Vector3& center, const Vector3& halfExtents, float yawDegrees) {

@@ -60,13 +60,17 @@ public:
     bool RemoveObstacle(std::uint32_t obstacleId);
     /// Counts tile rebuilds: polygon references taken before a change may no longer be valid.
     std::uint32_t Revision() const { return revision_; }
+    /// Why a tile an obstacle touched could not be rebuilt (its layer in the file is damaged: the tile keeps its
+    /// loaded form and no obstacle cuts it), or empty while every rebuild has succeeded. Also logged as an error.
+    const std::string& RebuildError() const { return rebuildError_; }
 
     /// The binary form written by the bake tool. @return the bytes (empty when the mesh has no tiles, or while
     /// obstacles cut it: their cuts are not part of the file)
     std::vector<std::uint8_t> Save() const;
-    /// Reads the binary form; every count, index and coordinate is checked against the file's size and the
-    /// format's limits before Detour sees it. @return the mesh, or null with the reason in error for a bad,
-    /// damaged or truncated file
+    /// Reads the binary form; every count, index and coordinate of the built tiles, and each layer's header, is
+    /// checked against the file's size and the format's limits before Detour sees it (a layer's grid is checked
+    /// when an obstacle first makes the tile cache decode it). @return the mesh, or null with the reason in error
+    /// for a bad, damaged, truncated or older file
     static std::unique_ptr<NavMesh> Load(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
     /// Writes the binary form to a temporary beside the file and renames it over the file, so that a reader
     /// (or a second writer) never sees half a mesh. @return false when the file cannot be written
@@ -108,6 +112,8 @@ private:
     Vector3 boundsMin_{};
     Vector3 boundsMax_{};
     Vector3 queryExtents_{};
+    std::string origin_; // the file it was read from, for messages
+    std::string rebuildError_;
     mutable std::vector<NavPolyRef> polyScratch_;
 };
 

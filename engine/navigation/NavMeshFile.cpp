@@ -1,7 +1,9 @@
 // The navigation mesh's file form: the agent type and the Detour parameters, the compressed layers the tile cache
 // rebuilds tiles from when obstacles come and go, and the built Detour tiles that loading copies in as they are.
 // Detour trusts its data (counts become pointer offsets, indices are followed unchecked), so the reader checks
-// every count, index and coordinate against the bytes it holds and the format's limits first.
+// every count, index and coordinate of the tiles against the bytes it holds and the format's limits first. The
+// layers' headers are checked at load too; their grids only when an obstacle first makes the tile cache decode
+// one (NavLayerCodec), since decoding every layer of the city cost seconds at each load.
 #include "engine/navigation/NavMesh.h"
 
 #include <DetourAlloc.h>
@@ -114,8 +116,9 @@ const char* CheckParams(const dtTileCacheParams& c, const dtNavMeshParams& m) {
     return nullptr;
 }
 
-/// Why a compressed layer cannot be rebuilt into a tile, or null when it can.
-const char* CheckLayer(const unsigned char* data, std::size_t size) {
+/// Why a compressed layer's header cannot be the tile cache's, or null when it can. Its grid is checked when the
+/// tile cache first decodes it (NavLayerCodec).
+const char* CheckLayerHeader(const unsigned char* data, std::size_t size) {
     const std::size_t headerSize = Align4(sizeof(dtTileCacheLayerHeader));
     if (size < headerSize) return "shorter than its header";
     dtTileCacheLayerHeader header;
@@ -126,56 +129,7 @@ const char* CheckLayer(const unsigned char* data, std::size_t size) {
         header.maxx >= header.width || header.miny > header.maxy || header.maxy >= header.height) {
         return "bounds out of range";
     }
-    // The grid is heights, areas and edge codes, one byte per cell each, packed as NavRunLengthCompressor's
-    // (run, byte) pairs. The runs are walked without unpacking them: they must cover exactly the grid, or
-    // building the tile would read past it, and every run over the areas must hold 0 (not walkable) or one of
-    // our areas moved up by one.
-    const std::size_t cells = static_cast<std::size_t>(header.width) * header.height;
-    const unsigned char* runs = data + headerSize;
-    const std::size_t runBytes = size - headerSize;
-    if (runBytes % 2 != 0) return "does not decode to its grid";
-    std::size_t offset = 0;
-    for (std::size_t i = 0; i < runBytes; i += 2) {
-        const std::size_t end = offset + runs[i];
-        if (runs[i] == 0 || end > cells * 3) return "does not decode to its grid";
-        if (end > cells && offset < cells * 2 && runs[i + 1] > kNavLayerAreaOffset + kNavMaxAreas - 1) {
-            return "area out of range";
-        }
-        offset = end;
-    }
-    if (offset != cells * 3) return "does not decode to its grid";
-
-    // Decoded, the grid must be as the baker writes it: a cell outside the layer (area 0) has no edges, a
-    // connection leads to a walkable neighbour inside the grid that connects back, and an edge is a connection
-    // or a portal to another layer, never both. Detour's tile builder relies on this: on a grid that breaks it,
-    // its vertex removal walks a hole that never closes and reads outside its arrays.
-    std::vector<unsigned char> grid(cells * 3);
-    int decoded = 0;
-    NavRunLengthCompressor{}.decompress(runs, static_cast<int>(runBytes), grid.data(), static_cast<int>(grid.size()),
-                                        &decoded);
-    const unsigned char* areas = grid.data() + cells;
-    const unsigned char* cons = grid.data() + cells * 2;
-    static constexpr int kDx[4] = {-1, 0, 1, 0};
-    static constexpr int kDy[4] = {0, 1, 0, -1};
-    for (int y = 0; y < header.height; ++y) {
-        for (int x = 0; x < header.width; ++x) {
-            const std::size_t cell = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * header.width;
-            const unsigned char con = cons[cell] & 0xf;
-            const unsigned char portal = cons[cell] >> 4;
-            if (areas[cell] == 0 && cons[cell] != 0) return "edges out of the layer";
-            if ((con & portal) != 0) return "an edge is both a connection and a portal";
-            for (int dir = 0; dir < 4; ++dir) {
-                if ((con & (1 << dir)) == 0) continue;
-                const int nx = x + kDx[dir];
-                const int ny = y + kDy[dir];
-                if (nx < 0 || ny < 0 || nx >= header.width || ny >= header.height) return "connection out of the grid";
-                const std::size_t next = static_cast<std::size_t>(nx) + static_cast<std::size_t>(ny) * header.width;
-                if (areas[next] == 0 || (cons[next] & (1 << ((dir + 2) & 3))) == 0) {
-                    return "connection without its way back";
-                }
-            }
-        }
-    }
+    if ((size - headerSize) % 2 != 0) return "does not decode to its grid";
     return nullptr;
 }
 
@@ -276,6 +230,81 @@ using TileKey = std::array<int, 3>; // x, y, layer
 
 } // namespace
 
+const char* CheckNavLayerGrid(const dtTileCacheLayerHeader& header, const unsigned char* grid, std::size_t decoded) {
+    // Heights, areas and edge codes, one byte per cell each; every area is 0 (not walkable) or one of ours moved
+    // up by one.
+    const std::size_t cells = static_cast<std::size_t>(header.width) * header.height;
+    if (decoded != cells * 3) return "does not decode to its grid";
+    const unsigned char* areas = grid + cells;
+    const unsigned char* cons = grid + cells * 2;
+    for (std::size_t cell = 0; cell < cells; ++cell) {
+        if (areas[cell] > kNavLayerAreaOffset + kNavMaxAreas - 1) return "area out of range";
+    }
+    // A cell outside the layer (area 0) has no edges, a connection leads to a walkable neighbour inside the grid
+    // that connects back, and an edge is a connection or a portal to another layer, never both: on a grid that
+    // breaks this, the tile builder's vertex removal walks a hole that never closes.
+    static constexpr int kDx[4] = {-1, 0, 1, 0};
+    static constexpr int kDy[4] = {0, 1, 0, -1};
+    for (int y = 0; y < header.height; ++y) {
+        for (int x = 0; x < header.width; ++x) {
+            const std::size_t cell = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * header.width;
+            const unsigned char con = cons[cell] & 0xf;
+            const unsigned char portal = cons[cell] >> 4;
+            if (areas[cell] == 0 && cons[cell] != 0) return "edges out of the layer";
+            if ((con & portal) != 0) return "an edge is both a connection and a portal";
+            for (int dir = 0; con != 0 && dir < 4; ++dir) {
+                if ((con & (1 << dir)) == 0) continue;
+                const int nx = x + kDx[dir];
+                const int ny = y + kDy[dir];
+                if (nx < 0 || ny < 0 || nx >= header.width || ny >= header.height) return "connection out of the grid";
+                const std::size_t next = static_cast<std::size_t>(nx) + static_cast<std::size_t>(ny) * header.width;
+                if (areas[next] == 0 || (cons[next] & (1 << ((dir + 2) & 3))) == 0) {
+                    return "connection without its way back";
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+void NavLayerCodec::CheckOnFirstDecode(std::vector<const unsigned char*> layers) {
+    const std::size_t headerSize = Align4(sizeof(dtTileCacheLayerHeader));
+    layers_.clear();
+    layers_.reserve(layers.size());
+    for (const unsigned char* layer : layers) layers_.push_back(Entry{layer + headerSize, State::Unchecked});
+    std::sort(layers_.begin(), layers_.end(), [](const Entry& a, const Entry& b) { return a.runs < b.runs; });
+}
+
+dtStatus NavLayerCodec::decompress(const unsigned char* compressed, int compressedSize, unsigned char* buffer,
+                                   int maxBufferSize, int* bufferSize) {
+    const dtStatus status = NavRunLengthCompressor::decompress(compressed, compressedSize, buffer, maxBufferSize,
+                                                               bufferSize);
+    if (layers_.empty()) return status; // built here from geometry, not read from a file
+    const auto found = std::lower_bound(layers_.begin(), layers_.end(), compressed,
+                                        [](const Entry& e, const unsigned char* runs) { return e.runs < runs; });
+    if (found == layers_.end() || found->runs != compressed) {
+        ++refused_;
+        lastRefusal_ = "a layer the file did not hold cannot be rebuilt";
+        return DT_FAILURE | DT_INVALID_PARAM;
+    }
+    if (found->state == State::Unchecked) {
+        // The tile cache hands over the bytes after the layer's header, which is ours, just before them.
+        dtTileCacheLayerHeader header;
+        std::memcpy(&header, compressed - Align4(sizeof(dtTileCacheLayerHeader)), sizeof(header));
+        const char* why = dtStatusFailed(status) ? "does not decode to its grid"
+                                                 : CheckNavLayerGrid(header, buffer, static_cast<std::size_t>(*bufferSize));
+        found->state = why ? State::Refused : State::Sound;
+        if (why) {
+            ++refused_;
+            lastRefusal_ = "layer " + std::to_string(header.tlayer) + " of tile " + std::to_string(header.tx) + "," +
+                           std::to_string(header.ty) + " cannot be rebuilt for an obstacle: " + why +
+                           "; the tile keeps its loaded form";
+        }
+    }
+    if (found->state == State::Refused) return DT_FAILURE | DT_INVALID_PARAM;
+    return status;
+}
+
 std::vector<std::uint8_t> NavMesh::Save() const {
     std::vector<std::uint8_t> bytes;
     for (int i = 0; i < cache_->getObstacleCount(); ++i) {
@@ -330,8 +359,13 @@ std::unique_ptr<NavMesh> NavMesh::Load(std::span<const std::uint8_t> bytes, std:
         SetError(error, "not a navigation mesh file");
         return nullptr;
     }
-    if (!in.Get(version) || version != kFileVersion) {
-        SetError(error, "unsupported navigation mesh version");
+    if (!in.Get(version)) {
+        SetError(error, "truncated navigation mesh header");
+        return nullptr;
+    }
+    if (version != kFileVersion) {
+        SetError(error, "navigation mesh version " + std::to_string(version) + " is not read by this build (it reads " +
+                            std::to_string(kFileVersion) + "): bake it again with navbake");
         return nullptr;
     }
     NavAgentTypeSettings agentType;
@@ -396,11 +430,13 @@ std::unique_ptr<NavMesh> NavMesh::Load(std::span<const std::uint8_t> bytes, std:
     }
     std::vector<TileKey> layerKeys;
     layerKeys.reserve(layerCount);
+    std::vector<const unsigned char*> layers;
+    layers.reserve(layerCount);
     for (std::uint32_t t = 0; t < layerCount; ++t) {
         unsigned char* data = nullptr;
         std::int32_t size = 0;
         const bool read = readEntry(data, size, layerHeaderSize);
-        const char* why = read ? CheckLayer(data, static_cast<std::size_t>(size)) : "truncated";
+        const char* why = read ? CheckLayerHeader(data, static_cast<std::size_t>(size)) : "truncated";
         if (!why && dtStatusFailed(cache->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
             why = "repeats a place of another layer";
         }
@@ -410,8 +446,10 @@ std::unique_ptr<NavMesh> NavMesh::Load(std::span<const std::uint8_t> bytes, std:
         }
         const auto* header = reinterpret_cast<const dtTileCacheLayerHeader*>(data);
         layerKeys.push_back({header->tx, header->ty, header->tlayer});
+        layers.push_back(data);
     }
     std::sort(layerKeys.begin(), layerKeys.end());
+    support->compressor.CheckOnFirstDecode(std::move(layers));
 
     std::uint32_t tileCount = 0;
     const std::size_t tileHeaderSize = Align4(sizeof(dtMeshHeader));
@@ -484,6 +522,7 @@ std::unique_ptr<NavMesh> NavMesh::LoadFromFile(const std::filesystem::path& path
     std::string reason;
     auto mesh = Load(bytes, &reason);
     if (!mesh) SetError(error, path.string() + ": " + reason);
+    if (mesh) mesh->origin_ = path.string();
     return mesh;
 }
 

@@ -6,6 +6,10 @@
 #include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "engine/navigation/NavMesh.h"
 
 namespace engine {
@@ -18,7 +22,7 @@ inline constexpr int kNavMaxLayersPerTile = 4;
 inline constexpr int kNavMaxObstacles = 2048;
 
 /// Byte run-length coding: layers are mostly long runs of one height, one area and one edge code.
-struct NavRunLengthCompressor final : dtTileCacheCompressor {
+struct NavRunLengthCompressor : dtTileCacheCompressor {
     int maxCompressedSize(const int bufferSize) override { return bufferSize * 2; }
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
                       const int maxCompressedSize, int* compressedSize) override {
@@ -41,11 +45,42 @@ struct NavRunLengthCompressor final : dtTileCacheCompressor {
         for (int i = 0; i < compressedSize; i += 2) {
             const int run = compressed[i];
             if (run == 0 || out + run > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
-            for (int k = 0; k < run; ++k) buffer[out++] = compressed[i + 1];
+            std::memset(buffer + out, compressed[i + 1], static_cast<std::size_t>(run));
+            out += run;
         }
         *bufferSize = out;
         return DT_SUCCESS;
     }
+};
+
+/// Why a decoded layer grid (heights, areas and edge codes, decoded bytes long) cannot be rebuilt into a tile, or
+/// null when it can. Detour's tile builder trusts the grid: on one that breaks these rules it reads outside its
+/// arrays.
+const char* CheckNavLayerGrid(const dtTileCacheLayerHeader& header, const unsigned char* grid, std::size_t decoded);
+
+/// The tile cache's codec. The layers of a mesh read from a file are checked when the tile cache first decodes
+/// them to rebuild a tile for an obstacle, not at load: a city holds thousands of layers and an obstacle touches a
+/// few. A layer that fails is refused for good, and its tile keeps the form it was loaded with.
+class NavLayerCodec final : public NavRunLengthCompressor {
+public:
+    /// Makes every layer of the file, one (header, bytes) block each as the tile cache holds them, wait for its
+    /// check; blocks the codec does not know are refused.
+    void CheckOnFirstDecode(std::vector<const unsigned char*> layers);
+    dtStatus decompress(const unsigned char* compressed, int compressedSize, unsigned char* buffer,
+                        int maxBufferSize, int* bufferSize) override;
+    /// Layers refused so far, and why the last one was.
+    int RefusedCount() const { return refused_; }
+    const std::string& LastRefusal() const { return lastRefusal_; }
+
+private:
+    enum class State : unsigned char { Unchecked, Sound, Refused };
+    struct Entry {
+        const unsigned char* runs; // the bytes after the layer's header: what the tile cache hands the codec
+        State state;
+    };
+    std::vector<Entry> layers_; // sorted by runs; empty for a mesh built in this process
+    int refused_ = 0;
+    std::string lastRefusal_;
 };
 
 /// Turns layer areas back into our areas and gives each polygon its area's flag bit.
@@ -64,7 +99,7 @@ struct NavAreaFlagging final : dtTileCacheMeshProcess {
 
 struct NavMesh::TileCacheSupport {
     dtTileCacheAlloc alloc;
-    NavRunLengthCompressor compressor;
+    NavLayerCodec compressor;
     NavAreaFlagging flagging;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/navigation/NavBake.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavTileCache.h"
 #include "engine/navigation/tests/NavFixture.h"
 
 namespace engine {
@@ -234,13 +235,6 @@ TEST_F(NavMeshFixtureTest, LoadRefusesDamagedFilesAndNamesThem) {
                                      sizeof(dtLink) * static_cast<std::size_t>(tile.maxLinkCount) +
                                      sizeof(dtPolyDetail) * static_cast<std::size_t>(tile.detailMeshCount) +
                                      sizeof(float) * 3 * static_cast<std::size_t>(tile.detailVertCount);
-    // The first run of the first layer's areas: the runs cover heights, then areas, then edge codes.
-    dtTileCacheLayerHeader layer{};
-    std::memcpy(&layer, bytes.data() + at.firstLayer, sizeof layer);
-    const std::size_t cells = static_cast<std::size_t>(layer.width) * layer.height;
-    std::size_t areaRun = at.firstLayer + ((sizeof(dtTileCacheLayerHeader) + 3) & ~std::size_t{3});
-    for (std::size_t covered = 0; covered + bytes[areaRun] <= cells; areaRun += 2) covered += bytes[areaRun];
-
     using Damage = std::function<void(std::vector<std::uint8_t>&)>;
     struct Case {
         const char* name;
@@ -265,8 +259,16 @@ TEST_F(NavMeshFixtureTest, LoadRefusesDamagedFilesAndNamesThem) {
         {"more layers than the file holds", field(at.layerCount, std::uint32_t{0xffffffff})},
         {"more tiles than the file holds", field(at.tileCount, std::uint32_t{0x10000})},
         {"a layer beyond the world", field(at.firstLayer + offsetof(dtTileCacheLayerHeader, bmin), 1.0e30f)},
-        {"a layer's grid wider than its runs", field(at.firstLayer + offsetof(dtTileCacheLayerHeader, width), std::uint8_t{255})},
-        {"a layer's area out of range", field(areaRun + 1, std::uint8_t{200})},
+        {"a layer that is not one", field(at.firstLayer + offsetof(dtTileCacheLayerHeader, magic), 0)},
+        {"a layer's used cells beyond its grid", field(at.firstLayer + offsetof(dtTileCacheLayerHeader, maxx), std::uint8_t{255})},
+        {"a layer of an odd size", [at](auto& b) {
+             // One byte more in the first layer: its runs no longer pair up.
+             std::int32_t size = 0;
+             std::memcpy(&size, b.data() + at.firstLayer - 4, sizeof size);
+             ++size;
+             std::memcpy(b.data() + at.firstLayer - 4, &size, sizeof size);
+             b.insert(b.begin() + static_cast<std::ptrdiff_t>(at.firstLayer) + size - 1, std::uint8_t{1});
+         }},
         {"a tile's counts beyond its size", field(at.firstTile + offsetof(dtMeshHeader, vertCount), tile.vertCount + 1)},
         {"a tile with no link room", field(at.firstTile + offsetof(dtMeshHeader, maxLinkCount), 0)},
         {"a tile without its layer", field(at.firstTile + offsetof(dtMeshHeader, x), 1000)},
@@ -295,6 +297,149 @@ TEST_F(NavMeshFixtureTest, LoadRefusesDamagedFilesAndNamesThem) {
     std::string error;
     EXPECT_EQ(NavMesh::LoadFromFile("/nonexistent/dir/x.navmesh", &error), nullptr);
     EXPECT_NE(error.find("x.navmesh"), std::string::npos);
+
+    std::vector<std::uint8_t> older = bytes;
+    Patch(older, 4, std::uint32_t{2});
+    EXPECT_EQ(NavMesh::Load(older, &error), nullptr);
+    EXPECT_NE(error.find("version 2"), std::string::npos) << error;
+    EXPECT_NE(error.find("bake it again"), std::string::npos) << error;
+}
+
+// The saved mesh with its first layer's header and grid (heights, areas, edge codes) changed by edit and packed
+// again, so that the layer passes the load's checks and only its decoded grid is wrong.
+using LayerEdit = std::function<void(dtTileCacheLayerHeader&, std::vector<unsigned char>&)>;
+std::vector<std::uint8_t> WithFirstLayerEdited(const std::vector<std::uint8_t>& bytes, const LayerEdit& edit) {
+    const SavedLayout at = Locate(bytes);
+    std::int32_t size = 0;
+    std::memcpy(&size, bytes.data() + at.firstLayer - 4, sizeof size);
+    dtTileCacheLayerHeader header{};
+    std::memcpy(&header, bytes.data() + at.firstLayer, sizeof header);
+    const std::size_t headerSize = (sizeof(dtTileCacheLayerHeader) + 3) & ~std::size_t{3};
+    std::vector<unsigned char> grid(static_cast<std::size_t>(header.width) * header.height * 3);
+    NavRunLengthCompressor codec;
+    int decoded = 0;
+    EXPECT_TRUE(dtStatusSucceed(codec.decompress(bytes.data() + at.firstLayer + headerSize,
+                                                 size - static_cast<int>(headerSize), grid.data(),
+                                                 static_cast<int>(grid.size()), &decoded)));
+    EXPECT_EQ(static_cast<std::size_t>(decoded), grid.size());
+    edit(header, grid);
+    std::vector<unsigned char> runs(grid.size() * 2);
+    int packed = 0;
+    EXPECT_TRUE(dtStatusSucceed(codec.compress(grid.data(), static_cast<int>(grid.size()), runs.data(),
+                                               static_cast<int>(runs.size()), &packed)));
+    std::vector<std::uint8_t> out(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at.firstLayer) - 4);
+    const std::int32_t newSize = static_cast<std::int32_t>(headerSize) + packed;
+    const auto* sizeBytes = reinterpret_cast<const std::uint8_t*>(&newSize);
+    out.insert(out.end(), sizeBytes, sizeBytes + sizeof newSize);
+    std::vector<std::uint8_t> headerBytes(headerSize, 0);
+    std::memcpy(headerBytes.data(), &header, sizeof header);
+    out.insert(out.end(), headerBytes.begin(), headerBytes.end());
+    out.insert(out.end(), runs.begin(), runs.begin() + packed);
+    out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at.firstLayer) + size, bytes.end());
+    return out;
+}
+
+TEST_F(NavMeshFixtureTest, ADamagedLayerLoadsAndIsRefusedWhenAnObstacleRebuildsItsTile) {
+    const std::vector<std::uint8_t> bytes = mesh_->Save();
+    const SavedLayout at = Locate(bytes);
+    dtTileCacheParams cache{};
+    std::memcpy(&cache, bytes.data() + at.cacheParams, sizeof cache);
+    dtTileCacheLayerHeader layer{};
+    std::memcpy(&layer, bytes.data() + at.firstLayer, sizeof layer);
+    // The middle of the cells the first layer uses, on the floor.
+    const Vector3 middle{layer.bmin[0] + (layer.minx + layer.maxx + 1) * 0.5f * cache.cs, 0.0f,
+                         layer.bmin[2] + (layer.miny + layer.maxy + 1) * 0.5f * cache.cs};
+    const std::size_t cells = static_cast<std::size_t>(layer.width) * layer.height;
+    // The first walkable cell with a connection, and the direction of that connection.
+    const auto connected = [cells](const std::vector<unsigned char>& grid, int& dir) {
+        for (std::size_t cell = 0; cell < cells; ++cell) {
+            for (dir = 0; dir < 4; ++dir) {
+                if (grid[cells + cell] != 0 && (grid[cells * 2 + cell] & (1 << dir)) != 0) return cell;
+            }
+        }
+        ADD_FAILURE() << "the layer has no connected cell";
+        return std::size_t{0};
+    };
+    const int width = layer.width;
+
+    struct Case {
+        const char* name;
+        LayerEdit edit;
+        const char* refusal; // empty: the layer is sound and the obstacle cuts its tile
+    };
+    const Case cases[] = {
+        {"a sound layer", [](auto&, auto&) {}, ""},
+        {"runs short of the grid", [](auto&, auto& grid) { grid.pop_back(); }, "does not decode to its grid"},
+        {"a grid wider than its runs", [](auto& header, auto&) { header.width = 255; }, "does not decode to its grid"},
+        {"an area beyond the areas",
+         [&](auto&, auto& grid) {
+             int dir = 0;
+             grid[cells + connected(grid, dir)] = 200;
+         },
+         "area out of range"},
+        {"edges on a cell outside the layer",
+         [cells](auto&, auto& grid) {
+             for (std::size_t cell = 0; cell < cells; ++cell) {
+                 if (grid[cells + cell] == 0) {
+                     grid[cells * 2 + cell] = 0x1;
+                     return;
+                 }
+             }
+             ADD_FAILURE() << "the layer has no cell outside it";
+         },
+         "edges out of the layer"},
+        {"an edge both a connection and a portal",
+         [&](auto&, auto& grid) {
+             int dir = 0;
+             const std::size_t cell = connected(grid, dir);
+             grid[cells * 2 + cell] |= static_cast<unsigned char>((1 << dir) << 4);
+         },
+         "both a connection and a portal"},
+        {"a connection without its way back",
+         [&](auto&, auto& grid) {
+             static constexpr int kStep[4][2] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+             int dir = 0;
+             const std::size_t cell = connected(grid, dir);
+             const std::size_t next = cell + kStep[dir][0] + static_cast<std::size_t>(kStep[dir][1] * width);
+             grid[cells * 2 + next] &= static_cast<unsigned char>(~(1 << ((dir + 2) & 3)));
+         },
+         "connection without its way back"},
+        {"a connection out of the grid",
+         [cells](auto&, auto& grid) {
+             grid[cells] = 1;         // the corner cell walkable...
+             grid[cells * 2] = 0x1;   // ...and connected towards -x, off the grid
+         },
+         "connection out of the grid"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        const auto loaded = NavMesh::Load(WithFirstLayerEdited(bytes, c.edit), &error);
+        ASSERT_NE(loaded, nullptr) << c.name << ": " << error;
+        NavMeshHit hit;
+        ASSERT_TRUE(loaded->SamplePosition(middle, 0.2f, NavQueryFilter{}, hit)) << c.name;
+        NavMeshPath path;
+        EXPECT_TRUE(loaded->CalculatePath({5, 0, 5}, {15, 0, 5}, NavQueryFilter{}, path)) << c.name;
+
+        const std::uint32_t obstacle = loaded->AddObstacle(middle + Vector3{0, 0.5f, 0}, {0.3f, 1, 0.3f});
+        ASSERT_NE(obstacle, 0u) << c.name;
+        const std::string refusal = loaded->RebuildError();
+        if (*c.refusal == '\0') {
+            EXPECT_TRUE(refusal.empty()) << c.name << ": " << refusal;
+            EXPECT_FALSE(loaded->SamplePosition(middle, 0.2f, NavQueryFilter{}, hit)) << c.name << ": not cut";
+        } else {
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << c.name << ": " << refusal;
+            const std::string tile = "tile " + std::to_string(layer.tx) + "," + std::to_string(layer.ty);
+            EXPECT_NE(refusal.find(tile), std::string::npos) << c.name << ": " << refusal;
+            EXPECT_TRUE(loaded->SamplePosition(middle, 0.2f, NavQueryFilter{}, hit)) << c.name << ": keeps its form";
+        }
+        // Obstacles elsewhere still cut their tiles, and both go again.
+        const std::uint32_t elsewhere = loaded->AddObstacle({10, 0.5f, 17.5f}, {0.5f, 1, 3});
+        EXPECT_FALSE(loaded->SamplePosition({10, 0, 17.5f}, 0.5f, NavQueryFilter{}, hit)) << c.name;
+        EXPECT_TRUE(loaded->RemoveObstacle(elsewhere)) << c.name;
+        EXPECT_TRUE(loaded->RemoveObstacle(obstacle)) << c.name;
+        EXPECT_TRUE(loaded->SamplePosition(middle, 0.2f, NavQueryFilter{}, hit)) << c.name;
+        EXPECT_TRUE(loaded->SamplePosition({10, 0, 17.5f}, 0.5f, NavQueryFilter{}, hit)) << c.name;
+    }
 }
 
 TEST(NavMeshBuilderTest, RejectsBadInput) {
