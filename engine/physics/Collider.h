@@ -10,6 +10,7 @@
 #include "engine/assets/AssetRef.h"
 #include "engine/assets/IMeshShapeSource.h"
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/Quaternion.h"
@@ -25,10 +26,12 @@ class PhysicsWorld;
 class Rigidbody;
 
 /// A component that hears of a collider's contacts, with the handler interfaces it has (physics world internal).
+/// The component is held by handle: a callback may destroy it at once, and the interfaces are used only while
+/// the handle still finds it.
 struct ColliderHandlerRef {
     ICollisionHandler* collision = nullptr;
     ITriggerHandler* trigger = nullptr;
-    Component* component = nullptr;
+    Handle<Component> component;
 };
 
 /// Kind of collider, for code that must tell them apart (mesh colliders answer ClosestPoint by

@@ -1415,7 +1415,8 @@ std::span<const ColliderHandlerRef> PhysicsWorld::LookAtHandlers(const Collider&
     const uint64_t print = PrintComponents(bodyObject, PrintComponents(own, 1));
     bool same = print == collider.handlersPrint_;
     for (const ColliderHandlerRef& ref : collider.Handlers()) {
-        same = same && !ref.component->IsPendingDestroy();
+        const Component* component = ref.component.Get();
+        same = same && component != nullptr && !component->IsPendingDestroy();
     }
     if (same) {
         return collider.Handlers();
@@ -1439,7 +1440,7 @@ std::span<const ColliderHandlerRef> PhysicsWorld::LookAtHandlers(const Collider&
                 continue;
             }
             ColliderHandlerRef ref;
-            ref.component = component;
+            ref.component = Handle<Component>(component);
             if (kind.collision) {
                 ref.collision = HandlerOf<ICollisionHandler>(*component);
                 collider.heardCollision_ = true;
@@ -1812,12 +1813,16 @@ PhysicsWorld::ComponentKind PhysicsWorld::KindOf(const Component& component) {
 
 void PhysicsWorld::DeliverEvents() {
     // Delivery may run queries and enable or disable colliders; events_ and contactPoints_ are not touched by
-    // either, and each collider's handlers stay as they were looked at for the whole pass.
+    // either, and each collider's handlers stay as they were looked at for the whole pass. A callback may also
+    // destroy a handler, a collider or a body at once: handlers are found through their handles, and a side
+    // whose colliders are gone hears nothing more.
     for (size_t e = 0; e < events_.size(); ++e) {
         const PendingEvent event = events_[e];
         for (int side = 0; side < 2; ++side) {
-            Collider* self = side == 0 ? event.a.Get() : event.b.Get();
-            Collider* other = side == 0 ? event.b.Get() : event.a.Get();
+            const Handle<Collider>& selfHandle = side == 0 ? event.a : event.b;
+            const Handle<Collider>& otherHandle = side == 0 ? event.b : event.a;
+            Collider* self = selfHandle.Get();
+            Collider* other = otherHandle.Get();
             if (self == nullptr || other == nullptr) {
                 break;
             }
@@ -1830,13 +1835,17 @@ void PhysicsWorld::DeliverEvents() {
             if (event.trigger) {
                 for (size_t h = 0; h < heard && h < self->Handlers().size(); ++h) {
                     const ColliderHandlerRef ref = self->Handlers()[h];
-                    if (ref.trigger == nullptr || !ref.component->IsActiveAndEnabled()) {
+                    const Component* component = ref.component.Get();
+                    if (ref.trigger == nullptr || component == nullptr || !component->IsActiveAndEnabled()) {
                         continue;
                     }
                     switch (event.kind) {
                         case PhysicsEventKind::Enter: ref.trigger->OnTriggerEnter(*other); break;
                         case PhysicsEventKind::Stay: ref.trigger->OnTriggerStay(*other); break;
                         case PhysicsEventKind::Exit: ref.trigger->OnTriggerExit(*other); break;
+                    }
+                    if (selfHandle.Get() == nullptr || otherHandle.Get() == nullptr) {
+                        break;
                     }
                 }
                 continue;
@@ -1859,7 +1868,8 @@ void PhysicsWorld::DeliverEvents() {
             collision.contacts = collision.contactCount > 0 ? points + view : nullptr;
             for (size_t h = 0; h < heard && h < self->Handlers().size(); ++h) {
                 const ColliderHandlerRef ref = self->Handlers()[h];
-                if (ref.collision == nullptr || !ref.component->IsActiveAndEnabled()) {
+                const Component* component = ref.component.Get();
+                if (ref.collision == nullptr || component == nullptr || !component->IsActiveAndEnabled()) {
                     continue;
                 }
                 switch (event.kind) {
@@ -1867,6 +1877,10 @@ void PhysicsWorld::DeliverEvents() {
                     case PhysicsEventKind::Stay: ref.collision->OnCollisionStay(collision); break;
                     case PhysicsEventKind::Exit: ref.collision->OnCollisionExit(collision); break;
                 }
+                if (selfHandle.Get() == nullptr || otherHandle.Get() == nullptr) {
+                    break;
+                }
+                collision.rigidbody = other->attached_;  // its body may have gone
             }
         }
     }

@@ -287,6 +287,83 @@ TEST_F(CallbackTest, HandlersAddedAndRemovedWhileTouchingAreHeardFromTheNextStep
     EXPECT_EQ(onCar.count, 5);
 }
 
+// Destroys what it is told to at once, from inside the first stay it hears after being armed.
+class ImmediateDestroyer final : public Component, public ICollisionHandler {
+public:
+    void OnCollisionStay(const Collision& /*collision*/) override {
+        if (!armed) {
+            return;
+        }
+        armed = false;
+        Engine* engine = GetEngine();
+        if (component != nullptr) {
+            engine->DestroyImmediate(component);
+        }
+        if (object != nullptr) {
+            engine->DestroyImmediate(object);
+        }
+    }
+    bool armed = false;
+    Component* component = nullptr;
+    SceneObject* object = nullptr;
+};
+
+TEST_F(CallbackTest, WhatACallbackDestroysAtOnceIsNotCalledAgainInThatPass) {
+    // Two boxes on the ground; the ground's pair with the left box is delivered first, ground side first.
+    // The left box carries the destroyer and then a counter; the ground and the right box a counter each.
+    enum class Target { LeftCounter, GroundCounter, RightBox, Destroyer, LeftCollider };
+    struct Case {
+        const char* name;
+        Target target;
+        int ground, left, right;  // stays heard in the three steps from the one the destroyer fires in
+    };
+    const Case cases[] = {
+        {"the handler after it on its own object", Target::LeftCounter, 6, 0, 3},
+        {"a handler the rest of the pass would call again", Target::GroundCounter, 1, 3, 3},
+        {"the object of the pair delivered next", Target::RightBox, 3, 3, 0},
+        {"itself", Target::Destroyer, 6, 3, 3},
+        {"the collider whose contact it hears", Target::LeftCollider, 4, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine caseEngine;
+        PhysicsWorld& caseWorld = PhysicsWorld::Install(caseEngine);
+        SceneObject* ground = PhysicsFixtures::Ground();
+        SceneObject* left = PhysicsFixtures::DynamicBox(FixtureBox{Vector3(-2, 0.5f, 0)});
+        SceneObject* right = PhysicsFixtures::DynamicBox(FixtureBox{Vector3(2, 0.5f, 0)});
+        HeardStays onGround;
+        HeardStays onLeft;
+        HeardStays onRight;
+        auto* groundCounter = ground->AddComponent<StayCounter>();
+        groundCounter->heard = &onGround;
+        auto* destroyer = left->AddComponent<ImmediateDestroyer>();
+        auto* leftCounter = left->AddComponent<StayCounter>();
+        leftCounter->heard = &onLeft;
+        right->AddComponent<StayCounter>()->heard = &onRight;
+        for (int s = 0; s < 5; ++s) {
+            caseWorld.Simulate(0.02f);
+        }
+        ASSERT_GT(onLeft.count, 0);
+        ASSERT_GT(onRight.count, 0);
+        onGround.count = onLeft.count = onRight.count = 0;
+
+        switch (c.target) {
+            case Target::LeftCounter: destroyer->component = leftCounter; break;
+            case Target::GroundCounter: destroyer->component = groundCounter; break;
+            case Target::RightBox: destroyer->object = right; break;
+            case Target::Destroyer: destroyer->component = destroyer; break;
+            case Target::LeftCollider: destroyer->component = left->GetComponent<BoxCollider>(); break;
+        }
+        destroyer->armed = true;
+        for (int s = 0; s < 3; ++s) {
+            caseWorld.Simulate(0.02f);
+        }
+        EXPECT_EQ(onGround.count, c.ground);
+        EXPECT_EQ(onLeft.count, c.left);
+        EXPECT_EQ(onRight.count, c.right);
+    }
+}
+
 TEST_F(CallbackTest, LayerCollisionMatrixLetsBodiesFallThrough) {
     PhysicsFixtures::Ground(0.0f, 200.0f, 3);
     SceneObject* ball = PhysicsFixtures::DynamicSphere(Vector3(0, 1, 0), 0.5f);
