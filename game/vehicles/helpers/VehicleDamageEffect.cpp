@@ -1,8 +1,9 @@
-// The damage smoke and fire for the health left, apart from the other vehicle helpers: owners that keep records of
-// their own (the traffic) call only this one.
+// The damage smoke and fire for the health left and the throw-out test, apart from the other vehicle helpers:
+// owners that keep records of their own (the traffic) call only these.
 
 #include "game/vehicles/helpers/VehicleUtils.h"
 
+#include "engine/physics/Collision.h"
 #include "game/services/presentation/VFXManager.h"
 #include "game/vehicles/records/VehicleInfo.h"
 
@@ -27,6 +28,17 @@ void VehicleUtils::ProcessDamageEffect(const VehicleInfo& info, float currentHea
     if (wanted != VehicleDamageEffectParametrs::NoEffect) {
         vfxManager.PlayEffect(vfxParameters);
     }
+}
+
+bool VehicleUtils::NeedDropToRagdoll(const engine::Collision& collision, const VehicleInfo& vehicleInfo,
+                                     bool firstContactOnDropCollider)
+{
+    const float impulse = collision.impulse.Magnitude();
+    if (vehicleInfo.dropRagdollImpulseThreshold > 0.0f && impulse > vehicleInfo.dropRagdollImpulseThreshold) {
+        return true;
+    }
+    return vehicleInfo.dropRagdollWithTagImpulseThreshold > 0.0f && impulse > vehicleInfo.dropRagdollWithTagImpulseThreshold &&
+           firstContactOnDropCollider;
 }
 
 } // namespace Zumbra::Velk::Mission::Vehicle

@@ -74,13 +74,9 @@ void VehicleUtils::ClearAreaFromVehicle(const engine::Vector3& circleWorldCenter
 bool VehicleUtils::NeedDropToRagdoll(const engine::Collision& collision, const VehicleInfo& vehicleInfo,
                                      const IVehiclePresenter& presenter)
 {
-    const float impulse = collision.impulse.Magnitude();
-    if (vehicleInfo.dropRagdollImpulseThreshold > 0.0f && impulse > vehicleInfo.dropRagdollImpulseThreshold) {
-        return true;
-    }
-    return vehicleInfo.dropRagdollWithTagImpulseThreshold > 0.0f && collision.contactCount > 0 &&
-           impulse > vehicleInfo.dropRagdollWithTagImpulseThreshold &&
-           presenter.IsDropRagdollCollider(collision.GetContact(0).thisCollider);
+    return NeedDropToRagdoll(collision, vehicleInfo,
+                             collision.contactCount > 0 &&
+                                 presenter.IsDropRagdollCollider(collision.GetContact(0).thisCollider));
 }
 
 void VehicleUtils::DropAllNPCToRagdollInVehicle(std::vector<std::optional<NPC::SitNPC>>& npcSits, CarStatus& carStatus,

@@ -93,6 +93,10 @@ public:
     /// True when the collision is hard enough to throw the people inside out.
     static bool NeedDropToRagdoll(const engine::Collision& collision, const VehicleInfo& vehicleInfo,
                                   const IVehiclePresenter& presenter);
+    /// The same test for owners without a vehicle presenter, told whether the collision's first contact lies on
+    /// one of the body's throw-out colliders.
+    static bool NeedDropToRagdoll(const engine::Collision& collision, const VehicleInfo& vehicleInfo,
+                                  bool firstContactOnDropCollider);
     /// Throws every seated NPC out as a ragdoll to the NPC manager and clears the crew of the seats and the
     /// record. `npcSits` and the record's crew have one entry per seat, in seat order.
     static void DropAllNPCToRagdollInVehicle(std::vector<std::optional<NPC::SitNPC>>& npcSits, CarStatus& carStatus,

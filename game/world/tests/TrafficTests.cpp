@@ -22,8 +22,13 @@
 #include "game/world/traffic/TrafficManager.h"
 #include "game/npc/core/NPCInfo.h"
 #include "game/npc/core/NPCRecords.h"
+#include "game/npc/INPCManager.h"
+#include "game/framework/pool/PoolManager.h"
+#include "engine/assets/AssetDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <map>
@@ -127,13 +132,20 @@ public:
     TrafficCar::State state;
 };
 
-/// A crew member: a bare carrier object.
+/// A crew member: a carrier object with the model below it, turned a little in the seat.
 class FakeCrew final : public ITrafficCrewMember {
 public:
-    explicit FakeCrew(Engine& engine) : carrier(engine.CreateObject("Crew")) {}
+    explicit FakeCrew(Engine& engine) : carrier(engine.CreateObject("Crew")), model(engine.CreateObject("Model"))
+    {
+        model->GetTransform()->SetParent(carrier->GetTransform(), false);
+        model->GetTransform()->SetLocalPosition({0.0f, 0.1f, 0.05f});
+        model->GetTransform()->SetLocalRotation(Quaternion::Euler(0.0f, 20.0f, 0.0f));
+    }
     Transform* GetTransform() override { return carrier->GetTransform(); }
     Animator* GetAnimator() override { return nullptr; }
+    SceneObject* GetModel() override { return model; }
     SceneObject* carrier;
+    SceneObject* model;
 };
 
 class FakeSource final : public ITrafficCarSource {
@@ -1246,6 +1258,130 @@ TEST_F(TrafficBlowTest, SmokeShowsAsTheCarIsDamagedFollowsItIntoItsPhysicsBodyAn
 
     traffic->ReleaseCar(id);
     EXPECT_EQ(effects.stopped.size(), 2u);
+}
+
+/// Takes over and knocks down whoever it is given, and keeps what it was given.
+class FakeNPCs final : public Zumbra::Velk::Mission::NPC::INPCManager {
+public:
+    using INPCManager::TakeControllAboveNPC;
+    void TakeControllAboveNPC(SceneObject* model, std::shared_ptr<Zumbra::Velk::Mission::NPC::NPCStatus> status) override
+    {
+        taken.push_back({model, std::move(status)});
+    }
+    void DropNPCToRagdoll(int id, const Vector3&) override { dropped.push_back(id); }
+    std::vector<std::pair<SceneObject*, std::shared_ptr<Zumbra::Velk::Mission::NPC::NPCStatus>>> taken;
+    std::vector<int> dropped;
+};
+
+/// Makes a fresh copy for every take and remembers its template.
+class FakePool final : public Zumbra::Velk::Common::Pool::IPoolManager {
+public:
+    explicit FakePool(Engine& e) : engine(e) {}
+    using IPoolManager::GetFromPool;
+    using IPoolManager::ReturnToPool;
+    void InitPoolingTemplate(SceneObject&, int) override {}
+    SceneObject& GetFromPool(SceneObject& poolTemplate, const Vector3& position, const Quaternion& rotation) override
+    {
+        SceneObject* copy = engine.CreateObject("Pooled");
+        copy->GetTransform()->SetPositionAndRotation(position, rotation);
+        templates[copy] = &poolTemplate;
+        return *copy;
+    }
+    bool ReturnToPool(SceneObject*) override { return false; }
+    Engine& engine;
+    std::map<SceneObject*, SceneObject*> templates;
+};
+
+TEST_F(TrafficBlowTest, AHardBlowOrADisplacedCarThrowsTheCrewOutToTheNPCsInBodiesOfTheirKindPosedAsTheySat)
+{
+    AssetDatabase data(std::filesystem::path(VELK_SOURCE_DIR) / "game/world/tests/data", &engine);
+    std::string error;
+    std::shared_ptr<Prefab> rider = data.LoadPrefab("TrafficTestRider.prefab.json", &error);
+    ASSERT_NE(rider, nullptr) << error;
+    citizen.modelTemplate = AssetRef<Prefab>("TrafficTestRider.prefab.json", rider);
+    citizen.maxHealth = 80.0f;
+    FakeNPCs npcs;
+    FakePool pool{engine};
+    traffic->npcManager = &npcs;
+    traffic->poolManager = &pool;
+    traffic->handOverManager = &owner;
+    entry.dropRagdollImpulseThreshold = 5000.0f;
+    source.MakeCrew(2);
+    source.crewCount = 2;
+    source.crewKind = &citizen.npcName;
+
+    struct Case {
+        const char* name;
+        float impulse;  // of the bump
+        float shift;    // how far the bumped car is then pushed off where it drove, m
+        bool driverAlive;
+        bool thrownOut;
+    };
+    const Case cases[] = {
+        {"a blow above the entry's impulse", 6000.0f, 0.0f, true, true},
+        {"a light bump, the car back where it drove", 100.0f, 0.5f, true, false},
+        {"a light bump that pushes the car off its lane", 100.0f, 2.0f, true, true},
+        {"pushed off its lane with a dead driver", 100.0f, 2.0f, false, false},
+    };
+    for (const Case& c : cases) {
+        npcs.taken.clear();
+        npcs.dropped.clear();
+        owner.held.clear();
+        const int id = SpawnCar(false);
+        ASSERT_NE(Car(id), nullptr) << c.name;
+        auto& car = const_cast<TrafficCar&>(*Car(id));
+        car.Status.CrewAlive[0] = c.driverAlive;
+        const std::array<int, 2> crewIDs = car.Status.CrewIDs;
+        std::array<Vector3, 2> sat{};
+        for (int seat = 0; seat < 2; ++seat) {
+            sat[static_cast<std::size_t>(seat)] = car.Crew[static_cast<std::size_t>(seat)]->GetModel()->GetTransform()->Position();
+        }
+        Collision bump;
+        bump.impulse = {0, 0, c.impulse};
+        traffic->CollisionEnter(id, 99, bump);
+        ASSERT_NE(Car(id), nullptr) << c.name;
+        if (c.shift > 0.0f) {
+            Car(id)->Presenter->GetTransform()->SetPosition(Car(id)->LastPosition + Vector3(c.shift, 0, 0));
+            for (int seat = 0; seat < 2; ++seat) {
+                sat[static_cast<std::size_t>(seat)] += Vector3(c.shift, 0, 0);
+            }
+            for (int step = 0; step < 20; ++step) {
+                traffic->UpdateCars(0.02f);
+            }
+        }
+        if (!c.thrownOut) {
+            EXPECT_TRUE(npcs.taken.empty()) << c.name;
+            if (Car(id) != nullptr) {
+                EXPECT_EQ(Car(id)->Status.CrewCount, 2) << c.name;
+                traffic->ReleaseCar(id);
+            }
+            continue;
+        }
+        ASSERT_EQ(npcs.taken.size(), 2u) << c.name;
+        EXPECT_EQ(npcs.dropped, (std::vector<int>{crewIDs[0], crewIDs[1]})) << c.name;
+        for (std::size_t seat = 0; seat < 2; ++seat) {
+            const auto& [body, status] = npcs.taken[seat];
+            EXPECT_EQ(pool.templates[body], rider->Root()) << c.name << ": a body of his kind, from the pool";
+            EXPECT_NEAR((body->GetTransform()->Position() - sat[seat]).Magnitude(), 0.0f, 1e-3f) << c.name << ", seat " << seat;
+            EXPECT_EQ(status->NPCID, crewIDs[seat]);
+            EXPECT_EQ(status->NPCInfo, &citizen);
+            EXPECT_FLOAT_EQ(status->CurrentHP, 80.0f);
+            EXPECT_EQ(status->IsDead, false);
+        }
+        const TrafficCar* emptied = Car(id);
+        ASSERT_NE(emptied, nullptr) << c.name << ": a car without a driver stays in traffic";
+        EXPECT_EQ(emptied->Status.CrewCount, 0) << c.name;
+        EXPECT_EQ(emptied->Crew[0], nullptr) << c.name;
+        EXPECT_EQ(source.freeCrew.size(), 2u) << c.name << ": the seated bodies are back in traffic's pool";
+        const auto* seats = dynamic_cast<FakeBody*>(emptied->Presenter)->seats;
+        EXPECT_FALSE(seats[0].damageCheckSitPosition->GetSceneObject()->ActiveSelf()) << c.name << ": no hit cylinder";
+        EXPECT_FALSE(traffic->IsHitTargetLivelyAndNotDead(id, seats[0].sitPosition->Position(), {1, 0, 0})) << c.name;
+        for (int step = 0; step < 100; ++step) {
+            traffic->UpdateCars(0.02f);
+        }
+        EXPECT_TRUE(owner.held.empty()) << c.name << ": nobody to hand over to an AI driver";
+        traffic->ReleaseCar(id);
+    }
 }
 
 } // namespace

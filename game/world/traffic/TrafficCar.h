@@ -20,7 +20,9 @@ class AerostatController;
 
 namespace engine {
 class Animator;
+class Collider;
 class Rigidbody;
+class SceneObject;
 }
 namespace Zumbra::Velk::Mission::Vehicle::Helpers {
 struct VehicleSit;
@@ -119,6 +121,12 @@ public:
     virtual engine::Transform* GetDamageParticlePoint() { return GetTransform(); }
     /// The car the body stands for (what shots and bumps on it name); -1 while it is free.
     virtual void SetVehicleID(int id) { (void)id; }
+    /// Whether a blow on this collider of the body throws the crew out at a lower impulse.
+    virtual bool IsDropRagdollCollider(const engine::Collider* collider) const
+    {
+        (void)collider;
+        return false;
+    }
     /// Seat i of the model (0 drives); nullptr beyond its seats.
     virtual Vehicle::Helpers::VehicleSit* GetSeat(int seat)
     {
@@ -136,6 +144,8 @@ public:
     virtual engine::Transform* GetTransform() = 0;
     /// The carrier's animator; nullptr when it has none.
     virtual engine::Animator* GetAnimator() = 0;
+    /// The NPC model it wears (what a thrown-out crew member's body takes its pose from); nullptr when none.
+    virtual engine::SceneObject* GetModel() { return nullptr; }
 };
 
 /// One managed car.

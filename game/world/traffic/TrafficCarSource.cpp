@@ -41,6 +41,7 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::TrafficManager::TrafficCarSource, "Zumbra.
     ENGINE_FIELD(crewModel);
     ENGINE_FIELD(crewAvatar);
     ENGINE_FIELD(crewCount);
+    ENGINE_FIELD(crewKinds);
 }
 
 namespace Zumbra::Velk::Mission::TrafficManager {
@@ -48,7 +49,7 @@ namespace Zumbra::Velk::Mission::TrafficManager {
 TrafficCarSource::TrafficCarSource(const TrafficCarSource& other)
     : engine::Component(other), cars(other.cars), bodyLayer(other.bodyLayer), bodiesPerCar(other.bodiesPerCar),
       physicsBodiesPerCar(other.physicsBodiesPerCar), crewCarrier(other.crewCarrier), crewModel(other.crewModel),
-      crewAvatar(other.crewAvatar), crewCount(other.crewCount)
+      crewAvatar(other.crewAvatar), crewCount(other.crewCount), crewKinds(other.crewKinds)
 {
 }
 
@@ -143,6 +144,7 @@ void TrafficCarSource::MakeCrew()
         }
         auto member = std::make_unique<TrafficCrewMember>();
         member->carrier = carrier;
+        member->modelObject = model;
         member->model = crewModel.Get();
         member->parkSlot = i;
         if (auto* animator = carrier->GetComponent<engine::Animator>()) {
@@ -228,6 +230,12 @@ Vehicle::Helpers::VehicleSit* TrafficCarBody::GetSeat(int seat)
     return &helper->Seats[static_cast<std::size_t>(seat)];
 }
 
+bool TrafficCarBody::IsDropRagdollCollider(const engine::Collider* collider) const
+{
+    const Vehicle::Helpers::CarModelHelper* helper = model.Get();
+    return helper != nullptr && helper->IsDropRagdollCollider(collider);
+}
+
 void TrafficCarSource::UploadMeshes(TrafficCarBody& body)
 {
     // The bodies of an entry share its meshes: uploaded now, the first car of a model that comes into view
@@ -265,6 +273,12 @@ bool TrafficCarSource::GetRandomCarForSpawn(int sector, CarSpawnInfo& spawnInfo)
     const int drawn = random.Range(0, count);
     spawnInfo.CrewCount = random.Range(1, 3);
     spawnInfo.OnlyParking = false;
+    spawnInfo.InfosNPC.fill(nullptr);
+    const int kinds = static_cast<int>(crewKinds.size());
+    for (int seat = 0; seat < spawnInfo.CrewCount && kinds > 0; ++seat) {
+        spawnInfo.InfosNPC[static_cast<std::size_t>(seat)] =
+            &crewKinds[static_cast<std::size_t>(crewRandom.Range(0, kinds))];
+    }
     // The drawn car, or the next one that still has a free kinematic body.
     for (int step = 0; step < count; ++step) {
         const int entry = (drawn + step) % count;

@@ -63,6 +63,7 @@ public:
     engine::Transform* GetFullStopRightSensor() override { return sensors[2].Get(); }
     engine::Transform* GetDecelerationForwardSensor() override { return sensors[3].Get(); }
     Vehicle::Helpers::VehicleSit* GetSeat(int seat) override;
+    bool IsDropRagdollCollider(const engine::Collider* collider) const override;
 
     engine::Handle<Vehicle::Physics::CarVehicleParent> vehicle;
     engine::Handle<engine::Rigidbody> body;
@@ -84,8 +85,10 @@ class TrafficCrewMember final : public ITrafficCrewMember {
 public:
     engine::Transform* GetTransform() override;
     engine::Animator* GetAnimator() override { return animator.Get(); }
+    engine::SceneObject* GetModel() override { return modelObject.Get(); }
 
     engine::Handle<engine::SceneObject> carrier;
+    engine::Handle<engine::SceneObject> modelObject;
     engine::Handle<engine::Animator> animator;
     /// The model prefab it wears.
     const engine::Prefab* model = nullptr;
@@ -115,6 +118,9 @@ public:
     /// The bone-name prefix of the crew model's rig.
     std::string crewAvatar;
     int crewCount = 40;
+    /// The NPC kinds (database ids) a car's seats are drawn from, each seat apart; none: the crews have no kind,
+    /// and nobody of them can be thrown out of a car.
+    std::vector<std::string> crewKinds;
 
     bool GetRandomCarForSpawn(int sector, CarSpawnInfo& spawnInfo) override;
     ITrafficCarBody* TakeBody(const TrafficCarInfo& info, TrafficCar::State state) override;
@@ -143,6 +149,8 @@ private:
     void ParkCrew(TrafficCrewMember& crew);
 
     engine::Random random{100501};
+    /// The crews' kinds are drawn apart from the cars, so the cars drawn stay the same with or without kinds.
+    engine::Random crewRandom{100502};
     std::vector<TrafficCarInfo> infos;
     /// Free bodies by entry, kinematic ones at even and physics ones at odd indexes; each keeps room for every
     /// body of its kind, so giving one back never grows it.

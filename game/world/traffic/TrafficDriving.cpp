@@ -10,6 +10,7 @@
 #include "game/player/IPlayerManager.h"
 #include "game/services/sound/SoundManager.h"
 #include "game/vehicles/physics/VehicleParent.h"
+#include "game/vehicles/records/VehicleInfo.h"
 #include "game/world/roads/RoadManager.h"
 
 #include <algorithm>
@@ -96,6 +97,12 @@ void TrafficManager::UpdatePhysicsCar(TrafficCar& car, bool near, std::size_t in
     if (car.BumpWaitingTime < car.MaxBumpWaitingTime) {
         car.BumpWaitingTime += deltaTime;
         car.Velocity = body != nullptr ? body->Velocity().Magnitude() : 0.0f;
+        // A car knocked off where it drove throws out a crew whose driver still lives, when its entry says so.
+        const Vehicle::CarInfo* entry = car.Info != nullptr ? car.Info->VehicleInfo : nullptr;
+        if (entry != nullptr && (entry->dropRagdollImpulseThreshold > 0.0f || entry->dropRagdollNPCIfDie) &&
+            car.Status.DriverAlive() && !CanCarMoveContinue(car)) {
+            DropCrewToRagdolls(car);
+        }
         return;
     }
     const bool moving = body != nullptr && (body->Velocity().Magnitude() > 0.1f || body->AngularVelocity().Magnitude() > 0.1f);

@@ -407,6 +407,9 @@ void TrafficManager::CollisionEnter(int ownerID, int otherID, const engine::Coll
     }
     TrafficCar& car = managedCars[static_cast<std::size_t>(index)];
     const float impulse = collision.impulse.Magnitude();
+    if (NeedDropCrew(car, collision)) {
+        DropCrewToRagdolls(car);
+    }
     if (!Invulnerable(car) && car.Info != nullptr && car.Info->mass > 0.0f) {
         car.Status.CurrentHealth -= impulse / car.Info->mass;
     }

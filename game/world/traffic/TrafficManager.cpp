@@ -21,7 +21,15 @@
 #include "game/world/ISectorManager.h"
 #include "game/world/roads/RoadManager.h"
 #include "game/world/smartcars/ISmartCarManager.h"
+#include "game/npc/INPCManager.h"
 #include "game/npc/core/NPCInfo.h"
+#include "game/npc/core/NPCRecords.h"
+#include "game/framework/pool/PoolManager.h"
+#include "game/player/models/ModelHelper.h"
+#include "game/vehicles/helpers/VehicleUtils.h"
+#include "game/vehicles/records/VehicleInfo.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collision.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +158,8 @@ void TrafficManager::PostResolved()
         databaseManager = FindOptionalBean<Velk::Common::Database::IDatabaseManager>(context);
         districtManager = FindOptionalBean<District::IDistrictManager>(context);
         aerostatManager = FindOptionalBean<IAerostatManager>(context);
+        npcManager = FindOptionalBean<NPC::INPCManager>(context);
+        poolManager = FindOptionalBean<Velk::Common::Pool::IPoolManager>(context);
         // A disturbed moving car goes to the AI cars, where there are any.
         if (handOverManager == nullptr) {
             handOverManager = dynamic_cast<Vehicle::IVehicleManager*>(FindOptionalBean<SmartCars::ISmartCarManager>(context));
@@ -324,14 +334,18 @@ void TrafficManager::SeatCrewBodies(TrafficCar& car)
     for (int seat = 0; seat < TrafficCarStatus::MaxCrew; ++seat) {
         const auto i = static_cast<std::size_t>(seat);
         const bool occupied = seat < car.Status.CrewCount && car.Status.CrewIDs[i] >= 0;
+        Vehicle::Helpers::VehicleSit* place = car.Presenter->GetSeat(seat);
         if (!occupied) {
+            // A pooled body may come with the hit cylinder of its last car's crew still on.
+            if (place != nullptr) {
+                place->ToggleDamageCollider(false);
+            }
             if (car.Crew[i] != nullptr && carSource != nullptr) {
                 carSource->ReturnCrew(car.Crew[i]);
             }
             car.Crew[i] = nullptr;
             continue;
         }
-        Vehicle::Helpers::VehicleSit* place = car.Presenter->GetSeat(seat);
         engine::Transform* sit = place != nullptr ? place->GetSitPosition() : nullptr;
         if (sit == nullptr) {
             continue;
@@ -366,6 +380,64 @@ void TrafficManager::ReturnCrewBodies(TrafficCar& car)
         }
         member = nullptr;
     }
+}
+
+void TrafficManager::DropCrewToRagdolls(TrafficCar& car)
+{
+    if (npcManager == nullptr || poolManager == nullptr) {
+        return;
+    }
+    TrafficCarStatus& status = car.Status;
+    const float now = engine::Time::GameTime();
+    for (int seat = 0; seat < status.CrewCount; ++seat) {
+        const auto i = static_cast<std::size_t>(seat);
+        Vehicle::Helpers::VehicleSit* place = car.Presenter != nullptr ? car.Presenter->GetSeat(seat) : nullptr;
+        if (place != nullptr) {
+            place->ToggleDamageCollider(false);
+        }
+        Velk::Common::Database::NPCInfo* kind = status.CrewInfo[i];
+        engine::SceneObject* modelTemplate = kind != nullptr && kind->ModelTemplate() ? kind->ModelTemplate()->Root() : nullptr;
+        if (status.CrewIDs[i] >= 0 && modelTemplate != nullptr) {
+            // The NPC manager gets a body of its own pool, posed as the seated one: the seated body stays in
+            // traffic's pool for the next car.
+            engine::SceneObject* seated = car.Crew[i] != nullptr ? car.Crew[i]->GetModel() : nullptr;
+            engine::Transform* from = seated != nullptr ? seated->GetTransform()
+                                      : place != nullptr && place->GetSitPosition() != nullptr ? place->GetSitPosition()
+                                      : car.Presenter != nullptr ? car.Presenter->GetTransform() : nullptr;
+            engine::SceneObject& body =
+                poolManager->GetFromPool(*modelTemplate, from != nullptr ? from->Position() : Vector3(),
+                                         from != nullptr ? from->Rotation() : Quaternion::Identity());
+            const auto* seatedPose = seated != nullptr ? seated->GetComponent<Mission::Common::ModelHelper>() : nullptr;
+            if (auto* pose = body.GetComponent<Mission::Common::ModelHelper>(); pose != nullptr && seatedPose != nullptr) {
+                Mission::Common::ModelUtils::CopyModelTransforms(*seatedPose, *pose);
+            }
+            auto npc = std::make_shared<NPC::NPCStatus>();
+            npc->NPCID = status.CrewIDs[i];
+            npc->NPCInfo = kind;
+            npc->CurrentHP = status.CrewHP[i] >= 0.0f ? status.CrewHP[i] : kind->maxHealth;
+            npc->IsDead = !status.CrewAlive[i];
+            npc->NPCDieTime = now;
+            const int id = npc->NPCID;
+            npcManager->TakeControllAboveNPC(&body, std::move(npc));
+            npcManager->DropNPCToRagdoll(id, Vector3::Zero());
+        }
+        status.CrewIDs[i] = -1;
+        status.CrewInfo[i] = nullptr;
+        status.CrewAlive[i] = false;
+        status.CrewHP[i] = -1.0f;
+    }
+    status.CrewCount = 0;
+    ReturnCrewBodies(car);
+}
+
+bool TrafficManager::NeedDropCrew(const TrafficCar& car, const engine::Collision& collision) const
+{
+    const Vehicle::CarInfo* entry = car.Info != nullptr ? car.Info->VehicleInfo : nullptr;
+    if (entry == nullptr || car.Presenter == nullptr || car.Status.CrewCount <= 0) {
+        return false;
+    }
+    return Vehicle::VehicleUtils::NeedDropToRagdoll(
+        collision, *entry, collision.contactCount > 0 && car.Presenter->IsDropRagdollCollider(collision.GetContact(0).thisCollider));
 }
 
 void TrafficManager::UpdateAnimatorNPC(TrafficCar& car) const

@@ -63,6 +63,12 @@ class IDatabaseManager;
 namespace Zumbra::Velk::Mission::District {
 class IDistrictManager;
 }
+namespace Zumbra::Velk::Mission::NPC {
+class INPCManager;
+}
+namespace Zumbra::Velk::Common::Pool {
+class IPoolManager;
+}
 
 namespace Zumbra::Velk::Mission::TrafficManager {
 
@@ -138,6 +144,9 @@ public:
     Velk::Common::Database::IDatabaseManager* databaseManager = nullptr;
     District::IDistrictManager* districtManager = nullptr;
     IAerostatManager* aerostatManager = nullptr;
+    /// Who takes a thrown-out crew (as ragdolls), and where their bodies come from.
+    NPC::INPCManager* npcManager = nullptr;
+    Velk::Common::Pool::IPoolManager* poolManager = nullptr;
     /// Where cars and bodies come from (set by the scene's car source; none: nothing spawns).
     ITrafficCarSource* carSource = nullptr;
     /// The owner a disturbed moving car is handed to (the AI cars, found at set-up); none: traffic keeps the car
@@ -269,6 +278,12 @@ private:
     void SeatCrewBodies(TrafficCar& car);
     /// Gives the crew's bodies back to the pool.
     void ReturnCrewBodies(TrafficCar& car);
+    /// Throws the crew out: each member of a known kind goes to the NPC manager as a ragdoll in a body of his
+    /// kind, posed as he sat; the seats and the crew records are emptied and the seated bodies go back to the
+    /// pool. Nothing without an NPC manager and a pool.
+    void DropCrewToRagdolls(TrafficCar& car);
+    /// Whether a collision throws the crew out of the car.
+    bool NeedDropCrew(const TrafficCar& car, const engine::Collision& collision) const;
     /// The driver's seat plays the driving pose, the others the passenger's.
     void UpdateAnimatorNPC(TrafficCar& car) const;
     std::shared_ptr<Vehicle::VehicleStatus> MakeRecord(const TrafficCarStatus& status) const;
