@@ -17,10 +17,12 @@
 #include "game/player/PlayerTypes.h"
 #include "game/vehicles/VehiclesTypes.h"
 #include "game/vehicles/model/VehicleSit.h"
+#include "game/vehicles/presenters/VehicleModelHelper.h"
 #include "game/world/traffic/TrafficCarSource.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -173,13 +175,14 @@ TEST_F(TrafficCarSourceTest, CrewMembersAreMadeAtLoadSitInTheRigsSeatsWithoutCol
     }
     ASSERT_NE(sedan, nullptr);
     ASSERT_NE(mini, nullptr);
-    for (int seat = 0; seat < 2; ++seat) {
-        ASSERT_NE(sedan->GetSeat(seat), nullptr) << seat;
-        EXPECT_NE(sedan->GetSeat(seat)->GetSitPosition(), nullptr);
-        EXPECT_NE(sedan->GetSeat(seat)->GetDamageCheckSitPosition(), nullptr);
+    for (ITrafficCarBody* body : {sedan, mini}) {
+        for (int seat = 0; seat < 2; ++seat) {
+            ASSERT_NE(body->GetSeat(seat), nullptr) << seat;
+            EXPECT_NE(body->GetSeat(seat)->GetSitPosition(), nullptr);
+            EXPECT_NE(body->GetSeat(seat)->GetDamageCheckSitPosition(), nullptr);
+        }
+        EXPECT_EQ(body->GetSeat(2), nullptr);
     }
-    EXPECT_EQ(sedan->GetSeat(2), nullptr);
-    EXPECT_EQ(mini->GetSeat(0), nullptr) << "a rig without seats seats nobody";
 
     member->GetTransform()->SetParent(sedan->GetTransform(), false);
     cars.ReturnCrew(member);
@@ -192,6 +195,77 @@ TEST_F(TrafficCarSourceTest, CrewMembersAreMadeAtLoadSitInTheRigsSeatsWithoutCol
         EXPECT_NE(cars.TakeCrew(nullptr), nullptr);
     }
     EXPECT_EQ(cars.TakeCrew(nullptr), nullptr) << "none free: the crew rides unseen";
+}
+
+TEST_F(TrafficCarSourceTest, EveryCarRigSeatsADriverOnTheLeftAndAPassengerOnTheRightInsideItsCabin)
+{
+    using Zumbra::Velk::Mission::Vehicle::Helpers::CarModelHelper;
+    for (const char* rig : {"Sedan", "Police", "MiniCooper", "Dodge", "Hummer", "Jeep", "Van", "Porsche", "Ambulance"}) {
+        const std::string path = std::string("Velk/Mission/Vehicles/Rigs/") + rig + ".prefab.json";
+        std::string error;
+        std::shared_ptr<Prefab> prefab = assets->LoadPrefab(path, &error);
+        ASSERT_NE(prefab, nullptr) << error;
+        SceneObject* car = prefab->Instantiate();
+        ASSERT_NE(car, nullptr) << rig;
+        const auto* helper = car->GetComponent<CarModelHelper>();
+        ASSERT_NE(helper, nullptr) << rig;
+        ASSERT_EQ(helper->Seats.size(), 2u) << rig;
+        // The cabin's box in the car's frame: a seated body sits within its width and length, below its roof.
+        const BoxCollider* cabin = nullptr;
+        for (const auto& collider : helper->AllColliders) {
+            if (collider.Get() != nullptr && collider->GetSceneObject()->Name() == "Cabin") {
+                cabin = dynamic_cast<const BoxCollider*>(collider.Get());
+            }
+        }
+        ASSERT_NE(cabin, nullptr) << rig;
+        const Vector3 centre = cabin->GetTransform()->LocalPosition();
+        const Vector3 half = cabin->Size() * 0.5f;
+        EXPECT_FALSE(helper->DropRagdollColliders.empty()) << rig << ": a hard blow on the body throws the crew out";
+        for (std::size_t seat = 0; seat < 2; ++seat) {
+            const auto& place = helper->Seats[seat];
+            ASSERT_NE(place.GetSitPosition(), nullptr) << rig << ", seat " << seat;
+            ASSERT_NE(place.GetDamageCheckSitPosition(), nullptr) << rig << ", seat " << seat;
+            const Vector3 sit = car->GetTransform()->InverseTransformPoint(place.GetSitPosition()->Position());
+            const Vector3 hit = car->GetTransform()->InverseTransformPoint(place.GetDamageCheckSitPosition()->Position());
+            EXPECT_EQ(sit.x < 0.0f, seat == 0) << rig << ": the driver sits on the left, seat " << seat;
+            EXPECT_LT(std::abs(sit.x - centre.x), half.x) << rig << ", seat " << seat;
+            EXPECT_LT(std::abs(sit.z - centre.z), half.z) << rig << ", seat " << seat;
+            EXPECT_LT(sit.y + 1.1f, centre.y + half.y) << rig << ": a seated body's head stays below the roof, seat " << seat;
+            EXPECT_GT(hit.y, sit.y) << rig << ": the hit cylinder starts above the feet, seat " << seat;
+        }
+        Destroy(car);
+    }
+}
+
+TEST_F(TrafficCarSourceTest, EachSeatOfACarDrawsItsCrewKindAndTheCarsDrawnStayTheSameWithOrWithoutKinds)
+{
+    TrafficCarSource& plain = MakeSource();
+    TrafficCarSource* withKinds = nullptr;
+    {
+        TrafficCarSource* first = source;
+        withKinds = &MakeSource();
+        source = first;
+    }
+    withKinds->crewKinds = {"NPC/SimpleMan1", "NPC/SimpleWoman1"};
+    std::set<std::string> seen;
+    for (int draw = 0; draw < 40; ++draw) {
+        CarSpawnInfo without, with;
+        ASSERT_TRUE(plain.GetRandomCarForSpawn(0, without));
+        ASSERT_TRUE(withKinds->GetRandomCarForSpawn(0, with));
+        EXPECT_EQ(with.InfoCar->name, without.InfoCar->name) << "draw " << draw;
+        EXPECT_EQ(with.CrewCount, without.CrewCount) << "draw " << draw;
+        for (int seat = 0; seat < TrafficCarStatus::MaxCrew; ++seat) {
+            const std::string* kind = with.InfosNPC[static_cast<std::size_t>(seat)];
+            EXPECT_EQ(without.InfosNPC[static_cast<std::size_t>(seat)], nullptr) << "no kinds: nobody of a kind";
+            if (seat >= with.CrewCount) {
+                EXPECT_EQ(kind, nullptr) << "draw " << draw << ": an empty seat";
+                continue;
+            }
+            ASSERT_NE(kind, nullptr) << "draw " << draw << ", seat " << seat;
+            seen.insert(*kind);
+        }
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"NPC/SimpleMan1", "NPC/SimpleWoman1"})) << "both kinds ride";
 }
 
 } // namespace
