@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Random.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCodec.h"
 #include "engine/render/RenderSystem.h"
@@ -49,6 +50,9 @@ struct Options {
     std::filesystem::path script;
 };
 
+/// The shared generator's seed in scripted runs (headless or with --screenshots).
+constexpr int kScriptedRunSeed = 20261229;
+
 void PrintUsage()
 {
     std::cout << "usage: velk [--headless] [--seconds N] [--frames N] [--scene NAME] [--script FILE]\n"
@@ -60,7 +64,9 @@ void PrintUsage()
                  "  --script FILE: after the headless boot, plays the file's steps (waits, keys, input channels,\n"
                  "                 walks to named points, probes) and prints what they report; with --screenshots\n"
                  "                 it plays in the window before the city's pictures, and its screenshot steps\n"
-                 "                 write DIR/<name>.png\n";
+                 "                 write DIR/<name>.png\n"
+                 "  headless and --screenshots runs use the manual clock and a fixed random seed, so a script\n"
+                 "  plays the same way every time\n";
 }
 
 template <class T>
@@ -261,6 +267,11 @@ int main(int argc, char** argv)
 
     engine::EngineSettings settings;
     settings.realClock = !scripted;
+    if (scripted) {
+        // A scripted run on the manual clock plays the same way every time: loot rolls, hits and the
+        // police's choices draw from one sequence.
+        engine::GlobalRandom().Seed(kScriptedRunSeed);
+    }
     Zumbra::Velk::App::GameSetupSettings setup;
     setup.headless = options->headless;
     setup.contentFolder = engine::Application::ContentFolder();

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,28 +17,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-/// Runs a program found on PATH with these arguments (no shell); its exit code, or -1 when it could not run.
-int RunProgram(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
-}
 
 /// True when a program of that name is on PATH.
 bool OnPath(const std::string& program)
@@ -92,7 +69,7 @@ TEST(Screenshot, TheMenuTheCityAndThePlayerAreDrawnInARealWindow)
     }
     app_test::TempFolder out;
     app_test::TempFolder data;
-    const int code = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", VELK_BINARY, "--screenshots",
+    const int code = app_test::RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x720x24", VELK_BINARY, "--screenshots",
                           (out.path / "shots").string(), "--content-dir", app_test::ContentFolder().string(),
                           "--data-dir", data.path.string()});
     ASSERT_EQ(code, 0) << "velk --screenshots failed under xvfb-run";
