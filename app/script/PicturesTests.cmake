@@ -1,10 +1,7 @@
 # The street, the car and the chase drawn in a real window on a virtual display; the pictures stay in the build
 # folder (app/pictures/) to be looked at. The cars stand in the global game's mission: a first start plays the
 # tutorial.
-add_test(NAME App.PicturesDataPlaysTheTutorialFirst
-         COMMAND velk --headless --frames 300 --content-dir ${PROJECT_SOURCE_DIR}/content
-                 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-pictures)
-set_tests_properties(App.PicturesDataPlaysTheTutorialFirst PROPERTIES FIXTURES_SETUP pictures-data)
+velk_scripted_data(Pictures pictures)
 add_test(NAME App.PicturesOfTheCarAndTheChase
          COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:velk>
                  --screenshots ${CMAKE_CURRENT_BINARY_DIR}/pictures

@@ -2,14 +2,7 @@
 # damage dealt, the death and the respawn, the actor hand-overs in their order and the stars rising and falling,
 # with no error logged.
 # A first start plays the tutorial, so the run's data folder is made by one first.
-add_test(NAME App.WholeWaveDataPlaysTheTutorialFirst
-         COMMAND velk --headless --frames 300 --content-dir ${PROJECT_SOURCE_DIR}/content
-                 --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-wave)
-set_tests_properties(App.WholeWaveDataPlaysTheTutorialFirst PROPERTIES FIXTURES_SETUP wave-data)
-add_test(NAME App.ScriptedWholeWave
-         COMMAND velk --headless --script ${PROJECT_SOURCE_DIR}/tests/scripts/WholeWave.script
-                 --content-dir ${PROJECT_SOURCE_DIR}/content --data-dir ${CMAKE_CURRENT_BINARY_DIR}/test-data-wave)
-set_tests_properties(App.ScriptedWholeWave PROPERTIES
-                     FIXTURES_REQUIRED wave-data
-                     PASS_REGULAR_EXPRESSION "probe Shots: [1-9][0-9]* shots.*expect Kills >= 1.0: [1-9].*actor RagdollPlayerActor.*died at.*respawned at [^\n]* with 200 hp.*actor GoToCarPlayerActor[^\n]*\nactor CarPlayerActor.*probe Police: 2 stars.*actor GetOutFromCarPlayerActor[^\n]*\nactor DefaultPlayerActor.*actor SwimmingPlayerActor.*actor DefaultPlayerActor.*probe Police: 0 stars.*actor FreeFallPlayerActor.*actor ImpactLandingPlayerActor[^\n]*\nactor DefaultPlayerActor.*script done"
-                     FAIL_REGULAR_EXPRESSION "script failed|boot failed|Exception|\\[error\\]")
+velk_scripted_data(WholeWave wave)
+velk_scripted_run(ScriptedWholeWave WholeWave wave AFTER_TUTORIAL
+                  PASS "probe Shots: [1-9][0-9]* shots.*expect Kills >= 1.0: [1-9].*actor RagdollPlayerActor.*died at.*respawned at [^\n]* with 200 hp.*actor GoToCarPlayerActor[^\n]*\nactor CarPlayerActor.*probe Police: 2 stars.*actor GetOutFromCarPlayerActor[^\n]*\nactor DefaultPlayerActor.*actor SwimmingPlayerActor.*actor DefaultPlayerActor.*probe Police: 0 stars.*actor FreeFallPlayerActor.*actor ImpactLandingPlayerActor[^\n]*\nactor DefaultPlayerActor.*script done"
+                  FAIL "script failed|boot failed|Exception|\\[error\\]")
