@@ -56,7 +56,11 @@ namespace {
 std::string LastFour(const std::string& id) { return id.size() <= 4 ? id : id.substr(id.size() - 4); }
 } // namespace
 
-AdsManager::~AdsManager() { *alive = false; }
+AdsManager::~AdsManager()
+{
+    *alive = false;
+    *ended = true;
+}
 
 float AdsManager::Now() { return engine::Time::UnscaledTime(); }
 
@@ -335,12 +339,12 @@ void AdsManager::MUpdate()
             bannerToggled = false;
             HideBanners();
             if (on0TimeScaleHandler != nullptr) {
-                std::weak_ptr<bool> life = alive;
-                on0TimeScaleHandler->Run(Time::TimeScaleHabdlerData(1.0f, [this, life] {
-                    if (auto a = life.lock(); a && *a && globalCanvas != nullptr) {
+                // Only `this` in the closure, so that it is kept in place; the manager's end cancels it.
+                on0TimeScaleHandler->Run(Time::TimeScaleHabdlerData(1.0f, [this] {
+                    if (globalCanvas != nullptr) {
                         globalCanvas->CalculateSizeForBanner(doesShowBanner);
                     }
-                }));
+                }, ended));
             }
         } else {
             if (globalCanvas != nullptr) {

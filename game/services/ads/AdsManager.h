@@ -135,6 +135,7 @@ private:
     float bannerShowTime = 0.0f;
     bool doesShowBanner = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    std::shared_ptr<bool> ended = std::make_shared<bool>(false); ///< Cancels the banner resizes still waiting.
 };
 
 /// The banner's placeholder: active exactly when the remote switch BannerAdOnPlay is on and ads are shown.

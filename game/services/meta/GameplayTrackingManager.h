@@ -79,6 +79,7 @@ public:
     bool IsJsonObject() const override { return true; }
     void WriteJson(engine::JsonWriter& writer) const override;
     std::shared_ptr<IPreferenceObject> CloneObject() const override { return std::make_shared<ActorTracksValue>(*this); }
+    bool CopyFrom(const IPreferenceObject& source) override { return Preferences::CopyItemsFrom(*this, source); }
 };
 
 /// The stored counters since the first start ("TrackingEntities").
@@ -93,6 +94,7 @@ public:
     {
         return std::make_shared<TrackingEntitiesValue>(*this);
     }
+    bool CopyFrom(const IPreferenceObject& source) override { return Preferences::CopyItemsFrom(*this, source); }
 };
 
 /// Lets the preference store read the two stored tracking values back; the tracking code calls it

@@ -354,7 +354,13 @@ void PreferenceManager::Push()
         PushedChange& item = batch.items[batch.count++];
         item.key.assign(key);
         item.entry.assign(change->second.entry);
-        item.snapshot = SnapshotValue(change->second.value);
+        if (std::holds_alternative<std::shared_ptr<IPreferenceObject>>(change->second.value)) {
+            // The key keeps its last copy: refilled in place unless a write-back still waiting holds it.
+            RefillSnapshot(change->second.copy, change->second.value);
+            item.snapshot = change->second.copy;
+        } else {
+            item.snapshot = change->second.value;
+        }
         item.saveNumber = change->second.saveNumber;
     }
     batch.inFlight = true;
@@ -421,7 +427,7 @@ void PreferenceManager::WriteChanges(PushBatch& batch)
         if (found != changes.end() && found->second.pending && found->second.saveNumber == item.saveNumber) {
             Written(found->second);
         }
-        item.snapshot = std::monostate{}; // objects are not held past their write
+        item.snapshot = std::monostate{}; // the key's own copy stays for its next push
     }
 }
 

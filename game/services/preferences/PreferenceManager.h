@@ -110,6 +110,7 @@ private:
         std::uint64_t saveNumber = 0;
         bool pending = false;
         std::string entry; // the store's entry name, built at the key's first push
+        PreferenceValue copy; // an object's copy at its last push, refilled at the next
     };
     struct PushedChange {
         std::string key;

@@ -170,6 +170,17 @@ PreferenceValue SnapshotValue(const PreferenceValue& value)
     return value;
 }
 
+void RefillSnapshot(PreferenceValue& into, const PreferenceValue& value)
+{
+    const auto* object = std::get_if<std::shared_ptr<IPreferenceObject>>(&value);
+    auto* kept = std::get_if<std::shared_ptr<IPreferenceObject>>(&into);
+    if (object != nullptr && *object != nullptr && kept != nullptr && *kept != nullptr && kept->use_count() == 1 &&
+        (*kept)->CopyFrom(**object)) {
+        return;
+    }
+    into = SnapshotValue(value);
+}
+
 bool SameValue(const PreferenceValue& a, const PreferenceValue& b)
 {
     return a == b; // shared_ptr compares by identity, plain values by value

@@ -7,6 +7,7 @@
 #include "engine/platform/Json.h"
 #include "game/services/preferences/DateTime.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -41,7 +42,50 @@ public:
     virtual void WriteJson(engine::JsonWriter& writer) const = 0;
     /// A deep copy (the store serialises copies, never the caller's live object).
     virtual std::shared_ptr<IPreferenceObject> CloneObject() const = 0;
+    /// Makes this a deep copy of `source` in place, keeping its own storage where it can; false, and nothing
+    /// changed, when `source` is of another type. The store refills its last copy of a value this way.
+    virtual bool CopyFrom(const IPreferenceObject& source)
+    {
+        (void)source;
+        return false;
+    }
 };
+
+/// Copies `from`'s items into `into` for CopyFrom: a map or set with the same keys keeps its nodes and texts, and
+/// only the values are assigned; anything else is copied whole.
+template <class Items>
+void CopyItemsInPlace(Items& into, const Items& from)
+{
+    if constexpr (requires { typename Items::mapped_type; }) {
+        const bool sameKeys = into.size() == from.size() &&
+                              std::equal(into.begin(), into.end(), from.begin(),
+                                         [](const auto& a, const auto& b) { return a.first == b.first; });
+        if (sameKeys) {
+            auto at = into.begin();
+            for (const auto& item : from) {
+                (at++)->second = item.second;
+            }
+            return;
+        }
+    } else if constexpr (requires { typename Items::key_type; }) {
+        if (into == from) {
+            return;
+        }
+    }
+    into = from;
+}
+
+/// CopyFrom for a value class whose state is its `Items`.
+template <class Value>
+bool CopyItemsFrom(Value& into, const IPreferenceObject& source)
+{
+    const auto* from = dynamic_cast<const Value*>(&source);
+    if (from == nullptr) {
+        return false;
+    }
+    CopyItemsInPlace(into.Items, from->Items);
+    return true;
+}
 
 /// Any value of the store; monostate is the empty value (JSON null).
 using PreferenceValue = std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, std::string, DateTime,
@@ -103,6 +147,9 @@ private:
 std::string PlainTypeName(const PreferenceValue& value);
 /// A copy safe to hand to another thread: plain values as they are, objects deep-copied.
 PreferenceValue SnapshotValue(const PreferenceValue& value);
+/// SnapshotValue into `into`, refilling the object it holds when nothing else holds it and it is of the same
+/// type, so that a value pushed again and again reuses its last copy's storage.
+void RefillSnapshot(PreferenceValue& into, const PreferenceValue& value);
 /// Equality as the store compares written values: by value for plain values, identity for objects.
 bool SameValue(const PreferenceValue& a, const PreferenceValue& b);
 
@@ -117,6 +164,7 @@ public:
     bool IsJsonObject() const override { return false; }
     void WriteJson(engine::JsonWriter& writer) const override;
     std::shared_ptr<IPreferenceObject> CloneObject() const override { return std::make_shared<StringSetValue>(*this); }
+    bool CopyFrom(const IPreferenceObject& source) override { return CopyItemsFrom(*this, source); }
 };
 
 /// A list of texts (the key list).
@@ -128,6 +176,7 @@ public:
     bool IsJsonObject() const override { return false; }
     void WriteJson(engine::JsonWriter& writer) const override;
     std::shared_ptr<IPreferenceObject> CloneObject() const override { return std::make_shared<StringListValue>(*this); }
+    bool CopyFrom(const IPreferenceObject& source) override { return CopyItemsFrom(*this, source); }
 };
 
 /// A fixed array of texts ("EquippedAbilities").
@@ -142,6 +191,7 @@ public:
     {
         return std::make_shared<StringArrayValue>(*this);
     }
+    bool CopyFrom(const IPreferenceObject& source) override { return CopyItemsFrom(*this, source); }
 };
 
 /// A dictionary from text to 32-bit integer ("BoughtItems").
@@ -156,6 +206,7 @@ public:
     {
         return std::make_shared<StringIntDictionaryValue>(*this);
     }
+    bool CopyFrom(const IPreferenceObject& source) override { return CopyItemsFrom(*this, source); }
 };
 
 // ---- typed access ----

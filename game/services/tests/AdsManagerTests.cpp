@@ -1,6 +1,7 @@
 #include "game/services/ads/AdsManager.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/testing/AllocationCounter.h"
 #include "game/services/tests/ServiceDoubles.h"
 
 #include <gtest/gtest.h>
@@ -378,6 +379,45 @@ TEST(AdsManager, BannerAppearsAfterOneSecondAndMovesToTheOtherNetworkOnRefresh)
     w.Advance(0.5f);
     EXPECT_FALSE(w.manager.IsBannerToggled());
     EXPECT_EQ(w.handler.queued.size(), relayouts + 1) << "the canvas is laid out again a second later";
+}
+
+// Banners rotate between the networks every 35 s of play: a rotation (withdrawn, the canvas laid out again a second
+// later, shown on the other network) allocates nothing on the main thread, and a lay-out still waiting when the
+// manager ends is cancelled.
+TEST(AdsManager, BannerRotationInPlayAllocatesNothingOnTheMainThreadAndEndsWithTheManager)
+{
+    if (!engine::testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+    }
+    std::vector<Zumbra::Velk::Global::Time::TimeScaleHabdlerData> waiting;
+    {
+        AdsWorld w;
+        w.handler.queued.reserve(16);
+        w.canvas.layouts.reserve(16);
+        w.Start();
+        w.manager.ShowBanner(true);
+        w.Advance(1.5f);
+        w.Idle();
+        w.Advance(37.0f); // the first rotation, which finds every network's queue and callback empty
+        w.Idle();
+        ASSERT_TRUE(w.manager.IsBannerToggled());
+        const bool secondShowing = w.manager.SecondWrapper()->IsBannerShowing();
+
+        engine::testing::AllocationCounter allocations;
+        w.Advance(37.0f);
+        w.Idle();
+        allocations.Stop();
+        EXPECT_EQ(allocations.Count(), 0) << "heap allocations on the main thread over one banner rotation";
+        EXPECT_TRUE(w.manager.IsBannerToggled());
+        EXPECT_NE(w.manager.SecondWrapper()->IsBannerShowing(), secondShowing) << "moved to the other network";
+        w.manager.ShowBanner(false);
+        w.Advance(0.5f);
+        ASSERT_FALSE(w.handler.queued.empty());
+        waiting = std::move(w.handler.queued);
+    }
+    for (const auto& runnable : waiting) {
+        EXPECT_TRUE(*runnable.cancelled) << "a lay-out queued by a manager that has ended";
+    }
 }
 
 TEST(BannerAdView, ActiveOnlyWhenAdsShowAndTheRemoteSwitchIsOn)

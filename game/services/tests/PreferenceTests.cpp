@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/testing/AllocationCounter.h"
 #include "game/services/localisation/ILocalizationManager.h"
 #include "game/services/preferences/JSONSerializer.h"
 #include "game/services/preferences/PreferenceManager.h"
@@ -340,6 +341,62 @@ TEST(PreferenceStore, PushesWhoseWriteBacksWaitLandInOrder)
     rig.prefs->SaveValue("AchievementRateWalking", 5.25f);
     rig.Run(3.1f);
     EXPECT_EQ(rig.Stored("AchievementRateWalking"), R"({"$content":5.25,"$type":"System.Single"})");
+}
+
+// The play tracking hands its per-actor times over again and again with the same keys: the push refills its copy of
+// the object from the last push instead of making a new one, so it allocates nothing on the main thread, and each
+// push writes the object as it was at its hand-over. A copy a waiting write-back still holds is left alone.
+TEST(PreferenceStore, PushingAnObjectAgainRefillsItsLastCopyWithoutAllocating)
+{
+    if (!engine::testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+    }
+    PrefRig rig;
+    auto times = std::make_shared<StringIntDictionaryValue>();
+    times->Items = {{"Zumbra.Velk.Mission.PlayerActors.DefaultPlayerActor", 1},
+                    {"Zumbra.Velk.Mission.PlayerActors.SwimmingPlayerActor", 2}};
+    rig.prefs->SaveValue("ActorsTracks", times);
+    rig.prefs->SaveValue("Volume", 0.5f);
+    rig.Run(3.1f);
+    times->Items.begin()->second = 10;
+    rig.prefs->SaveValue("ActorsTracks", times);
+    rig.Run(3.1f); // the copy's first refill
+
+    for (int push = 0; push < 3; ++push) {
+        times->Items.begin()->second = 20 + push;
+        rig.prefs->SaveValue("ActorsTracks", times);
+        rig.prefs->SaveValue("Volume", 0.25f * static_cast<float>(push));
+        long allocations = 0;
+        for (int frame = 0; frame < 31; ++frame) { // the push comes in the last frames
+            rig.engine.Step(0.1f);
+            const engine::testing::AllocationCounter counter;
+            rig.prefs->MUpdate();
+            allocations += counter.Count();
+        }
+        EXPECT_EQ(allocations, 0) << "heap allocations of push " << push;
+        rig.Finish();
+        EXPECT_NE(rig.Stored("ActorsTracks").find("DefaultPlayerActor\":" + std::to_string(20 + push)), std::string::npos)
+            << rig.Stored("ActorsTracks");
+    }
+
+    // A copy that a waiting write-back still holds is not refilled: the next push makes a fresh one, and the
+    // newest value is the one stored.
+    times->Items.begin()->second = 31;
+    rig.prefs->SaveValue("ActorsTracks", times);
+    rig.Run(3.0f);
+    rig.engine.Step(0.2f);
+    rig.prefs->MUpdate();
+    rig.prefs->WaitForWorker(); // handed back, waiting in the main-thread queue
+    times->Items.begin()->second = 32;
+    rig.prefs->SaveValue("ActorsTracks", times);
+    for (int frame = 0; frame < 31; ++frame) {
+        rig.engine.Step(0.1f);
+        rig.prefs->MUpdate();
+    }
+    rig.prefs->WaitForWorker();
+    rig.mainThread.Drain();
+    EXPECT_NE(rig.Stored("ActorsTracks").find("DefaultPlayerActor\":32"), std::string::npos) << rig.Stored("ActorsTracks");
+    EXPECT_EQ(rig.prefs->PendingChangeCount(), 0u);
 }
 
 TEST(PreferenceStore, AnOlderPushFinishingAfterAnEmergencySaveDoesNotOverwriteIt)

@@ -92,6 +92,13 @@ TimeScaleHabdlerData::TimeScaleHabdlerData(float waitBeforeAction, std::function
 {
 }
 
+TimeScaleHabdlerData::TimeScaleHabdlerData(float waitBeforeAction, std::function<void()> action,
+                                           std::shared_ptr<bool> cancelled)
+    : remainingTime(engine::Time::UnscaledTime() + waitBeforeAction), action(std::move(action)),
+      cancelled(std::move(cancelled))
+{
+}
+
 void On0TimeScaleHandler::PostResolved()
 {
     if (runnables.empty()) {

@@ -38,6 +38,8 @@ public:
 struct TimeScaleHabdlerData {
     /// Due in `waitBeforeAction` unscaled seconds from now.
     TimeScaleHabdlerData(float waitBeforeAction, std::function<void()> action);
+    /// The same with a cancel flag the owner keeps: an owner that queues again and again makes its flag once.
+    TimeScaleHabdlerData(float waitBeforeAction, std::function<void()> action, std::shared_ptr<bool> cancelled);
     float remainingTime = 0.0f;
     std::function<void()> action;
     /// Lets the owner drop the action before it runs (Cancel on a shared copy).
