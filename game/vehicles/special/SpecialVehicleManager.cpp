@@ -76,10 +76,7 @@ engine::Rigidbody* BodyOf(IVehiclePresenter* presenter)
 
 SpecialVehicleManager::SpecialVehicleManager()
 {
-    managedVehicles.reserve(20);
-    currentActiveSectors.reserve(9);
-    removeIdVehicles.reserve(100);
-    overlapBuffer.resize(32);
+    ReserveBuffers();
 }
 
 SpecialVehicleManager::SpecialVehicleManager(const SpecialVehicleManager& other)
@@ -91,13 +88,21 @@ SpecialVehicleManager::SpecialVehicleManager(const SpecialVehicleManager& other)
       physicsHelicopterPresenterTemplate(other.physicsHelicopterPresenterTemplate),
       physicsAircraftPresenterTemplate(other.physicsAircraftPresenterTemplate)
 {
-    managedVehicles.reserve(20);
-    currentActiveSectors.reserve(9);
-    removeIdVehicles.reserve(100);
-    overlapBuffer.resize(32);
+    ReserveBuffers();
 }
 
 SpecialVehicleManager::~SpecialVehicleManager() = default;
+
+void SpecialVehicleManager::ReserveBuffers()
+{
+    managedVehicles.reserve(20);
+    // Room for the 3 x 3 active sectors in each sector list, so that reading them in play allocates nothing.
+    currentActiveSectors.reserve(9);
+    readSectors.reserve(9);
+    newSectors.reserve(9);
+    removeIdVehicles.reserve(100);
+    overlapBuffer.resize(32);
+}
 
 void SpecialVehicleManager::PostResolved()
 {

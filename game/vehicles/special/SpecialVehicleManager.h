@@ -139,6 +139,7 @@ private:
     void DestroyVehicle(int id);
     void ReportPlayerHit(int victimID, bool destroyed);
     void Prepare();
+    void ReserveBuffers();
 
     Corvane::Core::CorvaneContext* context = nullptr;
     std::vector<std::unique_ptr<VehicleContainer>> managedVehicles;

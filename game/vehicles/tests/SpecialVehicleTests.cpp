@@ -1,3 +1,4 @@
+#include "engine/core/testing/AllocationCounter.h"
 #include "engine/physics/Collider.h"
 #include "game/npc/IPoliceManager.h"
 #include "game/player/IExpManager.h"
@@ -26,10 +27,11 @@ public:
     {
         sectors.clear();
         if (active) {
-            sectors.push_back(0);
+            sectors.insert(sectors.end(), list.begin(), list.end());
         }
     }
     bool active = true;
+    std::vector<int> list{0};
 };
 
 class FakeIds final : public Zumbra::Velk::Mission::RuntimeID::IRuntimeGeneratorID {
@@ -294,6 +296,32 @@ TEST_F(SpecialVehicles, ActivatedSectorsSpawnAtTheirPointsInOrder)
     ASSERT_EQ(manager->ManagedVehicles().size(), 2u);
     EXPECT_EQ(manager->ManagedVehicles()[0]->Status->Info->GetName(), "Vehicle/Special/Tank");
     EXPECT_EQ(manager->ManagedVehicles()[1]->Status->Info->GetName(), "Vehicle/Special/Aircraft");
+    EXPECT_EQ(manager->CurrentState(), V::SpecialManagerState::ReadSectors);
+}
+
+// The player walks on and the 3 x 3 active sectors move with him: reading them and finding the new ones, in
+// sectors with no spawn point, allocates nothing.
+TEST_F(SpecialVehicles, ReadingTheActiveSectorsAsThePlayerWalksOnAllocatesNothing)
+{
+    if (!engine::testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+    }
+    manager->PostResolved();
+    manager->OnUpdate(); // prepare
+    ASSERT_EQ(manager->CurrentState(), V::SpecialManagerState::ReadSectors);
+    long allocations = 0;
+    for (int row = 1; row <= 4; ++row) {
+        sectors.list.clear();
+        for (int i = 0; i < 9; ++i) {
+            sectors.list.push_back(row * 3 + i);
+        }
+        for (int pass = 0; pass < 2; ++pass) { // read the sectors, then look for vehicles left outside
+            const engine::testing::AllocationCounter counter;
+            manager->OnUpdate();
+            allocations += counter.Count();
+        }
+    }
+    EXPECT_EQ(allocations, 0) << "heap allocations while the active sectors moved 4 rows";
     EXPECT_EQ(manager->CurrentState(), V::SpecialManagerState::ReadSectors);
 }
 
