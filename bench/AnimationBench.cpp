@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -60,31 +61,52 @@ public:
 //   valgrind --tool=callgrind --toggle-collect='*RunAnimationFrame*' AnimationBench --benchmark_filter=/400
 [[gnu::noinline]] void RunAnimationFrame(Engine& engine) { engine.Step(1.0f / 60.0f); }
 
+// A crowd of humanoids in an engine of its own, warmed up: starts done, lists settled.
+struct Crowd {
+    Engine engine;
+
+    explicit Crowd(int count) {
+        const auto controller = LoadAnimatorControllerJson(kController, "bench", Resolve);
+        for (int i = 0; i < count; ++i) {
+            SceneObject* body = engine.CreateObject("Body");
+            body->GetTransform()->SetPosition(Vector3(static_cast<float>(i % 10) * 2.0f, 0.0f, static_cast<float>(i / 10) * 2.0f));
+            CreateHumanoidModel(*body, "Model");
+            Animator* animator = body->AddComponent<Animator>();
+            animator->SetAvatar(HumanoidAvatar::Default());
+            animator->SetRuntimeControllerCopy(*controller);
+            animator->SetFloat("Forward", 0.3f + 0.6f * static_cast<float>(i % 7) / 6.0f);
+            body->AddComponent<AimIK>();
+        }
+        engine.RunFrames(10, 1.0f / 60.0f);
+    }
+};
+
 void BM_AnimatedHumanoids(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    Engine engine;
-    const auto controller = LoadAnimatorControllerJson(kController, "bench", Resolve);
-    for (int i = 0; i < count; ++i) {
-        SceneObject* body = engine.CreateObject("Body");
-        body->GetTransform()->SetPosition(Vector3(static_cast<float>(i % 10) * 2.0f, 0.0f, static_cast<float>(i / 10) * 2.0f));
-        CreateHumanoidModel(*body, "Model");
-        Animator* animator = body->AddComponent<Animator>();
-        animator->SetAvatar(HumanoidAvatar::Default());
-        animator->SetRuntimeControllerCopy(*controller);
-        animator->SetFloat("Forward", 0.3f + 0.6f * static_cast<float>(i % 7) / 6.0f);
-        body->AddComponent<AimIK>();
-    }
-    engine.RunFrames(10, 1.0f / 60.0f);
+    Crowd crowd(count);
     for (auto _ : state) {
-        RunAnimationFrame(engine);
+        RunAnimationFrame(crowd.engine);
     }
     state.SetLabel(std::to_string(count) + " humanoids, 3 layers, IK");
 }
 BENCHMARK(BM_AnimatedHumanoids)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 
+// Both crowds in one process, a frame of one then a frame of the other, so that the machine's load and what one
+// crowd leaves in the caches weigh on both alike.
+void BM_HumanoidsRatioInterleaved(benchmark::State& state) {
+    Crowd few(100);
+    Crowd many(400);
+    bench::InterleavedRatio ratio(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        ratio.Round([&] { RunAnimationFrame(few.engine); }, [&] { RunAnimationFrame(many.engine); });
+    }
+    ratio.Report(state, "100", "400", "AnimationBench interleaved, 400 humanoids / 100", 4.4);
+}
+BENCHMARK(BM_HumanoidsRatioInterleaved)->Unit(benchmark::kMicrosecond)->Iterations(1500);
+
 } // namespace
 
-// Run with --benchmark_repetitions=N for the ratio of medians.
+// Run with --benchmark_repetitions=N for the ratio of medians of the separate runs; the interleaved run prints its own.
 int main(int argc, char** argv) {
     return bench::RunWithRatios(
         argc, argv, {{"BM_AnimatedHumanoids/400", "BM_AnimatedHumanoids/100", "400 humanoids / 100", 4.4}}, false);

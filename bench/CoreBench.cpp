@@ -178,26 +178,52 @@ BENCHMARK(BM_Destroy50ObjectCopy)->Unit(benchmark::kMicrosecond);
     engine.Step(0.0f);
 }
 
-void BM_DestroyRoots(benchmark::State& state)
-{
-    const auto count = static_cast<std::size_t>(state.range(0));
+// N roots with a child each, made again after each destruction.
+struct RootScene {
     Engine engine;
-    std::vector<SceneObject*> roots(count);
-    for (auto _ : state) {
-        state.PauseTiming();
+    std::vector<SceneObject*> roots;
+
+    explicit RootScene(std::size_t count) : roots(count) {}
+
+    void Build()
+    {
         for (SceneObject*& root : roots) {
             root = engine.CreateObject("Root");
             root->AddComponent<Spinner>();
             engine.CreateObject("Child")->GetTransform()->SetParent(root->GetTransform(), false);
         }
         engine.Step(0.0f);
-        state.ResumeTiming();
-        RunDestroyRoots(engine, roots);
     }
-    state.counters["per_root"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
+};
+
+void BM_DestroyRoots(benchmark::State& state)
+{
+    RootScene scene(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.Build();
+        state.ResumeTiming();
+        RunDestroyRoots(scene.engine, scene.roots);
+    }
+    state.counters["per_root"] = benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DestroyRoots)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Both sizes in one process, each destruction timed right after its scene is built, the two in turn, so that the
+// machine's load and the allocator's state weigh on both alike.
+void BM_DestroyRootsRatioInterleaved(benchmark::State& state)
+{
+    RootScene few(10000);
+    RootScene many(40000);
+    bench::InterleavedRatio ratio(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        ratio.Round([&] { few.Build(); }, [&] { RunDestroyRoots(few.engine, few.roots); }, [&] { many.Build(); },
+                    [&] { RunDestroyRoots(many.engine, many.roots); });
+    }
+    ratio.Report(state, "10000", "40000", "CoreBench interleaved, destroying 40,000 roots / 10,000", 4.4);
+}
+BENCHMARK(BM_DestroyRootsRatioInterleaved)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 
