@@ -1,6 +1,10 @@
 #pragma once
 
+#include "engine/core/ObjectStorage.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace engine {
@@ -39,6 +43,23 @@ public:
     /// Handle table slot and generation (what Handle<T> stores); slot 0 once destroyed.
     std::uint32_t HandleSlotIndex() const { return slot_; }
     std::uint32_t HandleGeneration() const { return generation_; }
+
+    /// Objects and components live in the engine's pooled storage (ObjectStorage.h).
+    static void* operator new(std::size_t size) { return detail::AllocateObjectStorage(size, alignof(std::max_align_t)); }
+    static void* operator new(std::size_t size, std::align_val_t align)
+    {
+        return detail::AllocateObjectStorage(size, static_cast<std::size_t>(align));
+    }
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void* block, std::size_t size) noexcept
+    {
+        detail::FreeObjectStorage(block, size, alignof(std::max_align_t));
+    }
+    static void operator delete(void* block, std::size_t size, std::align_val_t align) noexcept
+    {
+        detail::FreeObjectStorage(block, size, static_cast<std::size_t>(align));
+    }
+    static void operator delete(void*, void*) noexcept {}
 
 protected:
     EngineObject();
