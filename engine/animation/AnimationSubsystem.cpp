@@ -42,35 +42,45 @@ void AnimationSubsystem::Register(Animator& animator) {
         // Room for a crowded street, so that people switching their animators on in play do not grow the list.
         animators_.reserve(kAnimatorRoom);
     }
-    if (std::find(animators_.begin(), animators_.end(), &animator) == animators_.end()) {
-        animators_.push_back(&animator);
+    if (animator.subsystem_ == this && animator.subsystemIndex_ >= 0) {
+        return;
     }
     animator.subsystem_ = this;
+    animator.subsystemIndex_ = static_cast<std::int32_t>(animators_.size());
+    animators_.push_back(&animator);
 }
 
 void AnimationSubsystem::Unregister(Animator& animator) {
+    const std::int32_t index = animator.subsystemIndex_;
     animator.subsystem_ = nullptr;
-    const auto it = std::find(animators_.begin(), animators_.end(), &animator);
-    if (it == animators_.end()) {
+    animator.subsystemIndex_ = -1;
+    if (index < 0 || static_cast<std::size_t>(index) >= animators_.size() ||
+        animators_[static_cast<std::size_t>(index)] != &animator) {
         return;
     }
-    if (iterating_) {
-        *it = nullptr; // removed after the loop
-        ++holes_;
-    } else {
-        animators_.erase(it);
-    }
+    // A hole, closed by the next compaction: switching off many animators one after another costs each the same.
+    animators_[static_cast<std::size_t>(index)] = nullptr;
+    ++holes_;
 }
 
 void AnimationSubsystem::Compact() {
-    if (holes_ > 0) {
-        animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
-        holes_ = 0;
+    if (holes_ == 0 || iterating_) {
+        return;
     }
+    std::size_t write = 0;
+    for (Animator* animator : animators_) {
+        if (animator != nullptr) {
+            animator->subsystemIndex_ = static_cast<std::int32_t>(write);
+            animators_[write++] = animator;
+        }
+    }
+    animators_.resize(write);
+    holes_ = 0;
 }
 
 void AnimationSubsystem::OnAnimate(Engine& engine, float deltaTime) {
     const float unscaled = engine.Clock().UnscaledDeltaTime();
+    Compact();
     iterating_ = true;
     // Index loop: animators enabled by a callback join at the end and run this frame.
     for (std::size_t i = 0; i < animators_.size(); ++i) {
@@ -85,6 +95,7 @@ void AnimationSubsystem::OnAnimate(Engine& engine, float deltaTime) {
 }
 
 void AnimationSubsystem::OnPhysicsStepBegin(Engine& /*engine*/, float step) {
+    Compact();
     iterating_ = true;
     for (std::size_t i = 0; i < animators_.size(); ++i) {
         Animator* animator = animators_[i];
@@ -130,13 +141,19 @@ void AnimationSubsystem::OnPhysicsStepBegin(Engine& /*engine*/, float step) {
 
 AnimationSubsystem::~AnimationSubsystem() {
     for (Animator* animator : animators_) {
-        if (animator != nullptr) animator->subsystem_ = nullptr;
+        if (animator != nullptr) {
+            animator->subsystem_ = nullptr;
+            animator->subsystemIndex_ = -1;
+        }
     }
 }
 
 void AnimationSubsystem::OnDetached(Engine& /*engine*/) {
     for (Animator* animator : animators_) {
-        if (animator != nullptr) animator->subsystem_ = nullptr;
+        if (animator != nullptr) {
+            animator->subsystem_ = nullptr;
+            animator->subsystemIndex_ = -1;
+        }
     }
     animators_.clear();
     holes_ = 0;

@@ -37,7 +37,9 @@ public:
     void OnAnimate(Engine& engine, float deltaTime) override;
     void OnDetached(Engine& engine) override;
 
+    /// Adds an animator to the end of the list (nothing when it is there already); constant time.
     void Register(Animator& animator);
+    /// Takes an animator out, keeping the others' order; constant time (the hole closes before the next pass).
     void Unregister(Animator& animator);
     /// Animators registered now (enabled and active).
     std::size_t Count() const { return animators_.size() - holes_; }

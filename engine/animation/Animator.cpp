@@ -204,6 +204,7 @@ Transform* Animator::GetBoneTransform(HumanoidBone bone) const {
 
 void Animator::BindHumanoid() {
     boneTransforms_ = {};
+    boneWritesCheckedAt_ = kBonesUnchecked;
     layout_ = EmptyLayout();
     Transform* self = GetTransform();
     if (avatar_ == nullptr || self == nullptr) {
@@ -633,9 +634,15 @@ void Animator::SolveLookAt() {
 }
 
 void Animator::WritePose() {
+    if (boneWritesCheckedAt_ != Transform::GoneCount()) {
+        for (std::size_t i = 0; i < boneWrites_.size(); ++i) {
+            boneWrites_[i] = boneTransforms_[i].Get();
+        }
+        boneWritesCheckedAt_ = Transform::GoneCount();
+    }
     for (int k = 0; k < layout_->orderCount; ++k) {
         const int i = layout_->order[static_cast<std::size_t>(k)];
-        if (Transform* transform = boneTransforms_[static_cast<std::size_t>(i)].Get()) {
+        if (Transform* transform = boneWrites_[static_cast<std::size_t>(i)]) {
             const BoneLocalPose& local = pose_.bones[static_cast<std::size_t>(i)];
             transform->SetLocalPositionAndRotation(local.position, local.rotation);
         }

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -343,9 +344,15 @@ private:
     float speed_ = 1.0f;
     bool needsBind_ = false;
     AnimationSubsystem* subsystem_ = nullptr; // set while registered
+    std::int32_t subsystemIndex_ = -1;        // place in the subsystem's list while registered
 
     std::shared_ptr<const BoneLayout> layout_ = EmptyLayout();
     std::array<Handle<Transform>, kHumanoidBoneCount> boneTransforms_{};
+    // The bound bones as WritePose writes them: looked up from the handles again only once some transform has gone
+    // since the last look (Transform::GoneCount), instead of reading the handle table for every bone every frame.
+    std::array<Transform*, kHumanoidBoneCount> boneWrites_{};
+    std::uint64_t boneWritesCheckedAt_ = kBonesUnchecked;
+    static constexpr std::uint64_t kBonesUnchecked = ~std::uint64_t{0};
     HumanoidPose pose_;
     std::array<IKJoint, kHumanoidBoneCount> world_{};
     Vector3 rootPosition_;

@@ -77,6 +77,7 @@ void AnimatorBlend2DWeights(std::span<const AnimatorBlendChildDesc> children, fl
 void AnimatorPlayback::Install(std::shared_ptr<RuntimeAnimatorController> controller) {
     controller_ = std::move(controller);
     layers_.clear();
+    layerPoses_.clear();
     events_.clear();
     deltaPosition_ = Vector3::Zero();
     deltaRotation_ = Quaternion::Identity();
@@ -88,6 +89,7 @@ void AnimatorPlayback::Install(std::shared_ptr<RuntimeAnimatorController> contro
     }
     const AnimatorControllerData& data = controller_->Data();
     layers_.resize(data.layers.size());
+    layerPoses_.resize(data.layers.size());
     for (std::size_t i = 0; i < data.layers.size(); ++i) {
         const AnimatorLayerDesc& layer = data.layers[i];
         LayerRun& run = layers_[i];
@@ -482,8 +484,9 @@ void AnimatorPlayback::Interrupt(int layer, LayerRun& run, const AnimatorTransit
                                  bool fromDestination, AnimatorParameterSet& parameters) {
     const bool freeze = run.sampled;
     if (freeze) {
-        run.frozenPose = run.lastPose;
-        std::copy(run.lastGeneric.begin(), run.lastGeneric.end(), run.frozenGeneric.begin());
+        LayerPoses& poses = layerPoses_[static_cast<std::size_t>(layer)];
+        poses.frozen = poses.last;
+        std::copy(poses.lastGeneric.begin(), poses.lastGeneric.end(), poses.frozenGeneric.begin());
     }
     if (fromDestination) {
         run.current = run.next;
@@ -684,9 +687,9 @@ void AnimatorPlayback::RefreshBindings() {
             map.push_back(generic);
         }
     }
-    for (LayerRun& run : layers_) {
-        run.lastGeneric.resize(genericPaths_.size());
-        run.frozenGeneric.resize(genericPaths_.size());
+    for (LayerPoses& poses : layerPoses_) {
+        poses.lastGeneric.resize(genericPaths_.size());
+        poses.frozenGeneric.resize(genericPaths_.size());
     }
     bindingsChanged_ = true;
 }
@@ -848,9 +851,10 @@ void AnimatorPlayback::Sample(const HumanoidPose& restPose, HumanoidPose& pose,
         const HumanoidPose& base = additive ? restPose : pose;
         runPose = base;
         std::copy(outGeneric.begin(), outGeneric.end(), runGeneric.begin());
+        LayerPoses& poses = layerPoses_[static_cast<std::size_t>(layer)];
         if (run.inTransition && run.frozen) {
-            runPose = run.frozenPose;
-            std::copy_n(run.frozenGeneric.begin(), std::min(genericCount, run.frozenGeneric.size()), runGeneric.begin());
+            runPose = poses.frozen;
+            std::copy_n(poses.frozenGeneric.begin(), std::min(genericCount, poses.frozenGeneric.size()), runGeneric.begin());
         } else {
             SampleRun(layer, run.current, runPose, runGeneric);
         }
@@ -868,8 +872,8 @@ void AnimatorPlayback::Sample(const HumanoidPose& restPose, HumanoidPose& pose,
         run.sampled = run.inTransition && run.transition != nullptr &&
                       run.transition->interruptionSource != AnimatorInterruptionSource::None;
         if (run.sampled) {
-            run.lastPose = runPose;
-            std::copy_n(runGeneric.begin(), std::min(genericCount, run.lastGeneric.size()), run.lastGeneric.begin());
+            poses.last = runPose;
+            std::copy_n(runGeneric.begin(), std::min(genericCount, poses.lastGeneric.size()), poses.lastGeneric.begin());
         }
         const float weight = layer == 0 ? 1.0f : run.weight;
         if (additive) {

@@ -134,9 +134,13 @@ private:
         const AnimatorTransitionDesc* transition = nullptr; // the running transition; nullptr for cross-fades
         // An interrupted transition blends on from the pose it showed, frozen, instead of jumping.
         bool frozen = false;
-        bool sampled = false; // lastPose holds the layer's pose of the last Sample (interruptible transitions only)
-        HumanoidPose frozenPose;
-        HumanoidPose lastPose;
+        bool sampled = false; // the layer's poses hold its pose of the last Sample (interruptible transitions only)
+    };
+    // The poses an interruption freezes, kept apart from the layers' running data, so that what every update reads
+    // of all layers lies together in a few cache lines.
+    struct LayerPoses {
+        HumanoidPose frozen;
+        HumanoidPose last;
         std::vector<BoneLocalPose> frozenGeneric;
         std::vector<BoneLocalPose> lastGeneric;
     };
@@ -174,6 +178,7 @@ private:
     std::shared_ptr<RuntimeAnimatorController> controller_;
     std::uint32_t revision_ = 0;
     std::vector<LayerRun> layers_;
+    std::vector<LayerPoses> layerPoses_; // one a layer
     std::vector<AnimatorFiredEvent> events_;
     Vector3 deltaPosition_;
     Quaternion deltaRotation_ = Quaternion::Identity();

@@ -51,6 +51,7 @@ void Transform::NoteChange()
 
 void Transform::ForgetChanges()
 {
+    ++goneCount_; // called when the object is released and again when the transform is deleted
     static_assert(sizeof(watches_) / sizeof(watches_[0]) == TransformChangeList::kListsPerTransform);
     for (int slot = 0; slot < TransformChangeList::kListsPerTransform; ++slot) {
         if (watches_[slot].list != nullptr) {

@@ -136,6 +136,10 @@ public:
     /// an ancestor's, or its parent). Compare for inequality to detect moves and teleports.
     std::uint64_t ChangeCount() const;
 
+    /// A count that moves on whenever a transform goes (its object destroyed or discarded): pointers to
+    /// transforms checked live while it had a value are all still live while it keeps that value.
+    static std::uint64_t GoneCount() { return goneCount_; }
+
 private:
     friend class SceneObject;
     friend class Engine;
@@ -176,6 +180,8 @@ private:
     mutable Quaternion worldRotation_ = Quaternion::Identity();
     mutable Matrix4x4 localToWorld_ = Matrix4x4::Identity();
     mutable Matrix4x4 worldToLocal_ = Matrix4x4::Identity();
+
+    inline static std::uint64_t goneCount_ = 0;
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,94 @@ TEST_F(AnimatorTest, ClearingAndSettingTheAvatarRebindsToANewModel) {
     animator->SetBool("Sit", true);
     Frames(5);
     EXPECT_LT(hips->LocalPosition().y, 0.7f) << "the new model is driven";
+}
+
+// The pose goes to the bones through pointers looked up again only when some transform has gone: a bone destroyed
+// at once, at the end of a frame or from inside the IK pass is left alone and the other bones are still posed.
+TEST_F(AnimatorTest, ABoneThatGoesIsLeftAloneWhileTheOthersArePosed) {
+    enum class Way { Immediate, EndOfFrame, InsideTheIKPass };
+    for (const Way way : {Way::Immediate, Way::EndOfFrame, Way::InsideTheIKPass}) {
+        const std::string name = "way " + std::to_string(static_cast<int>(way));
+        Animator* animator = MakeBody(name);
+        animator->SetFloat("Forward", 1.0f);
+        Frames(2);
+        Transform* hand = animator->GetBoneTransform(HumanoidBone::LeftHand);
+        Transform* foot = animator->GetBoneTransform(HumanoidBone::RightFoot);
+        ASSERT_NE(hand, nullptr) << name;
+        ASSERT_NE(foot, nullptr) << name;
+        SceneObject* handObject = hand->GetSceneObject();
+        FrameRecorder* recorder = nullptr;
+        std::vector<std::string> log;
+        switch (way) {
+        case Way::Immediate: engine.DestroyImmediate(handObject); break;
+        case Way::EndOfFrame: engine.Destroy(handObject); break;
+        case Way::InsideTheIKPass:
+            recorder = animator->GetSceneObject()->AddComponent<FrameRecorder>();
+            recorder->log = &log;
+            recorder->onIK = [this, target = Handle<SceneObject>(handObject)](Animator&, int layer) {
+                if (SceneObject* object = target.Get(); object != nullptr && layer == 0) {
+                    engine.DestroyImmediate(object);
+                }
+            };
+            break;
+        }
+        Frames(1);
+        EXPECT_EQ(animator->GetBoneTransform(HumanoidBone::LeftHand), nullptr) << name;
+        const Quaternion before = foot->LocalRotation();
+        Frames(3);
+        EXPECT_GT(Quaternion::Angle(before, foot->LocalRotation()), 1.0f) << name << ": the run goes on";
+        animator->Rebind();
+        Frames(1);
+        EXPECT_EQ(animator->GetBoneTransform(HumanoidBone::LeftHand), nullptr) << name;
+        engine.DestroyImmediate(animator->GetSceneObject());
+    }
+}
+
+// Switching animators off and on takes each out and puts it back at the end in constant time; the others keep their
+// order, also when the switching happens inside the pass.
+TEST_F(AnimatorTest, AnimatorsSwitchedOffAndOnRunInTheOrderTheyWereSwitchedOn) {
+    std::vector<std::string> log;
+    std::vector<Animator*> bodies;
+    for (int i = 0; i < 5; ++i) {
+        Animator* animator = MakeBody("Body" + std::to_string(i));
+        auto* recorder = animator->GetSceneObject()->AddComponent<FrameRecorder>();
+        recorder->log = &log;
+        recorder->onIK = [&log, i](Animator&, int layer) {
+            if (layer == 0) log.push_back(std::to_string(i));
+        };
+        bodies.push_back(animator);
+    }
+    AnimationSubsystem* subsystem = AnimationSubsystem::Find(&engine);
+    ASSERT_NE(subsystem, nullptr);
+    const auto order = [&] {
+        log.clear();
+        engine.Step(0.1f);
+        std::string ran;
+        for (const std::string& entry : log) {
+            if (entry.size() == 1) ran += entry;
+        }
+        return ran;
+    };
+    EXPECT_EQ(order(), "01234");
+    bodies[1]->SetEnabled(false);
+    bodies[3]->SetEnabled(false);
+    EXPECT_EQ(subsystem->Count(), 3u);
+    EXPECT_EQ(order(), "024");
+    bodies[1]->SetEnabled(true);
+    EXPECT_EQ(order(), "0241");
+    // Body 0 switches body 2 off and body 3 on during the pass: 2 is skipped, 3 runs at the end of this pass.
+    static_cast<FrameRecorder*>(bodies[0]->GetSceneObject()->GetComponent<FrameRecorder>())->onIK =
+        [&log, &bodies](Animator&, int layer) {
+            if (layer != 0) return;
+            log.push_back("0");
+            bodies[2]->SetEnabled(false);
+            bodies[3]->SetEnabled(true);
+        };
+    EXPECT_EQ(order(), "0413");
+    EXPECT_EQ(subsystem->Count(), 4u);
+    engine.DestroyImmediate(bodies[4]->GetSceneObject());
+    EXPECT_EQ(order(), "013");
+    EXPECT_EQ(subsystem->Count(), 3u);
 }
 
 // Bodies of one model share what binding works out; a body whose rig differs keeps its own rest pose.
