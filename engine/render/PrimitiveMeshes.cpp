@@ -320,19 +320,36 @@ std::shared_ptr<Mesh> HumanoidMesh()
 
 namespace {
 
-// Fits a mesh made for a unit bounding box to `size`; normals follow the inverse scale.
-std::shared_ptr<Mesh> Stretched(std::shared_ptr<Mesh> mesh, const Vector3& size)
+// A copy of a mesh made for a unit bounding box, fitted to `size`; normals follow the inverse scale.
+std::shared_ptr<Mesh> Stretched(const Mesh& unit, const Vector3& size)
 {
-    std::vector<Vector3> vertices = mesh->Vertices();
-    std::vector<Vector3> normals = mesh->Normals();
+    auto mesh = std::make_shared<Mesh>(unit);
+    std::vector<Vector3> vertices = unit.Vertices();
+    std::vector<Vector3> normals = unit.Normals();
     for (Vector3& v : vertices)
         v = Vector3::Scale(v, size);
     for (Vector3& n : normals)
         n = Vector3(n.x / size.x, n.y / size.y, n.z / size.z).Normalized();
-    mesh->SetVertices(std::move(vertices));
+    mesh->SetVertices(std::move(vertices)); // recalculates the bounds
     mesh->SetNormals(std::move(normals));
-    mesh->RecalculateBounds();
     return mesh;
+}
+
+// The unit shapes the named primitives are stretched from, made once: a city names thousands of sizes, and
+// building each sphere anew was most of the cost of loading it.
+const Mesh& UnitShape(std::string_view name)
+{
+    static const std::shared_ptr<Mesh> plane = Plane(1.0f, 1);
+    static const std::shared_ptr<Mesh> quad = Quad(1.0f);
+    static const std::shared_ptr<Mesh> sphere = Sphere(0.5f);
+    static const std::shared_ptr<Mesh> cylinder = Cylinder(0.5f, 1.0f);
+    if (name == "Plane")
+        return *plane;
+    if (name == "Quad")
+        return *quad;
+    if (name == "Sphere")
+        return *sphere;
+    return *cylinder;
 }
 
 std::shared_ptr<Mesh> MakeNamed(std::string_view name, const Vector3& size)
@@ -341,19 +358,17 @@ std::shared_ptr<Mesh> MakeNamed(std::string_view name, const Vector3& size)
     if (name == "Box")
         return solid ? Box(size) : nullptr;
     if (name == "Plane")
-        return size.x > 0 && size.z > 0 ? Stretched(Plane(1.0f, 1), {size.x, 1, size.z}) : nullptr;
+        return size.x > 0 && size.z > 0 ? Stretched(UnitShape(name), {size.x, 1, size.z}) : nullptr;
     if (name == "Quad")
-        return size.x > 0 && size.y > 0 ? Stretched(Quad(1.0f), {size.x, size.y, 1}) : nullptr;
-    if (name == "Sphere")
-        return solid ? Stretched(Sphere(0.5f), size) : nullptr;
-    if (name == "Cylinder")
-        return solid ? Stretched(Cylinder(0.5f, 1.0f), size) : nullptr;
+        return size.x > 0 && size.y > 0 ? Stretched(UnitShape(name), {size.x, size.y, 1}) : nullptr;
+    if (name == "Sphere" || name == "Cylinder")
+        return solid ? Stretched(UnitShape(name), size) : nullptr;
     if (name == "Capsule") {
         // The caps stay round: the capsule is made at the footprint's width and stretched across only.
         if (!solid)
             return nullptr;
         const float width = std::min(size.x, size.z);
-        return Stretched(Capsule(width * 0.5f, std::max(size.y, width)), {size.x / width, 1, size.z / width});
+        return Stretched(*Capsule(width * 0.5f, std::max(size.y, width)), {size.x / width, 1, size.z / width});
     }
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string_view>
 
 using namespace engine;
 
@@ -50,6 +51,30 @@ TEST(PrimitiveContent, SameNameAndSizeShareOneMeshAndBadOnesGiveNone)
     EXPECT_EQ(PrimitiveMeshes::Named("Teapot", {1, 1, 1}), nullptr);
     EXPECT_EQ(PrimitiveMeshes::Named("Box", {1, 0, 1}), nullptr);
     EXPECT_NE(PrimitiveMeshes::Named("Plane", {1, 0, 1}), nullptr) << "a plane has no height";
+}
+
+TEST(PrimitiveContent, EachSizeIsStretchedFromTheSameUnitShapeWhichStaysAsItWas)
+{
+    // Sizes made one after another, the first kept alive: a later one must not change it.
+    for (const char* name : {"Sphere", "Cylinder", "Plane", "Quad"}) {
+        const auto unit = PrimitiveMeshes::Named(name, {1, 1, 1});
+        const auto wide = PrimitiveMeshes::Named(name, {4, 2, 3});
+        const auto thin = PrimitiveMeshes::Named(name, {0.5f, 6, 0.25f});
+        ASSERT_TRUE(unit && wide && thin) << name;
+        ASSERT_NE(wide, thin) << name;
+        ASSERT_EQ(wide->Vertices().size(), unit->Vertices().size()) << name;
+        ASSERT_EQ(thin->Vertices().size(), unit->Vertices().size()) << name;
+        EXPECT_EQ(wide->GetTriangles().size(), unit->GetTriangles().size()) << name;
+        const bool flatY = std::string_view(name) == "Plane";
+        const bool flatZ = std::string_view(name) == "Quad";
+        const Vector3 wideScale{4, flatY ? 1.0f : 2.0f, flatZ ? 1.0f : 3.0f};
+        const Vector3 thinScale{0.5f, flatY ? 1.0f : 6.0f, flatZ ? 1.0f : 0.25f};
+        for (std::size_t i = 0; i < unit->Vertices().size(); ++i) {
+            ASSERT_TRUE(Near(wide->Vertices()[i], Vector3::Scale(unit->Vertices()[i], wideScale))) << name << " " << i;
+            ASSERT_TRUE(Near(thin->Vertices()[i], Vector3::Scale(unit->Vertices()[i], thinScale))) << name << " " << i;
+        }
+        EXPECT_TRUE(Near(wide->GetBounds().Size(), Vector3::Scale(unit->GetBounds().Size(), wideScale))) << name;
+    }
 }
 
 TEST(PrimitiveContent, FilterAndRendererTakeThePrimitiveAndColourFieldsByName)
