@@ -1,12 +1,20 @@
 // The boot as a player meets it, headless: from starting the program to the city loaded, for a first start
 // (splash, menu, consent, the tutorial's mission and the location) and a later start on the same data folder
 // (splash, menu, Play, the game's mission and the location). Each start is a process of its own, so its wall time
-// includes the program's own start and its peak memory is that one boot's.
+// includes the program's own start and its peak memory is that one boot's. Each scene's start is timed too: from
+// the end of the frame before it to the scene loaded (built, its objects created and enabled, its navigation
+// meshes read).
 //   BootBench [content folder] [runs]      default: the repository's content, 5 runs
-// Targets: under 2 s to the location, under 300 MB peak.
+// Targets: under 2 s to the location, under 300 MB peak, the city scene's start under 1.5 G instructions. The
+// instructions come from callgrind over one boot, one figure per scene start:
+//   valgrind --tool=callgrind --dump-after='engine::SceneManager::LoadResolved*'
+//            BootBench --one-boot <content folder> <empty data folder> 0
+// each dump's engine::SceneManager::LoadResolved is one scene (splash, menu, mission, city).
 
 #include "app/GameBoot.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -47,18 +56,27 @@ int BootOnce(const std::filesystem::path& content, const std::filesystem::path& 
     double toLocation = -1.0;
     std::int64_t frames = 0;
     bool ok = false;
+    std::vector<std::pair<std::string, double>> sceneStarts; // name, seconds
     {
         Zumbra::Velk::App::GameSession session(Zumbra::Velk::App::GameSetupSettings{true, content, data});
         if (!session.Ok()) {
             std::fprintf(stderr, "BootBench: %s\n", session.Error().c_str());
             return 1;
         }
+        // A scene loads inside a frame, before that frame's updates: from the end of the frame before it to the
+        // load's notification is the scene's start.
+        std::int64_t lastFrameEnd = SteadyNanoseconds();
+        const engine::SceneSubscription loads =
+            session.Engine().Scenes().SubscribeLoaded([&](engine::Scene& scene, engine::LoadSceneMode) {
+                sceneStarts.emplace_back(scene.Name(), static_cast<double>(SteadyNanoseconds() - lastFrameEnd) * 1e-9);
+            });
         Zumbra::Velk::App::ScriptedBootSettings settings;
         settings.settleSeconds = 0.0;
         settings.afterFrame = [&](engine::Engine& engine, const Zumbra::Velk::App::BootMonitor&) {
             if (toLocation < 0.0 && engine.Scenes().IsLoaded(Zumbra::Velk::App::LocationSceneName)) {
                 toLocation = static_cast<double>(SteadyNanoseconds() - launchedAt) * 1e-9;
             }
+            lastFrameEnd = SteadyNanoseconds();
         };
         const Zumbra::Velk::App::ScriptedBootResult result = Zumbra::Velk::App::RunScriptedBoot(session.Engine(), settings);
         frames = result.frames;
@@ -71,6 +89,9 @@ int BootOnce(const std::filesystem::path& content, const std::filesystem::path& 
         return 1;
     }
     std::printf("%.6f %lld\n", toLocation, static_cast<long long>(frames));
+    for (const auto& [name, seconds] : sceneStarts) {
+        std::printf("scene %s %.6f\n", name.c_str(), seconds);
+    }
     std::fflush(stdout);
     return 0;
 }
@@ -80,6 +101,7 @@ struct Start {
     double toLocation = 0.0; // wall seconds from launching the process to the location loaded
     long long frames = 0;
     double peakMegabytes = 0.0; // the child's peak resident memory
+    std::vector<std::pair<std::string, double>> scenes; // each scene's start, seconds, in load order
 };
 
 /// Runs one boot in a child process of this program and reads its result and peak memory.
@@ -129,6 +151,13 @@ Start LaunchBoot(const std::filesystem::path& content, const std::filesystem::pa
     }
     start.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0; // Linux reports kilobytes
     start.ok = std::sscanf(output.c_str(), "%lf %lld", &start.toLocation, &start.frames) == 2;
+    for (std::size_t at = output.find("\nscene "); at != std::string::npos; at = output.find("\nscene ", at + 1)) {
+        char name[128] = {};
+        double seconds = 0.0;
+        if (std::sscanf(output.c_str() + at + 1, "scene %127s %lf", name, &seconds) == 2) {
+            start.scenes.emplace_back(name, seconds);
+        }
+    }
     return start;
 }
 
@@ -160,6 +189,19 @@ int main(int argc, char** argv)
                 "its own, headless\n",
                 runs, runs);
     std::vector<double> first, later, firstPeak, laterPeak;
+    // Each scene's start over all runs, by the start it was part of and its name, in the order first met.
+    std::vector<std::pair<std::string, std::vector<double>>> sceneTimes;
+    const auto addScenes = [&](const char* which, const Start& start) {
+        for (const auto& [name, seconds] : start.scenes) {
+            const std::string key = std::string(which) + " start, " + name;
+            auto it = std::find_if(sceneTimes.begin(), sceneTimes.end(), [&](const auto& e) { return e.first == key; });
+            if (it == sceneTimes.end()) {
+                sceneTimes.emplace_back(key, std::vector<double>{});
+                it = sceneTimes.end() - 1;
+            }
+            it->second.push_back(seconds);
+        }
+    };
     std::error_code ec;
     for (int i = 0; i < runs; ++i) {
         std::filesystem::remove_all(data, ec); // a fresh data folder: a first start
@@ -173,6 +215,8 @@ int main(int argc, char** argv)
         std::printf("  run %d: first start %.3f s to the location (%lld frames, peak %.1f MB); later start %.3f s "
                     "(%lld frames, peak %.1f MB)\n",
                     i + 1, a.toLocation, a.frames, a.peakMegabytes, b.toLocation, b.frames, b.peakMegabytes);
+        addScenes("first", a);
+        addScenes("later", b);
         first.push_back(a.toLocation);
         later.push_back(b.toLocation);
         firstPeak.push_back(a.peakMegabytes);
@@ -187,5 +231,10 @@ int main(int argc, char** argv)
     std::printf("peak memory of one boot: first start median %.1f MB (worst %.1f), later start median %.1f MB "
                 "(worst %.1f) (target < 300 MB)\n",
                 fp.median, fp.worst, lp.median, lp.worst);
+    for (const auto& [key, times] : sceneTimes) {
+        const Summary s = Summarise(times);
+        std::printf("scene start (%s): median %.1f ms, best %.1f ms, worst %.1f ms\n", key.c_str(), s.median * 1e3,
+                    s.best * 1e3, s.worst * 1e3);
+    }
     return 0;
 }
