@@ -375,6 +375,7 @@ void Engine::Destroy(SceneObject* object, float delay)
         return;
     }
     object->pendingDestroy_ = true;
+    ++detail::g_componentChanges;
     state_->pendingObjectDestroys.emplace_back(object);
 }
 
@@ -399,6 +400,7 @@ void Engine::Destroy(Component* component, float delay)
         return;
     }
     component->pendingDestroy_ = true;
+    ++detail::g_componentChanges;
     state_->pendingComponentDestroys.emplace_back(component);
 }
 

@@ -44,6 +44,7 @@ void EngineObject::ReleaseIdentity()
     if (slot_ == 0) {
         return;
     }
+    ++detail::g_componentChanges;
     auto& slots = detail::g_handleSlots;
     if (slot_ < slots.size()) {
         slots[slot_].object = nullptr;

@@ -24,6 +24,11 @@ struct HandleSlot {
 /// default handle {0, 0} never resolves.
 inline std::vector<HandleSlot> g_handleSlots;
 
+/// Counts every component added to an object, every object or component marked for destruction and every
+/// object or component destroyed (main thread only). Code that keeps pointers to the components of objects
+/// it does not own looks at them again only when this moved.
+inline std::uint64_t g_componentChanges = 0;
+
 } // namespace detail
 
 /// Base of scene objects and components: a unique instance id and a slot in the handle table.

@@ -502,6 +502,7 @@ SceneObject* Lifecycle::CopyTree(Engine& engine, const SceneObject& source, Scen
         state.remap.Add(&original, clone.get());
         state.copiedComponents.push_back(clone.get());
         copy->components_.push_back(std::move(clone));
+        ++g_componentChanges;
     }
     if (parent != nullptr) {
         LinkChild(transform, *parent);

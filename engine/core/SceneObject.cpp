@@ -98,6 +98,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component)
     Component* raw = component.get();
     raw->object_ = this;
     components_.push_back(std::move(component));
+    ++detail::g_componentChanges;
     if (activeInHierarchy_) {
         detail::Lifecycle::ActivateAttached(*raw);
     }

@@ -139,12 +139,15 @@ private:
     // The handlers on its object and on its body's object, in delivery order (the first few kept in place, so
     // that a collider's first contact allocates nothing), and a print of what they were read off: each object's
     // instance id, component count and components' instance ids (never reused). Kept across steps while the
-    // print stays the same, checked in the world's delivery pass heardPass_ (0: never looked at).
+    // print stays the same, checked in the world's delivery pass heardPass_ (0: never looked at), and only when
+    // components came or went anywhere since handlersChanges_ (the engine's count of such changes; 0: not since
+    // it was placed on a body).
     static constexpr uint32_t kHandlersInPlace = 4;
     mutable std::array<ColliderHandlerRef, kHandlersInPlace> handlersInPlace_{};
     mutable std::vector<ColliderHandlerRef> moreHandlers_;  // all of them, when there are more
     mutable uint32_t handlerCount_ = 0;
     mutable uint64_t handlersPrint_ = 0;
+    mutable uint64_t handlersChanges_ = 0;
     std::span<const ColliderHandlerRef> Handlers() const {
         return handlerCount_ <= kHandlersInPlace
                    ? std::span<const ColliderHandlerRef>(handlersInPlace_.data(), handlerCount_)

@@ -173,6 +173,9 @@ struct PhysicsWorld::PendingEvent {
     bool trigger = false;
     Handle<Collider> a;
     Handle<Collider> b;
+    // What a and b found as the event was made: good while no component came or went since (gatherChanges_).
+    Collider* colliderA = nullptr;
+    Collider* colliderB = nullptr;
     uint32_t idA = 0;
     uint32_t idB = 0;
     bool pooled = false;  // the views are in pairPoints_, not contactPoints_
@@ -575,6 +578,7 @@ void PhysicsWorld::Detach(Collider& collider) {
         }
     }
     collider.attached_ = nullptr;
+    collider.handlersChanges_ = 0;
     collider.childIndex_ = -1;
 }
 
@@ -649,6 +653,7 @@ void PhysicsWorld::Place(Collider& collider) {
     }
     Rigidbody* body = FindBody(collider);
     collider.attached_ = body;
+    collider.handlersChanges_ = 0;
     if (collider.isTrigger_ || body == nullptr) {
         if (body != nullptr) {
             body->triggers_.push_back(&collider);
@@ -1406,6 +1411,10 @@ inline std::span<const ColliderHandlerRef> PhysicsWorld::HandlersOf(const Collid
 
 std::span<const ColliderHandlerRef> PhysicsWorld::LookAtHandlers(const Collider& collider) {
     collider.heardPass_ = deliveryPass_;
+    if (collider.handlersChanges_ == detail::g_componentChanges) {
+        return collider.Handlers();  // no component came or went anywhere since they were looked at
+    }
+    collider.handlersChanges_ = detail::g_componentChanges;
     // Receivers: the collider's own object, and its body's object when that is another one.
     const SceneObject* own = collider.GetSceneObject();
     const SceneObject* bodyObject = collider.attached_ ? collider.attached_->GetSceneObject() : nullptr;
@@ -1746,6 +1755,8 @@ void PhysicsWorld::GatherContacts() {
         event.trigger = first.trigger;
         event.a = nextPairs_.back().a;
         event.b = nextPairs_.back().b;
+        event.colliderA = first.a;
+        event.colliderB = first.b;
         event.idA = first.a->id_;
         event.idB = first.b->id_;
         if (!first.trigger) {
@@ -1764,12 +1775,14 @@ void PhysicsWorld::GatherContacts() {
         event.trigger = pair.trigger;
         event.a = pair.a;
         event.b = pair.b;
-        const Collider* exitA = event.a.Get();
-        const Collider* exitB = event.b.Get();
+        Collider* exitA = event.a.Get();
+        Collider* exitB = event.b.Get();
         if ((exitA == nullptr || !HasHandlers(*exitA, event.trigger)) &&
             (exitB == nullptr || !HasHandlers(*exitB, event.trigger))) {
             continue;
         }
+        event.colliderA = exitA;
+        event.colliderB = exitB;
         event.idA = static_cast<uint32_t>(pair.key >> 32);
         event.idB = static_cast<uint32_t>(pair.key);
         if (Collider* a = event.a.Get()) {
@@ -1780,6 +1793,7 @@ void PhysicsWorld::GatherContacts() {
         }
         events_.push_back(event);
     }
+    gatherChanges_ = detail::g_componentChanges;
 }
 
 PhysicsWorld::ComponentKind PhysicsWorld::KindOf(const Component& component) {
@@ -1816,13 +1830,16 @@ void PhysicsWorld::DeliverEvents() {
     // either, and each collider's handlers stay as they were looked at for the whole pass. A callback may also
     // destroy a handler, a collider or a body at once: handlers are found through their handles, and a side
     // whose colliders are gone hears nothing more.
+    // While nothing came or went, the pointers the events and handler lists were made with hold.
+    const auto unchanged = [this] { return detail::g_componentChanges == gatherChanges_; };
     for (size_t e = 0; e < events_.size(); ++e) {
-        const PendingEvent event = events_[e];
+        const PendingEvent& event = events_[e];
         for (int side = 0; side < 2; ++side) {
             const Handle<Collider>& selfHandle = side == 0 ? event.a : event.b;
             const Handle<Collider>& otherHandle = side == 0 ? event.b : event.a;
-            Collider* self = selfHandle.Get();
-            Collider* other = otherHandle.Get();
+            const bool held = unchanged();
+            Collider* self = held ? (side == 0 ? event.colliderA : event.colliderB) : selfHandle.Get();
+            Collider* other = held ? (side == 0 ? event.colliderB : event.colliderA) : otherHandle.Get();
             if (self == nullptr || other == nullptr) {
                 break;
             }
@@ -1834,8 +1851,8 @@ void PhysicsWorld::DeliverEvents() {
             const size_t heard = HandlersOf(*self).size();
             if (event.trigger) {
                 for (size_t h = 0; h < heard && h < self->Handlers().size(); ++h) {
-                    const ColliderHandlerRef ref = self->Handlers()[h];
-                    const Component* component = ref.component.Get();
+                    const ColliderHandlerRef& ref = self->Handlers()[h];
+                    const Component* component = unchanged() ? ref.component.GetUnchecked() : ref.component.Get();
                     if (ref.trigger == nullptr || component == nullptr || !component->IsActiveAndEnabled()) {
                         continue;
                     }
@@ -1844,7 +1861,7 @@ void PhysicsWorld::DeliverEvents() {
                         case PhysicsEventKind::Stay: ref.trigger->OnTriggerStay(*other); break;
                         case PhysicsEventKind::Exit: ref.trigger->OnTriggerExit(*other); break;
                     }
-                    if (selfHandle.Get() == nullptr || otherHandle.Get() == nullptr) {
+                    if (!unchanged() && (selfHandle.Get() == nullptr || otherHandle.Get() == nullptr)) {
                         break;
                     }
                 }
@@ -1867,8 +1884,8 @@ void PhysicsWorld::DeliverEvents() {
             const ContactPoint* points = event.pooled ? pairPoints_.data() : contactPoints_.data();
             collision.contacts = collision.contactCount > 0 ? points + view : nullptr;
             for (size_t h = 0; h < heard && h < self->Handlers().size(); ++h) {
-                const ColliderHandlerRef ref = self->Handlers()[h];
-                const Component* component = ref.component.Get();
+                const ColliderHandlerRef& ref = self->Handlers()[h];
+                const Component* component = unchanged() ? ref.component.GetUnchecked() : ref.component.Get();
                 if (ref.collision == nullptr || component == nullptr || !component->IsActiveAndEnabled()) {
                     continue;
                 }
@@ -1877,10 +1894,12 @@ void PhysicsWorld::DeliverEvents() {
                     case PhysicsEventKind::Stay: ref.collision->OnCollisionStay(collision); break;
                     case PhysicsEventKind::Exit: ref.collision->OnCollisionExit(collision); break;
                 }
-                if (selfHandle.Get() == nullptr || otherHandle.Get() == nullptr) {
-                    break;
+                if (!unchanged()) {
+                    if (selfHandle.Get() == nullptr || otherHandle.Get() == nullptr) {
+                        break;
+                    }
+                    collision.rigidbody = other->attached_;  // its body may have gone
                 }
-                collision.rigidbody = other->attached_;  // its body may have gone
             }
         }
     }

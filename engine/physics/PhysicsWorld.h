@@ -371,6 +371,8 @@ private:
     std::vector<ComponentKind> componentKinds_;
     bool HasHandlers(const Collider& collider, bool trigger);
     uint32_t deliveryPass_ = 0;
+    // The engine's count of components that came or went, as the last gathering ended.
+    uint64_t gatherChanges_ = 0;
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace engine;
 using coretest::Trace;
 using coretest::Traced;
@@ -383,6 +385,33 @@ TEST_F(LifecycleTest, HandlesReadEmptyAfterDestructionEvenWhenSlotsAreReused)
     EXPECT_EQ(transform.Get(), nullptr);
     EXPECT_TRUE(handle == nullptr);
     EXPECT_FALSE(Handle<SceneObject>());
+}
+
+TEST_F(LifecycleTest, TheCountOfComponentChangesMovesWhenAComponentComesIsMarkedOrGoes)
+{
+    SceneObject* object = engine.CreateObject("A");
+    Component* first = object->AddComponent<Traced>(trace, "First");
+    Component* second = object->AddComponent<Traced>(trace, "Second");
+    SceneObject* other = engine.CreateObject("B");
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        bool moves;
+    } cases[] = {
+        {"a component added", [&] { object->AddComponent<Traced>(trace, "Third"); }, true},
+        {"a component disabled", [&] { first->SetEnabled(false); }, false},
+        {"an object renamed", [&] { object->SetName("Renamed"); }, false},
+        {"a component marked for destruction", [&] { engine.Destroy(first); }, true},
+        {"the marked component destroyed at the end of the frame", [&] { engine.Step(coretest::kFrame); }, true},
+        {"a frame with no change", [&] { engine.Step(coretest::kFrame); }, false},
+        {"a component destroyed at once", [&] { engine.DestroyImmediate(second); }, true},
+        {"an object marked for destruction", [&] { engine.Destroy(other); }, true},
+    };
+    for (const auto& c : cases) {
+        const std::uint64_t before = detail::g_componentChanges;
+        c.make();
+        EXPECT_EQ(detail::g_componentChanges != before, c.moves) << c.change;
+    }
 }
 
 TEST_F(LifecycleTest, InstanceIdsAreUnique)
