@@ -1687,11 +1687,12 @@ void PhysicsWorld::GatherContacts() {
         }
         const ContactRun& first = contactRuns_[runOrder_[i].second];
         const bool stays = last < pairs_.size() && pairs_[last].key == key;
-        PendingEvent event;
+        // Made in place (nothing else comes onto these lists meanwhile), and taken back when the pair touches no more.
+        PendingEvent& event = events_.emplace_back();
         event.kind = stays ? PhysicsEventKind::Stay : PhysicsEventKind::Enter;
         if (first.manifold != nullptr) {
             // Two single-shape objects: one run, its points in the pair's slot.
-            PairState pair = stays ? pairs_[last++] : NewPair(key, first);
+            PairState& pair = nextPairs_.emplace_back(stays ? pairs_[last++] : NewPair(key, first));
             const bool viewB = !first.trigger && HasHandlers(*first.b, false);
             const bool same = stays && pair.resting && first.resting && pair.viewB == viewB &&
                               pair.trigger == first.trigger;
@@ -1701,10 +1702,11 @@ void PhysicsWorld::GatherContacts() {
                 } else {
                     FreeSlot(pair);
                 }
+                nextPairs_.pop_back();
+                events_.pop_back();
                 i = end;
                 continue;
             }
-            nextPairs_.push_back(pair);
             if (!first.trigger) {
                 event.pooled = true;
                 event.contactCount = static_cast<int>(pair.points);
@@ -1763,7 +1765,6 @@ void PhysicsWorld::GatherContacts() {
             event.velocityA = velocityOf(first.a);
             event.velocityB = velocityOf(first.b);
         }
-        events_.push_back(event);
         i = end;
     }
     exitedPairs_.insert(exitedPairs_.end(), pairs_.begin() + static_cast<std::ptrdiff_t>(last), pairs_.end());
@@ -1847,11 +1848,10 @@ void PhysicsWorld::DeliverEvents() {
                 (self->id_ != (side == 0 ? event.idA : event.idB) || other->id_ != (side == 0 ? event.idB : event.idA))) {
                 break;  // one of them left the world during an earlier callback
             }
-            // By index, as a callback may have the collider's handlers looked at again.
-            const size_t heard = HandlersOf(*self).size();
+            // Looked at once a pass, so the list stands for the rest of it while self does.
+            const std::span<const ColliderHandlerRef> handlers = HandlersOf(*self);
             if (event.trigger) {
-                for (size_t h = 0; h < heard && h < self->Handlers().size(); ++h) {
-                    const ColliderHandlerRef& ref = self->Handlers()[h];
+                for (const ColliderHandlerRef& ref : handlers) {
                     const Component* component = unchanged() ? ref.component.GetUnchecked() : ref.component.Get();
                     if (ref.trigger == nullptr || component == nullptr || !component->IsActiveAndEnabled()) {
                         continue;
@@ -1883,8 +1883,7 @@ void PhysicsWorld::DeliverEvents() {
             collision.contactCount = view >= 0 ? event.contactCount : 0;
             const ContactPoint* points = event.pooled ? pairPoints_.data() : contactPoints_.data();
             collision.contacts = collision.contactCount > 0 ? points + view : nullptr;
-            for (size_t h = 0; h < heard && h < self->Handlers().size(); ++h) {
-                const ColliderHandlerRef& ref = self->Handlers()[h];
+            for (const ColliderHandlerRef& ref : handlers) {
                 const Component* component = unchanged() ? ref.component.GetUnchecked() : ref.component.Get();
                 if (ref.collision == nullptr || component == nullptr || !component->IsActiveAndEnabled()) {
                     continue;
