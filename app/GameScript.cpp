@@ -574,7 +574,8 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
                     out << "spawned " << traffic->SpawnedCount() << ", released " << traffic->ReleasedCount() << ", moving "
                         << traffic->GetCountMoveCar() << ", parked " << traffic->GetCountParkingCar()
                         << ", standing still over 10 s " << traffic->CountStandingStillLongerThan(10.0f) << " (longest "
-                        << std::fixed << std::setprecision(1) << traffic->LongestStandStill() << " s)";
+                        << std::fixed << std::setprecision(1) << traffic->LongestStandStill() << " s), crew members thrown out "
+                        << traffic->ThrownOutCount();
                 }
             } else if (manager == nullptr) {
                 out << "no player";

@@ -1332,6 +1332,7 @@ TEST_F(TrafficBlowTest, AHardBlowOrADisplacedCarThrowsTheCrewOutToTheNPCsInBodie
         auto& car = const_cast<TrafficCar&>(*Car(id));
         car.Status.CrewAlive[0] = c.driverAlive;
         const std::array<int, 2> crewIDs = car.Status.CrewIDs;
+        const int thrownBefore = traffic->ThrownOutCount();
         std::array<Vector3, 2> sat{};
         for (int seat = 0; seat < 2; ++seat) {
             sat[static_cast<std::size_t>(seat)] = car.Crew[static_cast<std::size_t>(seat)]->GetModel()->GetTransform()->Position();
@@ -1359,6 +1360,7 @@ TEST_F(TrafficBlowTest, AHardBlowOrADisplacedCarThrowsTheCrewOutToTheNPCsInBodie
         }
         ASSERT_EQ(npcs.taken.size(), 2u) << c.name;
         EXPECT_EQ(npcs.dropped, (std::vector<int>{crewIDs[0], crewIDs[1]})) << c.name;
+        EXPECT_EQ(traffic->ThrownOutCount(), thrownBefore + 2) << c.name;
         for (std::size_t seat = 0; seat < 2; ++seat) {
             const auto& [body, status] = npcs.taken[seat];
             EXPECT_EQ(pool.templates[body], rider->Root()) << c.name << ": a body of his kind, from the pool";

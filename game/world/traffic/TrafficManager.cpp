@@ -420,6 +420,7 @@ void TrafficManager::DropCrewToRagdolls(TrafficCar& car)
             const int id = npc->NPCID;
             npcManager->TakeControllAboveNPC(&body, std::move(npc));
             npcManager->DropNPCToRagdoll(id, Vector3::Zero());
+            ++thrownOutCount;
         }
         status.CrewIDs[i] = -1;
         status.CrewInfo[i] = nullptr;

@@ -219,6 +219,8 @@ public:
     bool PrepareCarForSpawn(const Velk::Common::Database::CarForSpawn& carForSpawn, CarSpawnInfo& spawnInfo);
     /// Cars destroyed since the start (for the headless run's report).
     int DestroyedCount() const { return destroyedCount; }
+    /// Crew members thrown out of cars to the NPCs since the start (for the headless run's report).
+    int ThrownOutCount() const { return thrownOutCount; }
 
     /// Listens for the location's load and schedules the preparation.
     void PostResolved() override;
@@ -314,6 +316,7 @@ private:
     int localIds = 0; ///< ids handed out without an id generator
     int releasedCount = 0;
     int destroyedCount = 0;
+    int thrownOutCount = 0;
     /// What the police name when a police car is due (kept, so asking does not build a new one each spawn).
     Velk::Common::Database::CarForSpawn policeCar;
     void ReservePoliceCar();
