@@ -5,3 +5,7 @@
 velk_scripted_data(PoliceSpawn police-spawn)
 velk_scripted_run(ScriptedPoliceSpawnInPlay PoliceSpawnInPlay police-spawn AFTER_TUTORIAL
                   PASS "crime KillNPC x4: 3 stars.*(probe SmartCars: [1-9][0-9]* cars: [0-9]+ Chase|NPC/Police[A-Za-z0-9]* Smart (Chase|Shoot))")
+# A hard blow on a moving traffic car throws its crew out to the NPCs as ragdolls, in the global game's mission.
+velk_scripted_data(CrewOut crew-out)
+velk_scripted_run(ScriptedShoveATrafficCarAndItsCrewFallsOut ShoveATrafficCarAndItsCrewFallsOut crew-out AFTER_TUTORIAL
+                  PASS "shoved car [0-9]+ [(]Vehicle/Car/Sedan[)] with [12] aboard.*probe NPCs: [^\n]*NPC/Simple(Man|Woman)1 Ragdoll.*probe Traffic: [^\n]*crew members thrown out [12]")
