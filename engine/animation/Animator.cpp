@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -27,6 +30,34 @@ constexpr std::array<HumanoidBone, 4> kGoalUpperBones = {HumanoidBone::LeftUpper
                                                          HumanoidBone::LeftUpperArm, HumanoidBone::RightUpperArm};
 
 std::size_t Index(HumanoidBone bone) { return static_cast<std::size_t>(bone); }
+
+// The world-pose scratch of evaluations and matches, one frame a nesting level (a callback of one animator may
+// evaluate or match another); a frame is made the first time its level is reached and kept.
+class WorldScratch {
+public:
+    WorldScratch() {
+        Frames& frames = Stack();
+        if (frames.depth == frames.frames.size()) {
+            frames.frames.push_back(std::make_unique<std::array<IKJoint, kHumanoidBoneCount>>());
+        }
+        frame_ = frames.frames[frames.depth++]->data();
+    }
+    ~WorldScratch() { --Stack().depth; }
+    WorldScratch(const WorldScratch&) = delete;
+    WorldScratch& operator=(const WorldScratch&) = delete;
+    IKJoint* Frame() const { return frame_; }
+
+private:
+    struct Frames {
+        std::vector<std::unique_ptr<std::array<IKJoint, kHumanoidBoneCount>>> frames;
+        std::size_t depth = 0;
+    };
+    static Frames& Stack() {
+        thread_local Frames frames;
+        return frames;
+    }
+    IKJoint* frame_ = nullptr;
+};
 
 // Shared layouts must be equal to the last bit: the usual comparisons allow for rounding.
 bool Exactly(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
@@ -386,10 +417,19 @@ void Animator::InterruptMatchTarget(bool completeMatch) {
     if (completeMatch) {
         match_.startNormalizedTime = -std::numeric_limits<float>::infinity();
         match_.targetNormalizedTime = -std::numeric_limits<float>::infinity();
+        // Inside this animator's own evaluation (from one of its callbacks) the match works in that evaluation's frame.
+        std::optional<WorldScratch> scratch;
+        if (world_ == nullptr) {
+            scratch.emplace();
+            world_ = scratch->Frame();
+        }
         if (layout_->isHuman) {
             ComputeWorldPose();
         }
         UpdateMatching();
+        if (scratch) {
+            world_ = nullptr;
+        }
     }
     matching_ = false;
 }
@@ -437,6 +477,14 @@ void Animator::RotateSubtree(HumanoidBone bone, const Quaternion& turn) {
 
 void Animator::ComputeWorldPose() {
     CacheRootFrame();
+    if (layout_->orderCount < kHumanoidBoneCount) {
+        // The frame is shared: bones the avatar did not find read as they always have, at the origin.
+        for (int i = 0; i < kHumanoidBoneCount; ++i) {
+            if (!layout_->bones[static_cast<std::size_t>(i)].bound) {
+                world_[static_cast<std::size_t>(i)] = IKJoint{};
+            }
+        }
+    }
     for (int k = 0; k < layout_->orderCount; ++k) {
         const int i = layout_->order[static_cast<std::size_t>(k)];
         Vector3 framePosition;
@@ -698,6 +746,8 @@ void Animator::Evaluate(float deltaTime) {
     playback_.Sample(layout_->restPose, pose_, genericDefaults_, genericPose_);
     MoveByRootMotion(deltaTime);
     if (!culled) {
+        const WorldScratch scratch;
+        world_ = scratch.Frame();
         if (layout_->isHuman) {
             ComputeWorldPose();
         }
@@ -708,6 +758,7 @@ void Animator::Evaluate(float deltaTime) {
             RunIKPass();
         }
         WritePose();
+        world_ = nullptr;
     }
     DispatchEvents();
     inEvaluation_ = false;

@@ -354,7 +354,10 @@ private:
     std::uint64_t boneWritesCheckedAt_ = kBonesUnchecked;
     static constexpr std::uint64_t kBonesUnchecked = ~std::uint64_t{0};
     HumanoidPose pose_;
-    std::array<IKJoint, kHumanoidBoneCount> world_{};
+    // The bones' world pose, worked out afresh from pose_ by each evaluation and match: while one runs it points at a
+    // scratch frame shared by every animator (one a nesting level), which stays in the cache from one body to the
+    // next instead of each body writing a copy of its own every frame; null otherwise.
+    IKJoint* world_ = nullptr;
     Vector3 rootPosition_;
     Quaternion rootRotation_ = Quaternion::Identity();
     std::vector<BoundGeneric> generic_;

@@ -183,6 +183,63 @@ TEST_F(AnimatorTest, TargetMatchingPlacesTheBodyBetweenTwoNormalisedTimes) {
     EXPECT_NEAR(body->Position().y, y, 1e-4f) << "unweighted axis untouched";
 }
 
+// The bones' world pose an evaluation works in is its own even when its IK pass evaluates another body or finishes
+// another body's match: two bodies given the same goals end in the same pose, whether or not their pass does more.
+TEST_F(AnimatorTest, AnIKPassThatEvaluatesOrMatchesAnotherBodyKeepsItsOwnPose) {
+    Animator* plain = MakeBody("Plain", Vector3(0, 0, 0));
+    Animator* busy = MakeBody("Busy", Vector3(0, 0, 0));
+    Animator* other = MakeBody("Other", Vector3(4, 0, 0));
+    Animator* climber = MakeBody("Climber", Vector3(-4, 0, 0));
+    for (Animator* body : {plain, busy}) body->SetFloat("Forward", 0.7f);
+    Frames(1);
+    const auto aim = [](Animator& a) {
+        const Vector3 origin = a.GetTransform()->Position();
+        a.SetIKPosition(AvatarIKGoal::RightHand, origin + Vector3(0.3f, 1.2f, 0.4f));
+        a.SetIKPositionWeight(AvatarIKGoal::RightHand, 1.0f);
+        a.SetLookAtPosition(origin + Vector3(2.0f, 1.6f, 5.0f));
+        a.SetLookAtWeight(1.0f, 0.4f);
+    };
+    std::vector<std::string> log;
+    auto* plainHandler = plain->GetSceneObject()->AddComponent<FrameRecorder>();
+    plainHandler->log = &log;
+    plainHandler->onIK = [&](Animator& a, int layer) {
+        if (layer == 0) aim(a);
+    };
+    auto* busyHandler = busy->GetSceneObject()->AddComponent<FrameRecorder>();
+    busyHandler->log = &log;
+    busyHandler->onIK = [&](Animator& a, int layer) {
+        if (layer != 0) return;
+        aim(a);
+        other->Evaluate(0.05f);
+        climber->InterruptMatchTarget(true);
+    };
+    climber->CrossFadeInFixedTime("Climb", 0.0f, 0);
+    Frames(1);
+    for (int frame = 0; frame < 4; ++frame) {
+        MatchTargetSettings match;
+        match.matchPosition = Vector3(-4, 1, 2 + static_cast<float>(frame));
+        match.target = AvatarTarget::LeftHand;
+        match.startNormalizedTime = 0.0f;
+        match.targetNormalizedTime = 0.9f;
+        climber->Play("Climb", 0, 0.1f);
+        Frames(1);
+        climber->MatchTarget(match);
+        ASSERT_TRUE(climber->IsMatchingTarget()) << frame;
+        const Vector3 climberBefore = climber->GetTransform()->Position();
+        Frames(1);
+        EXPECT_FALSE(climber->IsMatchingTarget()) << frame << ": finished inside the busy body's pass";
+        EXPECT_GT(Vector3::Distance(climber->GetTransform()->Position(), climberBefore), 0.1f) << frame;
+        for (int bone = 0; bone < kHumanoidBoneCount; ++bone) {
+            Transform* a = plain->GetBoneTransform(static_cast<HumanoidBone>(bone));
+            Transform* b = busy->GetBoneTransform(static_cast<HumanoidBone>(bone));
+            if (a == nullptr) continue;
+            ExpectNear(b->LocalPosition(), a->LocalPosition(), 1e-5f, "frame " + std::to_string(frame));
+            EXPECT_NEAR(Quaternion::Angle(b->LocalRotation(), a->LocalRotation()), 0.0f, 1e-2f)
+                << "frame " << frame << ", bone " << bone;
+        }
+    }
+}
+
 TEST_F(AnimatorTest, ClearingAndSettingTheAvatarRebindsToANewModel) {
     Animator* animator = MakeBody("Presenter");
     SceneObject* self = animator->GetSceneObject();
