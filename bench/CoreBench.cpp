@@ -225,6 +225,32 @@ void BM_DestroyRootsRatioInterleaved(benchmark::State& state)
 }
 BENCHMARK(BM_DestroyRootsRatioInterleaved)->Unit(benchmark::kMillisecond)->Iterations(30);
 
+// The same with the caches swept after each build (a pass over 64 MB), as a scene's end or a wave of destruction
+// meets objects made long before: what is timed is then the destruction alone, not how much of the scene the build
+// left in the last-level cache (all of 10,000 roots, a part of 40,000).
+void BM_DestroyColdRootsRatioInterleaved(benchmark::State& state)
+{
+    RootScene few(10000);
+    RootScene many(40000);
+    std::vector<unsigned char> sweep(64u << 20);
+    unsigned sum = 0;
+    const auto buildAndSweep = [&](RootScene& scene) {
+        scene.Build();
+        for (std::size_t at = 0; at < sweep.size(); at += 64) {
+            sweep[at] = static_cast<unsigned char>(sweep[at] + 1);
+            sum += sweep[at];
+        }
+    };
+    bench::InterleavedRatio ratio(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        ratio.Round([&] { buildAndSweep(few); }, [&] { RunDestroyRoots(few.engine, few.roots); },
+                    [&] { buildAndSweep(many); }, [&] { RunDestroyRoots(many.engine, many.roots); });
+    }
+    benchmark::DoNotOptimize(sum);
+    ratio.Report(state, "10000", "40000", "CoreBench interleaved, cold caches, destroying 40,000 roots / 10,000", 4.4);
+}
+BENCHMARK(BM_DestroyColdRootsRatioInterleaved)->Unit(benchmark::kMillisecond)->Iterations(30);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -78,8 +78,11 @@ Engine::~Engine()
         }
     }
     // Anything left (objects never linked to a scene) goes without callbacks.
-    while (!s.objects.empty()) {
-        detail::Lifecycle::DiscardObject(*s.objects.back());
+    // Discarding a tree empties the places of all its objects; nothing new is made meanwhile.
+    for (std::size_t i = s.objects.size(); i-- > 0;) {
+        if (i < s.objects.size() && s.objects[i] != nullptr) {
+            detail::Lifecycle::DiscardObject(*s.objects[i]);
+        }
     }
     s.routines->Shutdown();
     for (IEngineSubsystem* subsystem : s.subsystems) {
@@ -113,7 +116,10 @@ SceneManager& Engine::Scenes() { return *state_->scenes; }
 const SceneManager& Engine::Scenes() const { return *state_->scenes; }
 RoutineScheduler& Engine::Routines() { return *state_->routines; }
 Scene& Engine::TemplateScene() { return *state_->templateScene; }
-int Engine::ObjectCount() const { return static_cast<int>(state_->objects.size()); }
+int Engine::ObjectCount() const
+{
+    return static_cast<int>(state_->objects.size() - state_->freeObjectPlaces.size());
+}
 const std::vector<IEngineSubsystem*>& Engine::SubsystemList() const { return state_->subsystems; }
 
 void Engine::SetFrameProfiler(FrameProfiler* profiler) { state_->profiler = profiler; }
@@ -162,7 +168,7 @@ void Engine::Step(float realDelta)
         s.subsystems.erase(std::remove(s.subsystems.begin(), s.subsystems.end(), nullptr), s.subsystems.end());
         s.subsystemsDirty = false;
     }
-    s.deadObjects.clear();
+    detail::Lifecycle::DeleteDead(s.deadObjects);
     s.deadComponents.clear();
     s.deadScenes.clear();
     s.deadSubsystems.clear();
@@ -238,6 +244,15 @@ void Engine::RunFrameBody()
     std::size_t componentIndex = 0;
     while (objectIndex < s.pendingObjectDestroys.size() || componentIndex < s.pendingComponentDestroys.size()) {
         while (objectIndex < s.pendingObjectDestroys.size()) {
+            // A long list is fetched ahead: the objects' own lines two rounds ahead, what they point to one round.
+            if (objectIndex + 16 < s.pendingObjectDestroys.size()) {
+                __builtin_prefetch(s.pendingObjectDestroys[objectIndex + 16].GetUnchecked());
+            }
+            if (objectIndex + 8 < s.pendingObjectDestroys.size()) {
+                if (const SceneObject* ahead = s.pendingObjectDestroys[objectIndex + 8].Get()) {
+                    detail::Lifecycle::FetchAhead(*ahead);
+                }
+            }
             if (SceneObject* object = s.pendingObjectDestroys[objectIndex++].Get()) {
                 detail::Lifecycle::DestroyObjectNow(*object);
             }

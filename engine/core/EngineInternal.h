@@ -32,7 +32,10 @@ struct EngineState {
     std::unique_ptr<RoutineScheduler> routines;
     std::unique_ptr<Scene> templateScene;
 
+    // Every live object at its storageIndex_; a destroyed object leaves its place empty for the next one made, so
+    // that releasing it touches no other object.
     std::vector<std::unique_ptr<SceneObject>> objects;
+    std::vector<std::int32_t> freeObjectPlaces;
     CallbackListData lists[kListCount];
 
     std::vector<std::unique_ptr<IEngineSubsystem>> ownedSubsystems;
@@ -103,6 +106,12 @@ public:
     static void CollectSubtree(SceneObject& object, std::vector<SceneObject*>& out);
     static void Unlink(SceneObject& object);
     static void Release(SceneObject& object);
+
+    /// Asks the memory for an object's transform and component list ahead of their use: after a large
+    /// destruction the objects are no longer in the cache, and a loop over them would wait on each in turn.
+    static void FetchAhead(const SceneObject& object);
+    /// Deletes the frame's destroyed objects in order, fetching a few ahead.
+    static void DeleteDead(std::vector<std::unique_ptr<SceneObject>>& dead);
 };
 
 /// Borrows a nested scratch buffer pair for the lifetime of the object.

@@ -337,15 +337,33 @@ void Lifecycle::Release(SceneObject& object)
     object.ReleaseIdentity();
     const auto index = static_cast<std::size_t>(object.storageIndex_);
     if (object.storageIndex_ >= 0 && index < state.objects.size() && state.objects[index].get() == &object) {
-        std::unique_ptr<SceneObject> owned = std::move(state.objects[index]);
-        if (index + 1 != state.objects.size()) {
-            state.objects[index] = std::move(state.objects.back());
-            state.objects[index]->storageIndex_ = static_cast<std::int32_t>(index);
-        }
-        state.objects.pop_back();
+        state.deadObjects.push_back(std::move(state.objects[index]));
+        state.freeObjectPlaces.push_back(object.storageIndex_);
         object.storageIndex_ = -1;
-        state.deadObjects.push_back(std::move(owned));
     }
+}
+
+void Lifecycle::FetchAhead(const SceneObject& object)
+{
+    __builtin_prefetch(object.transform_);
+    __builtin_prefetch(object.components_.data());
+}
+
+void Lifecycle::DeleteDead(std::vector<std::unique_ptr<SceneObject>>& dead)
+{
+    // The object's own line two rounds ahead, then what it points to one round ahead.
+    constexpr std::size_t kFar = 16;
+    constexpr std::size_t kNear = 8;
+    for (std::size_t i = 0; i < dead.size(); ++i) {
+        if (i + kFar < dead.size()) {
+            __builtin_prefetch(dead[i + kFar].get());
+        }
+        if (i + kNear < dead.size()) {
+            FetchAhead(*dead[i + kNear]);
+        }
+        dead[i].reset();
+    }
+    dead.clear();
 }
 
 void Lifecycle::DestroyObjectNow(SceneObject& object)
@@ -448,9 +466,15 @@ SceneObject* Lifecycle::NewObject(Engine& engine, Scene& scene, std::string name
 {
     EngineState& state = State(engine);
     std::unique_ptr<SceneObject> object(new SceneObject(engine, scene, std::move(name)));
-    object->storageIndex_ = static_cast<std::int32_t>(state.objects.size());
     SceneObject* raw = object.get();
-    state.objects.push_back(std::move(object));
+    if (!state.freeObjectPlaces.empty()) {
+        raw->storageIndex_ = state.freeObjectPlaces.back();
+        state.freeObjectPlaces.pop_back();
+        state.objects[static_cast<std::size_t>(raw->storageIndex_)] = std::move(object);
+    } else {
+        raw->storageIndex_ = static_cast<std::int32_t>(state.objects.size());
+        state.objects.push_back(std::move(object));
+    }
     return raw;
 }
 

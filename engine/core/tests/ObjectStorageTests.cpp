@@ -85,3 +85,38 @@ TEST(ObjectStorage, ObjectsAndTransformsAreMadeInThePoolsAndReused)
 }
 
 } // namespace
+
+namespace {
+
+// A destroyed object's place in the engine's list is taken by the next object made; the count follows, objects made
+// into freed places are destroyed like any other, and an engine ending with places empty ends cleanly.
+TEST(ObjectStorage, DestroyedObjectsLeaveTheirPlacesToTheNextObjectsMade)
+{
+    Engine engine;
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 6; ++i) {
+        objects.push_back(engine.CreateObject("Object" + std::to_string(i)));
+    }
+    objects[5]->GetTransform()->SetParent(objects[1]->GetTransform(), false);
+    EXPECT_EQ(engine.ObjectCount(), 6);
+    engine.Destroy(objects[1]); // and its child, object 5
+    engine.DestroyImmediate(objects[3]);
+    engine.Step(0.0f);
+    EXPECT_EQ(engine.ObjectCount(), 3);
+    Handle<SceneObject> made[4];
+    for (Handle<SceneObject>& handle : made) {
+        handle = engine.CreateObject("Made");
+    }
+    EXPECT_EQ(engine.ObjectCount(), 7);
+    engine.DestroyImmediate(made[0].Get());
+    engine.DestroyImmediate(objects[0]);
+    EXPECT_EQ(engine.ObjectCount(), 5);
+    EXPECT_EQ(made[0].Get(), nullptr);
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_NE(made[i].Get(), nullptr) << i;
+    }
+    engine.CreateObject("Last")->GetTransform()->SetParent(made[2]->GetTransform(), false);
+    EXPECT_EQ(engine.ObjectCount(), 6);
+}
+
+} // namespace
