@@ -112,6 +112,11 @@ public:
     /// All T on this object and its descendants, depth-first in hierarchy order (out cleared first).
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    /// Calls visitor(T*) for each T on this object and its descendants, in the order of GetComponentsInChildren,
+    /// until it returns true (then true); for hot paths that would otherwise fill a list. The visitor must not
+    /// change the hierarchy.
+    template <class T, class Visitor>
+    bool VisitChildren(bool includeInactive, Visitor&& visitor) const;
     /// First T on this object or its ancestors, nearest first; only active objects unless includeInactive.
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const;
@@ -140,8 +145,6 @@ private:
 
     SceneObject(Engine& engine, Scene& scene, std::string name);
     Component* Attach(std::unique_ptr<Component> component);
-    template <class T, class Visitor>
-    bool VisitChildren(bool includeInactive, Visitor&& visitor) const;
 
     Engine* engine_ = nullptr;
     Scene* scene_ = nullptr;

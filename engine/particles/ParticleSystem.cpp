@@ -73,10 +73,11 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn fn)
         fn(*this);
         return;
     }
-    std::vector<ParticleSystem*> systems;
-    GetSceneObject()->GetComponentsInChildren<ParticleSystem>(systems, true);
-    for (ParticleSystem* s : systems)
+    // Visited in place: an effect played at every step (a swimmer's splashes) must not fill a list each time.
+    GetSceneObject()->VisitChildren<ParticleSystem>(true, [&fn](ParticleSystem* s) {
         fn(*s);
+        return false;
+    });
 }
 
 void ParticleSystem::Play(bool withChildren)

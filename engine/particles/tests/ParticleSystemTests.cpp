@@ -1,10 +1,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/testing/AllocationCounter.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace engine;
 
@@ -144,6 +148,39 @@ TEST_F(ParticleScene, PlayAndStopReachChildSystems)
     EXPECT_TRUE(inner->IsEmitting());
     parent->Stop();
     EXPECT_FALSE(inner->IsEmitting());
+}
+
+// An effect is played again at every step of a swim (its splashes): playing, pausing and stopping a system with
+// children, an inactive one among them, reaches each of them and allocates nothing.
+TEST_F(ParticleScene, PlayingAnEffectWithChildSystemsAgainAndAgainAllocatesNothing)
+{
+    if (!engine::testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+    }
+    ParticleSystem* parent = Make();
+    std::vector<ParticleSystem*> children;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* child = engine.CreateObject("Splash");
+        child->GetTransform()->SetParent(parent->GetTransform(), false);
+        children.push_back(child->AddComponent<ParticleSystem>());
+        children.back()->SetPlayOnAwake(false);
+    }
+    children.back()->GetSceneObject()->SetActive(false);
+
+    engine::testing::AllocationCounter allocations;
+    for (int step = 0; step < 50; ++step) {
+        parent->Play();
+        parent->Pause();
+        parent->Play();
+    }
+    const bool allPlaying = std::all_of(children.begin(), children.end(), [](ParticleSystem* c) { return c->IsPlaying(); });
+    parent->Stop();
+    allocations.Stop();
+    EXPECT_EQ(allocations.Count(), 0) << "heap allocations of 150 plays with three child systems";
+    EXPECT_TRUE(allPlaying) << "every child, the inactive one too, was played";
+    for (ParticleSystem* child : children) {
+        EXPECT_FALSE(child->IsEmitting());
+    }
 }
 
 } // namespace
