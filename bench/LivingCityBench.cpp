@@ -10,12 +10,14 @@
 // high the limit, so the 4 x growth is read between K = 0.25 and K = 1.
 // Targets: median <= 2 ms, 99th percentile <= 4 ms, no allocations, peak <= 300 MB, boot <= 2 s.
 // VELK_ALLOC_TRACE=1 prints the call stacks the counted allocations came from (resolve with addr2line).
+// The shared random generator starts from a fixed seed, as the scripted runs' does, so runs repeat.
 
 #include "app/GameBoot.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FrameProfiler.h"
 #include "engine/core/Log.h"
+#include "engine/math/Random.h"
 #include "game/actors/ICurrentActorProcessor.h"
 #include "game/framework/container/Contexts.h"
 #include "game/framework/container/OptionalBeans.h"
@@ -135,6 +137,7 @@ void* realloc(void* p, std::size_t size)
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int kRunSeed = 20261229;
 using Zumbra::Velk::Common::Input::InputType;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -233,6 +236,8 @@ int main(int argc, char** argv)
         }
     });
 
+    // The seed of the scripted runs, so that the walk meets the same city every run and the figures compare.
+    engine::GlobalRandom().Seed(kRunSeed);
     engine::EngineSettings settings;
     settings.realClock = false;
     Zumbra::Velk::App::GameSetupSettings setup;
