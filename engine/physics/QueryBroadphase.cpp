@@ -274,6 +274,15 @@ int64_t QueryBroadphase::CellKey(int x, int z) {
 }
 
 QueryBroadphase::Cell* QueryBroadphase::FindCell(int x, int z) {
+    if (denseOn_) {
+        const auto dx = static_cast<uint32_t>(x - denseX0_);
+        const auto dz = static_cast<uint32_t>(z - denseZ0_);
+        if (dx >= static_cast<uint32_t>(denseWidth_) || dz >= static_cast<uint32_t>(denseDepth_)) {
+            return nullptr;
+        }
+        const int32_t index = dense_[static_cast<size_t>(dz) * static_cast<size_t>(denseWidth_) + dx];
+        return index < 0 ? nullptr : &cells_[static_cast<size_t>(index)];
+    }
     if (cells_.empty()) {
         return nullptr;
     }
@@ -294,17 +303,22 @@ QueryBroadphase::Cell& QueryBroadphase::MakeCell(int x, int z) {
         return *cell;
     }
     // Cells are kept once made (a street stays a street), so the table only grows, at half full.
+    bool moved = false;
     if (static_cast<size_t>(usedCells_ + 1) * 2 > cells_.size()) {
         std::vector<Cell> old = std::move(cells_);
         cells_.clear();
         cells_.resize(std::max<size_t>(1024, old.size() * 2));
         usedCells_ = 0;
+        denseOn_ = false;  // the indices change
+        rehashing_ = true;
         for (Cell& cell : old) {
             if (cell.used) {
-                Cell& moved = MakeCell(static_cast<int>(cell.key >> 32), static_cast<int>(static_cast<uint32_t>(cell.key)));
-                moved.proxies = std::move(cell.proxies);
+                Cell& made = MakeCell(static_cast<int>(cell.key >> 32), static_cast<int>(static_cast<uint32_t>(cell.key)));
+                made.proxies = std::move(cell.proxies);
             }
         }
+        rehashing_ = false;
+        moved = true;
     }
     const int64_t key = CellKey(x, z);
     const size_t mask = cells_.size() - 1;
@@ -315,7 +329,57 @@ QueryBroadphase::Cell& QueryBroadphase::MakeCell(int x, int z) {
     cells_[index].used = true;
     cells_[index].key = key;
     ++usedCells_;
+    if (!rehashing_) {
+        const auto dx = static_cast<uint32_t>(x - denseX0_);
+        const auto dz = static_cast<uint32_t>(z - denseZ0_);
+        if (!moved && denseOn_ && dx < static_cast<uint32_t>(denseWidth_) && dz < static_cast<uint32_t>(denseDepth_)) {
+            dense_[static_cast<size_t>(dz) * static_cast<size_t>(denseWidth_) + dx] = static_cast<int32_t>(index);
+        } else {
+            RebuildDense();
+        }
+    }
     return cells_[index];
+}
+
+void QueryBroadphase::RebuildDense() {
+    denseOn_ = false;
+    int x0 = std::numeric_limits<int>::max();
+    int z0 = std::numeric_limits<int>::max();
+    int x1 = std::numeric_limits<int>::min();
+    int z1 = std::numeric_limits<int>::min();
+    for (const Cell& cell : cells_) {
+        if (cell.used) {
+            const int x = static_cast<int>(cell.key >> 32);
+            const int z = static_cast<int>(static_cast<uint32_t>(cell.key));
+            x0 = std::min(x0, x);
+            z0 = std::min(z0, z);
+            x1 = std::max(x1, x);
+            z1 = std::max(z1, z);
+        }
+    }
+    if (x0 > x1) {
+        return;
+    }
+    const int64_t width = int64_t(x1) - x0 + 1 + 2 * kDenseMargin;
+    const int64_t depth = int64_t(z1) - z0 + 1 + 2 * kDenseMargin;
+    if (width * depth > kMaxDenseCells) {
+        return;  // found by hashing
+    }
+    denseX0_ = x0 - kDenseMargin;
+    denseZ0_ = z0 - kDenseMargin;
+    denseWidth_ = static_cast<int>(width);
+    denseDepth_ = static_cast<int>(depth);
+    dense_.assign(static_cast<size_t>(width * depth), -1);
+    for (size_t i = 0; i < cells_.size(); ++i) {
+        const Cell& cell = cells_[i];
+        if (cell.used) {
+            const int x = static_cast<int>(cell.key >> 32);
+            const int z = static_cast<int>(static_cast<uint32_t>(cell.key));
+            dense_[static_cast<size_t>(z - denseZ0_) * static_cast<size_t>(denseWidth_) + static_cast<size_t>(x - denseX0_)] =
+                static_cast<int32_t>(i);
+        }
+    }
+    denseOn_ = true;
 }
 
 namespace {

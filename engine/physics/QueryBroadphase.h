@@ -73,6 +73,8 @@ private:
     static int64_t CellKey(int x, int z);
     Cell* FindCell(int x, int z);
     Cell& MakeCell(int x, int z);
+    /// Indexes every used cell in dense_ over the used cells' extent (with room around it to grow into).
+    void RebuildDense();
     void GridInsert(btDbvtProxy& proxy);
     void GridRemove(btDbvtProxy& proxy);
     /// A closest-hit ray through the crowd's cells, no further than *closest of it.
@@ -82,6 +84,17 @@ private:
     btDbvt crowd_;
     std::vector<Cell> cells_;
     int usedCells_ = 0;
+    bool rehashing_ = false;
+    // A ray walks some twenty cells, most of them empty: over the crowd's extent a cell is found by its place
+    // in a plain array (its index in cells_, -1 for none) instead of by hashing. Off while the extent is too wide.
+    static constexpr int64_t kMaxDenseCells = int64_t(1) << 20;
+    static constexpr int kDenseMargin = 16;
+    std::vector<int32_t> dense_;
+    bool denseOn_ = false;
+    int denseX0_ = 0;
+    int denseZ0_ = 0;
+    int denseWidth_ = 0;
+    int denseDepth_ = 0;
     std::vector<btDbvtProxy*> wide_;
     // Heights the crowd's boxes span (grown only; reset when the crowd is gone).
     btScalar crowdLow_ = 0;
