@@ -304,12 +304,14 @@ void NPCManager::PrewarmPool(engine::SceneObject* poolTemplate, std::size_t coun
         if (!bindSkins) {
             continue;
         }
-        // The first skinning binds the bones by name and sizes the skinned mesh; a frame number no frame has.
+        // The first skinning binds the bones by name and sizes the skinned mesh, the first upload makes its room on
+        // the device, so that the body's first draw in play costs nothing; a frame number no frame has.
         prewarmSkins.clear();
         copy.GetComponentsInChildren(prewarmSkins);
         for (engine::SkinnedMeshRenderer* skin : prewarmSkins) {
             if (skin->BeginFrameSkinning(-2)) {
                 skin->FinishFrameSkinning();
+                (void)skin->SkinnedMesh().GpuId();
             }
         }
     }

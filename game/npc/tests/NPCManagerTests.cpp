@@ -3,8 +3,14 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/testing/AllocationCounter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RenderWindow.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/framework/pool/PoolManager.h"
 #include "game/npc/IFractionManager.h"
@@ -546,6 +552,68 @@ TEST(NPCManager, TakingOverAnNPCMakesThePooledBodiesAndPresentersItsDeathAndStan
         EXPECT_EQ(container->CurrentState, NPCState::Ragdoll);
     }
     EXPECT_EQ(ragdolls->Made, made) << "the deaths took bodies made at the take-over";
+}
+
+/// Gives a body template a skinned part: a one-bone quad bound by the bone's name, as the models' parts are.
+void AddSkinnedPart(engine::Engine& engine, engine::SceneObject& body)
+{
+    engine::SceneObject* bone = engine.CreateObject("Hips");
+    bone->GetTransform()->SetParent(body.GetTransform(), false);
+    engine::SceneObject* part = engine.CreateObject("Torso");
+    part->GetTransform()->SetParent(body.GetTransform(), false);
+    auto mesh = std::make_shared<engine::Mesh>("Torso");
+    mesh->SetVertices({{-0.5f, 0.0f, 0.0f}, {-0.5f, 1.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {0.5f, 0.0f, 0.0f}});
+    ASSERT_TRUE(mesh->SetTriangles({0, 1, 2, 0, 2, 3}));
+    ASSERT_TRUE(mesh->SetBoneWeights(std::vector<engine::BoneWeight>(4)));
+    mesh->SetBindPoses({engine::Matrix4x4::Identity()});
+    mesh->SetBoneNames({"Hips"});
+    auto* skin = part->AddComponent<engine::SkinnedMeshRenderer>();
+    skin->SetSharedMesh(mesh);
+    skin->SetSharedMaterial(std::make_shared<engine::Material>(engine::Shader::Find("Standard")));
+}
+
+// A pooled body comes out at a death or a stand-up, in play: its parts were skinned and uploaded when the NPC was
+// taken over, so taking it and drawing it makes nothing new.
+TEST(NPCManager, APooledBodyTakenInPlayIsDrawnWithoutAllocating)
+{
+    if (!engine::testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+    }
+    ManagerFixture f;
+    auto* render = f.engine.AddSubsystem(
+        std::make_unique<engine::RenderSystem>(engine::CreateNullWindow(320, 240), engine::CreateNullRenderDevice()));
+    engine::SceneObject* eye = f.engine.CreateObject("Camera");
+    eye->GetTransform()->SetPosition({0.0f, 1.0f, -4.0f});
+    eye->AddComponent<engine::Camera>();
+    const NPCInfo& kind = f.databases.GetInfo<NPCInfo>("NPC/Gangster");
+    for (engine::SceneObject* poolTemplate : {kind.ModelTemplate()->Root(), kind.RagdollTemplate()->Root()}) {
+        AddSkinnedPart(f.engine, *poolTemplate);
+    }
+    for (int i = 0; i < 2; ++i) { // bodies already in sight, so that the skinning's workers run
+        engine::SceneObject* passerBy = f.engine.CreateObject("PasserBy");
+        passerBy->GetTransform()->SetPosition({static_cast<float>(i) - 0.5f, 0.0f, 1.0f});
+        AddSkinnedPart(f.engine, *passerBy);
+    }
+    f.Spawn();
+    f.engine.Step(0.02f);
+    render->RenderFrame(); // the render system's own first frame
+    const engine::GpuFrameStats& stats = render->Device().FrameStats();
+    const int seenBefore = stats.drawCalls;
+
+    for (engine::SceneObject* poolTemplate : {kind.ModelTemplate()->Root(), kind.RagdollTemplate()->Root()}) {
+        SCOPED_TRACE(poolTemplate->Name());
+        const auto* config = f.pool->ConfigOf(*poolTemplate);
+        ASSERT_NE(config, nullptr);
+        const int made = config->Made;
+        engine::SceneObject& body = f.pool->GetFromPool(*poolTemplate, {0.0f, 0.0f, 0.0f}, engine::Quaternion::Identity());
+        ASSERT_EQ(config->Made, made) << "the body was made at the take-over";
+        engine::testing::AllocationCounter counter;
+        render->RenderFrame();
+        counter.Stop();
+        EXPECT_EQ(stats.drawCalls, seenBefore + 1) << "the body's part is drawn";
+        EXPECT_EQ(counter.Count(), 0) << "heap allocations at the pooled body's first draw";
+        f.pool->ReturnToPool(&body);
+    }
 }
 
 /// Records the effects it is asked to play.
