@@ -30,6 +30,7 @@ UiSystem::UiSystem(const EventSystemSettings& events) : events_(*this, events)
 {
     vertices_.reserve(4096);
     indices_.reserve(6144);
+    runs_.reserve(64);
 }
 
 UiSystem::~UiSystem()
@@ -105,11 +106,14 @@ void UiSystem::RegisterCanvas(Canvas& canvas)
     }
     canvas.registration_ = ++registrations_;
     canvases_.emplace_back(&canvas);
+    unprepared_.emplace_back(&canvas);
 }
 
 void UiSystem::UnregisterCanvas(Canvas& canvas)
 {
-    std::erase_if(canvases_, [&](const Handle<Canvas>& h) { return h.Get() == &canvas || !h; });
+    const auto gone = [&](const Handle<Canvas>& h) { return h.Get() == &canvas || !h; };
+    std::erase_if(canvases_, gone);
+    std::erase_if(unprepared_, gone);
 }
 
 void UiSystem::RegisterLayout(ILayoutController& controller)
@@ -236,6 +240,46 @@ void UiSystem::Walk(Canvas& root, const std::function<void(Graphic&, Canvas&, fl
     walk(walk, *root.GetTransform(), start, true);
 }
 
+void UiSystem::PrepareHidden()
+{
+    // A canvas's hidden widgets (buttons shown later, panels opened in play) get their parts, meshes and textures
+    // when the canvas is first drawn, so that showing one builds nothing; a shown widget whose rectangle or text
+    // changed meanwhile is built again at its show, in the room made here.
+    for (const Handle<Canvas>& handle : unprepared_) {
+        Canvas* canvas = handle.Get();
+        if (canvas == nullptr || !canvas->IsActiveAndEnabled() ||
+            canvas->RootCanvas()->GetRenderMode() == RenderMode::WorldSpace) {
+            continue;
+        }
+        const float scale = canvas->ScaleFactor();
+        const auto prepare = [scale](const auto& self, const Transform& t, bool hidden) -> void {
+            const SceneObject* object = t.GetSceneObject();
+            hidden = hidden || !object->ActiveSelf();
+            const RectTransform* rect = RectTransform::Of(*object);
+            if (hidden && rect != nullptr) {
+                for (UiElement* element : rect->Parts().elements) {
+                    if (element->ElementKind() != UiElement::Kind::Graphic || !element->Enabled()) {
+                        continue;
+                    }
+                    // The walk draws an object's first graphic only.
+                    auto* graphic = static_cast<Graphic*>(element);
+                    graphic->SetCanvasScale(scale);
+                    graphic->WorldMesh();
+                    if (const Texture* texture = graphic->MainTexture()) {
+                        (void)texture->GpuId();
+                    }
+                    break;
+                }
+            }
+            for (const Transform* child : t.Children()) {
+                self(self, *child, hidden);
+            }
+        };
+        prepare(prepare, *canvas->GetTransform(), false);
+    }
+    unprepared_.clear();
+}
+
 void UiSystem::VisitGraphics(const std::function<void(Graphic&, Canvas&, float, bool, const Rect*)>& visit)
 {
     SortCanvases();
@@ -280,6 +324,9 @@ void UiSystem::Submit(GpuTargetId target, int width, int height)
     runs_.clear();
     shared_ = nullptr;
     stats_ = UiDrawStats{};
+    if (!unprepared_.empty() && GpuContext::Device() != nullptr) {
+        PrepareHidden();
+    }
     VisitGraphics([&](Graphic& graphic, Canvas& canvas, float alpha, bool, const Rect* clip) {
         // World canvases are not drawn yet: their coordinates are not pixels.
         if (alpha <= 0.0f || canvas.RootCanvas()->GetRenderMode() == RenderMode::WorldSpace) {

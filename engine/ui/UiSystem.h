@@ -81,6 +81,7 @@ public:
 private:
     struct Frame;
     void SortCanvases();
+    void PrepareHidden();
     void Walk(Canvas& root, const std::function<void(Graphic&, Canvas&, float, bool, const Rect*)>& visit);
     void AttachOverlay();
     void Submit(GpuTargetId target, int width, int height);
@@ -89,6 +90,7 @@ private:
     RenderSystem* overlayOn_ = nullptr;
     EventSystem events_;
     std::vector<Handle<Canvas>> canvases_;
+    std::vector<Handle<Canvas>> unprepared_; ///< registered since the last draw: hidden graphics not built yet
     std::vector<Canvas*> drawOrder_;
     std::vector<ILayoutController*> layouts_;
     bool layoutsSorted_ = false;
