@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/npc/INPCManager.h"
@@ -198,7 +199,7 @@ void NPCController::ProcessUpdate()
         AvoidObstacles(target);
     }
 
-    if (delayedChangeWeapon && WeaponLayerWeight() == 1.0f) {
+    if (delayedChangeWeapon && !meleeHoldsWeaponLayer) {
         ApplyWeapon();
         delayedChangeWeapon = false;
     }
@@ -210,9 +211,14 @@ void NPCController::ProcessUpdate()
     if (inHittedState || (!inFightState && !fightController->IsProcessed())) {
         movementController->MoveProcess(input);
         fightController->Release();
-        SetWeaponLayerWeight(1.0f);
+        meleeHoldsWeaponLayer = false;
+        // The arms take the weapon's hold pose only to aim a gun; otherwise they are the body's own (fists, walking).
+        const bool aimsGun = input.AimInput && (CurrentWeaponIsRanged() || CurrentWeaponIsProjectile());
+        SetWeaponLayerWeight(engine::Mathf::MoveTowards(WeaponLayerWeight(), aimsGun ? 1.0f : 0.0f,
+                                                        engine::Time::DeltaTime() / WeaponRaiseTime));
     } else {
         fightController->MoveProcess();
+        meleeHoldsWeaponLayer = true;
     }
 
     const bool onGround = movementController->IsOnGround();
@@ -433,7 +439,7 @@ void NPCController::ChangeWeapon(WeaponType weaponType)
         if (npcWeaponsConfig[i].Type() == weaponType) {
             if (weaponType != WeaponType::Melee) {
                 // A firearm waits until a melee move has given the weapon layer back.
-                delayedChangeWeapon = WeaponLayerWeight() < 1.0f;
+                delayedChangeWeapon = meleeHoldsWeaponLayer;
             }
             ChangeWeapon(static_cast<int>(i));
             return;

@@ -53,6 +53,8 @@ public:
     static constexpr float SightLineDotForShooting = 0.9f;
     /// The pause between avoidance turns.
     static constexpr float AvoidAngleChangePeriod = 0.2f;
+    /// Seconds to raise a gun into its hold pose on the weapon layer, or to lower it.
+    static constexpr float WeaponRaiseTime = 0.2f;
 
     NPCController(INPCManager* npcManager, INPCShootManager* shootManager, std::vector<NPCWeaponConfig> usedWeapons,
                   Global::Sound::ISoundManager* soundManager, UniversalDialing::IUniversalDialer* dialer = nullptr);
@@ -141,6 +143,8 @@ private:
     std::vector<NPCWeaponConfig> npcWeaponsConfig;
     int currentWeaponIndex = -1;
     bool delayedChangeWeapon = false;
+    /// A melee move runs and keeps the weapon layer down.
+    bool meleeHoldsWeaponLayer = false;
     std::unique_ptr<HumanoidMovementController> movementController;
     std::unique_ptr<HumanoidFightController> fightController;
     SmartNPCPresenter* presenter = nullptr;

@@ -1,3 +1,6 @@
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/ProceduralClips.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -14,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace npc_test {
@@ -84,7 +89,7 @@ struct ControllerFixture {
     NPC::SmartNPCPresenter* body = nullptr;
     std::unique_ptr<NPCController> npc;
 
-    explicit ControllerFixture(int firstSlot = 1)
+    explicit ControllerFixture(int firstSlot = 1, bool animated = false)
     {
         Zumbra::Velk::Common::RegisterFrameworkTypes();
         NPC::RegisterNPCTypes();
@@ -98,7 +103,28 @@ struct ControllerFixture {
         std::swap(slots[0], slots[static_cast<std::size_t>(firstSlot)]);
         npc = std::make_unique<NPCController>(&manager, &shooting, std::move(slots), nullptr);
         body = engine.CreateObject("Body")->AddComponent<NPC::SmartNPCPresenter>();
+        if (animated) {
+            auto* animator = body->GetSceneObject()->AddComponent<engine::Animator>();
+            animator->SetRuntimeController(OnFootController());
+            body->animator = engine::Handle<engine::Animator>(animator);
+        }
         npc->SetPresenter(body);
+    }
+    /// The on-foot controller smart NPCs play, with its weapon layer.
+    static std::shared_ptr<engine::AnimatorController> OnFootController()
+    {
+        std::ifstream file(std::string(VELK_SOURCE_DIR) + "/content/Velk/Player/PlayerOnFoot.controller.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        return engine::LoadAnimatorControllerJson(text.str(), "PlayerOnFoot.controller.json", [](std::string_view ref) {
+            constexpr std::string_view prefix = "procedural:";
+            return ref.substr(0, prefix.size()) == prefix ? engine::ProceduralHumanoidClip(ref.substr(prefix.size())) : nullptr;
+        });
+    }
+    float WeaponLayerWeight() const
+    {
+        const engine::Animator& animator = *body->GetAnimator();
+        return animator.GetLayerWeight(animator.GetLayerIndex(NPCController::weaponLayerName));
     }
     engine::SceneObject* Target(const engine::Vector3& at)
     {
@@ -314,6 +340,42 @@ TEST(NPCController, OnlyAHardLandingHurtsAndKnocksDown)
         EXPECT_FLOAT_EQ(f.manager.hits[0].damage, c.damage);
         EXPECT_EQ(f.manager.hits[0].type, Dialing::DamageType::Simple);
         EXPECT_EQ(f.manager.dropped.size(), 1u);
+    }
+}
+
+TEST(NPCController, TheArmsTakeTheWeaponsHoldPoseOnlyWhileAGunIsAimed)
+{
+    // The weapon layer holds both arms straight out as if round a pistol: bare fists or a lowered gun must not show it.
+    struct Case {
+        const char* what;
+        int slot; // 0 fists, 1 pistol, 2 launcher
+        bool target;
+        float weight;
+    };
+    const Case cases[] = {
+        {"fists, nobody about", 0, false, 0.0f},
+        {"fists, an enemy to face", 0, true, 0.0f},
+        {"pistol, nobody to aim at", 1, false, 0.0f},
+        {"pistol aimed", 1, true, 1.0f},
+        {"launcher aimed", 2, true, 1.0f},
+    };
+    for (const Case& c : cases) {
+        ControllerFixture f(c.slot, true);
+        ASSERT_GE(f.body->GetAnimator()->GetLayerIndex(NPCController::weaponLayerName), 0) << c.what;
+        if (c.target) {
+            f.npc->SetShootTarget(f.Target({0.0f, 0.0f, 10.0f})->GetTransform(), engine::Vector3::Zero());
+        }
+        for (int frame = 0; frame < 25; ++frame) {
+            f.Step(0.02f);
+            f.npc->ProcessUpdate();
+        }
+        EXPECT_FLOAT_EQ(f.WeaponLayerWeight(), c.weight) << c.what;
+        f.npc->SetShootTarget(nullptr, engine::Vector3::Zero());
+        for (int frame = 0; frame < 25; ++frame) {
+            f.Step(0.02f);
+            f.npc->ProcessUpdate();
+        }
+        EXPECT_FLOAT_EQ(f.WeaponLayerWeight(), 0.0f) << c.what << ": lowered once the target is gone";
     }
 }
 
