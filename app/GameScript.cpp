@@ -574,7 +574,9 @@ GameScriptResult RunGameScript(engine::Engine& engine, const GameScript& script,
                     out << "spawned " << traffic->SpawnedCount() << ", released " << traffic->ReleasedCount() << ", moving "
                         << traffic->GetCountMoveCar() << ", parked " << traffic->GetCountParkingCar()
                         << ", standing still over 10 s " << traffic->CountStandingStillLongerThan(10.0f) << " (longest "
-                        << std::fixed << std::setprecision(1) << traffic->LongestStandStill() << " s), crew members thrown out "
+                        << std::fixed << std::setprecision(1) << traffic->LongestStandStill() << " s, " << traffic->LongestStandStillSeen()
+                        << " s since the start), longest wait at a red line or in its queue " << traffic->LongestRedLineWait()
+                        << " s (" << traffic->LongestRedLineWaitSeen() << " s since the start), crew members thrown out "
                         << traffic->ThrownOutCount();
                 }
             } else if (manager == nullptr) {

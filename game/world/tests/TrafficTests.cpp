@@ -8,6 +8,7 @@
 #include "game/services/sound/SoundManager.h"
 #include "game/world/IDistrictManager.h"
 #include "game/world/roads/RoadManager.h"
+#include "game/world/signals/StreetSignals.h"
 #include "game/world/tests/WorldTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collision.h"
@@ -420,6 +421,83 @@ TEST_F(TrafficTest, MovingCarFollowsItsLaneBrakesButNeverBelowItsMinimumAndStops
     EXPECT_FLOAT_EQ(traffic->ManagedCars()[0].Velocity, 0.0f);
     EXPECT_GT(traffic->LongestStandStill(), 0.5f);
 }
+
+// A stand counts as stuck only without a reason: a red line ahead, or a queue of traffic cars that ends at one.
+// A wall in the lane, a queue behind a car that stands for it and two cars meeting head-on are stuck.
+enum class Ahead { RedLine, Wall, HeadOn };
+struct StandCase {
+    const char* name;
+    Ahead ahead;
+    int stuck;
+};
+
+class TrafficStandTest : public TrafficTest, public ::testing::WithParamInterface<StandCase> {};
+
+TEST_P(TrafficStandTest, OnlyStandsWithoutARedLineOrAQueueAheadCountAsStuck)
+{
+    const StandCase& c = GetParam();
+    map->Add(Point({50, 0, 0}, true, false, {1}));
+    map->Add(Point({250, 0, 0}, false, false, {}));
+    if (c.ahead == Ahead::HeadOn) {
+        map->Add(Point({150, 0, 0}, true, false, {3}));
+        map->Add(Point({-50, 0, 0}, false, false, {}));
+        traffic->minDistanceBetweenCarSpawn = 60.0f;
+    }
+    traffic->maxParkingCarCount = 0;
+    traffic->maxMovedCarCount = 2;
+    Start();
+    if (c.ahead != Ahead::HeadOn) {
+        // A blocker at 120 m: a signal line's car blocker (a child of the line, as the city has them) or a wall.
+        SceneObject* blocker = engine.CreateObject("Blocker");
+        if (c.ahead == Ahead::RedLine) {
+            SceneObject* line = engine.CreateObject("Line");
+            line->AddComponent<Zumbra::Velk::Mission::StreetSignals::StreetSignalLine>();
+            blocker->GetTransform()->SetParent(line->GetTransform(), false);
+        }
+        blocker->SetLayer(kObstacleLayer);
+        blocker->GetTransform()->SetPosition({120, 0.7f, 0});
+        blocker->AddComponent<BoxCollider>(Vector3{1, 1, 6});
+    }
+    // Each car's body blocks the others' sensors, as a car body on the vehicles' layer does.
+    std::size_t withBodies = 0;
+    for (int frame = 0; frame < 1500; ++frame) {
+        for (; withBodies < source.bodies.size(); ++withBodies) {
+            SceneObject* root = source.bodies[withBodies]->root;
+            root->SetLayer(kObstacleLayer);
+            root->AddComponent<BoxCollider>(Vector3{1.8f, 1.4f, 4.5f});
+        }
+        PhysicsWorld::Current()->SyncTransforms();
+        engine.Step(0.02f);
+    }
+    ASSERT_EQ(traffic->GetCountMoveCar(), 2);
+    for (const TrafficCar& car : traffic->ManagedCars()) {
+        EXPECT_FLOAT_EQ(car.Velocity, 0.0f) << "both cars stand";
+        EXPECT_LT(car.Presenter->GetTransform()->Position().x, 120.0f) << "short of the blocker";
+    }
+    EXPECT_EQ(traffic->CountStandingStillLongerThan(10.0f), c.stuck);
+    if (c.stuck == 0) {
+        EXPECT_FLOAT_EQ(traffic->LongestStandStill(), 0.0f);
+        EXPECT_FLOAT_EQ(traffic->LongestStandStillSeen(), 0.0f);
+        EXPECT_GT(traffic->LongestRedLineWait(), 10.0f) << "the wait at red is kept apart";
+    } else {
+        EXPECT_GT(traffic->LongestStandStill(), 10.0f);
+    }
+    // Released, the cars leave their longest stands in the run's record.
+    const float stood = traffic->LongestStandStill(), waited = traffic->LongestRedLineWait();
+    sectors.active.clear();
+    Frames(100);
+    ASSERT_EQ(traffic->GetCountMoveCar(), 0);
+    EXPECT_GE(traffic->LongestStandStillSeen(), stood);
+    EXPECT_GE(traffic->LongestRedLineWaitSeen(), waited);
+    EXPECT_EQ(traffic->LongestStandStillSeen() > 0.0f, c.stuck > 0) << "the kinds stay apart";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stands, TrafficStandTest,
+    ::testing::Values(StandCase{"RedLineAndTheQueueBehindIt", Ahead::RedLine, 0},
+                      StandCase{"WallAndTheQueueBehindIt", Ahead::Wall, 2},
+                      StandCase{"TwoCarsMeetingHeadOn", Ahead::HeadOn, 2}),
+    [](const ::testing::TestParamInfo<StandCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TrafficTest, ForksTakeTheFirstLinkOrAUniformOneByTheLaneChangeChance)
 {

@@ -170,8 +170,17 @@ struct TrafficCar {
     engine::Quaternion LastRotation;
     /// The smoke or fire on the body; its type is "None" while none plays.
     Global::VFX::ParentedVFXParameters DamageVFXParameters;
-    /// Time a moving car has stood still since it last moved (what the headless run reports as stuck).
+    /// Why a moving car stands at its last full stop: nothing that explains it (a car, walker or wall in the
+    /// lane), a red line, or the queue behind another traffic car that drives or waits for a reason itself.
+    enum class StopCause : int { Unexplained = 0, RedLine = 1, Queue = 2 };
+    StopCause Stop = StopCause::Unexplained;
+    /// The traffic car it queues behind (its id; -1 for none).
+    int StoppedBehind = -1;
+    /// Time a moving car has stood still without a red line or a queue ahead since it last moved (what the
+    /// headless run reports as stuck).
     float StandStillTime = 0.0f;
+    /// Time it has stood at a red line or in a queue since it last moved.
+    float RedLineWaitTime = 0.0f;
     /// The seated crew's bodies by seat (nullptr: an empty seat, or none was free).
     std::array<ITrafficCrewMember*, TrafficCarStatus::MaxCrew> Crew{};
 

@@ -12,6 +12,7 @@
 #include "game/vehicles/physics/VehicleParent.h"
 #include "game/vehicles/records/VehicleInfo.h"
 #include "game/world/roads/RoadManager.h"
+#include "game/world/signals/StreetSignals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,62 @@ bool TrafficManager::BoxOccupied(engine::Transform* sensor, const Vector3& halfE
                            {checkCollisionLayer, engine::QueryTriggerInteraction::Ignore, sensor->Parent()});
 }
 
+void TrafficManager::JudgeStop(TrafficCar& car, engine::Transform* sensor, const Vector3& halfExtents)
+{
+    car.Stop = TrafficCar::StopCause::Unexplained;
+    car.StoppedBehind = -1;
+    const engine::PhysicsWorld* world = engine::PhysicsWorld::Current();
+    if (world == nullptr) {
+        return;
+    }
+    // Only at a stop, which a car tests again after seconds, not every step.
+    const int found = world->OverlapBox(sensor->Position(), halfExtents, sensor->Rotation(), stopOverlaps,
+                                        {checkCollisionLayer, engine::QueryTriggerInteraction::Ignore, sensor->Parent()});
+    int ahead = -1;
+    for (int i = 0; i < found; ++i) {
+        const engine::Collider* collider = stopOverlaps[static_cast<std::size_t>(i)];
+        if (collider == nullptr) {
+            continue;
+        }
+        if (collider->GetSceneObject()->GetComponentInParent<StreetSignals::StreetSignalLine>() != nullptr) {
+            car.Stop = TrafficCar::StopCause::RedLine;
+            return;
+        }
+        const engine::Transform* root = collider->GetTransform()->Root();
+        for (std::size_t other = 0; ahead < 0 && other < managedCars.size(); ++other) {
+            const TrafficCar& candidate = managedCars[other];
+            if (&candidate != &car && candidate.Presenter != nullptr && candidate.Presenter->GetTransform() == root) {
+                ahead = static_cast<int>(other);
+            }
+        }
+    }
+    if (ahead >= 0) {
+        car.StoppedBehind = managedCars[static_cast<std::size_t>(ahead)].Status.VehicleID;
+        if (QueueHasReason(car, ahead)) {
+            car.Stop = TrafficCar::StopCause::Queue;
+        }
+    }
+}
+
+bool TrafficManager::QueueHasReason(const TrafficCar& car, int ahead) const
+{
+    // Along the queue, at most once past every car: a longer walk is a ring of cars waiting for each other.
+    for (std::size_t hops = 0; ahead >= 0 && hops < managedCars.size(); ++hops) {
+        const TrafficCar& next = managedCars[static_cast<std::size_t>(ahead)];
+        if (&next == &car || next.Parking || next.CurrentState != TrafficCar::State::Simple || next.NextNode == nullptr) {
+            return false; // back at the car, or a parked, bumped or dead-ended car in the lane
+        }
+        if (next.Velocity > 0.0f || next.Stop == TrafficCar::StopCause::RedLine) {
+            return true;
+        }
+        if (next.Stop != TrafficCar::StopCause::Queue) {
+            return false;
+        }
+        ahead = FindCar(next.StoppedBehind);
+    }
+    return false;
+}
+
 void TrafficManager::UpdateCars(float stepTime)
 {
     deltaTime = stepTime;
@@ -76,7 +133,18 @@ void TrafficManager::UpdateCars(float stepTime)
                 MoveSimpleCar(car, near);
             }
             if (!car.Parking) {
-                car.StandStillTime = car.Velocity > 0.0f ? 0.0f : car.StandStillTime + deltaTime;
+                // Waiting at a red line, or in the queue behind one, is traffic as it should be: only a stand
+                // without such a reason (or at the end of the road) counts as stuck.
+                if (car.Velocity > 0.0f) {
+                    car.StandStillTime = 0.0f;
+                    car.RedLineWaitTime = 0.0f;
+                } else if (car.NextNode != nullptr && car.Stop != TrafficCar::StopCause::Unexplained) {
+                    car.RedLineWaitTime += deltaTime;
+                    longestRedLineWaitSeen = std::max(longestRedLineWaitSeen, car.RedLineWaitTime);
+                } else {
+                    car.StandStillTime += deltaTime;
+                    longestStandStillSeen = std::max(longestStandStillSeen, car.StandStillTime);
+                }
             }
         } else {
             UpdatePhysicsCar(car, near, i);
@@ -125,13 +193,21 @@ void TrafficManager::UpdatePhysicsCar(TrafficCar& car, bool near, std::size_t in
 void TrafficManager::MoveSimpleCar(TrafficCar& car, bool near)
 {
     const TrafficCarInfo& info = *car.Info;
-    if (BoxOccupied(car.Presenter->GetFullStopForwardSensor(), info.FullStopForwardSensorHalfExtends) ||
-        BoxOccupied(car.Presenter->GetFullStopRightSensor(), info.FullStopRightSensorHalfExtends) ||
-        BoxOccupied(car.Presenter->GetFullStopLeftSensor(), info.FullStopLeftSensorHalfExtends)) {
-        car.StopWaitingTime = 0.0f;
-        car.Velocity = 0.0f;
-        return;
+    const std::pair<engine::Transform*, const Vector3*> fullStop[] = {
+        {car.Presenter->GetFullStopForwardSensor(), &info.FullStopForwardSensorHalfExtends},
+        {car.Presenter->GetFullStopRightSensor(), &info.FullStopRightSensorHalfExtends},
+        {car.Presenter->GetFullStopLeftSensor(), &info.FullStopLeftSensorHalfExtends},
+    };
+    for (const auto& [sensor, halfExtents] : fullStop) {
+        if (BoxOccupied(sensor, *halfExtents)) {
+            car.StopWaitingTime = 0.0f;
+            car.Velocity = 0.0f;
+            JudgeStop(car, sensor, *halfExtents);
+            return;
+        }
     }
+    car.Stop = TrafficCar::StopCause::Unexplained;
+    car.StoppedBehind = -1;
     engine::Transform* body = car.Presenter->GetTransform();
     const Vector3 p = body->Position();
     const Vector3 f = body->Forward();

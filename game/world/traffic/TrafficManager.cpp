@@ -705,16 +705,23 @@ void TrafficManager::GetActiveParkingRoadPoints(std::vector<const RoadPoint*>& l
     }
 }
 
-float TrafficManager::LongestStandStill() const
+namespace {
+/// The longest of a stand's times over the moving cars.
+float LongestOf(const std::vector<TrafficCar>& cars, float TrafficCar::*time)
 {
     float longest = 0.0f;
-    for (const TrafficCar& car : managedCars) {
+    for (const TrafficCar& car : cars) {
         if (!car.Parking) {
-            longest = std::max(longest, car.StandStillTime);
+            longest = std::max(longest, car.*time);
         }
     }
     return longest;
 }
+} // namespace
+
+float TrafficManager::LongestStandStill() const { return LongestOf(managedCars, &TrafficCar::StandStillTime); }
+
+float TrafficManager::LongestRedLineWait() const { return LongestOf(managedCars, &TrafficCar::RedLineWaitTime); }
 
 int TrafficManager::CountStandingStillLongerThan(float seconds) const
 {

@@ -21,6 +21,7 @@
 #include "game/framework/data/Databases.h"
 #include "game/world/traffic/TrafficCar.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -247,10 +248,15 @@ public:
     /// Cars spawned and released since the start (for the headless run's report).
     int SpawnedCount() const { return spawnedCount; }
     int ReleasedCount() const { return releasedCount; }
-    /// Longest time any moving car has stood still since it last moved, s.
+    /// Longest time any moving car has stood still without a red line or a queue ahead since it last moved, s.
     float LongestStandStill() const;
-    /// Moving cars that have stood still longer than the seconds.
+    /// Moving cars that have stood still so longer than the seconds.
     int CountStandingStillLongerThan(float seconds) const;
+    /// Longest time any moving car has stood at a red line or in a queue since it last moved, s.
+    float LongestRedLineWait() const;
+    /// The longest of each kind of stand any car has made since the start (released cars included), s.
+    float LongestStandStillSeen() const { return longestStandStillSeen; }
+    float LongestRedLineWaitSeen() const { return longestRedLineWaitSeen; }
 
 private:
     void ReadSectors();
@@ -263,6 +269,12 @@ private:
     void MoveSimpleCar(TrafficCar& car, bool near);
     void UpdatePhysicsCar(TrafficCar& car, bool near, std::size_t index);
     bool BoxOccupied(engine::Transform* sensor, const engine::Vector3& halfExtents) const;
+    /// Why the car stops for what fills its full-stop box: a signal's blocker, a traffic car ahead that drives
+    /// or waits for a reason itself, or nothing that explains it.
+    void JudgeStop(TrafficCar& car, engine::Transform* sensor, const engine::Vector3& halfExtents);
+    /// Whether the queue ahead of a car ends at a red line or at a car that drives (not at a car that stands
+    /// unexplained, nor back at the car itself).
+    bool QueueHasReason(const TrafficCar& car, int ahead) const;
     bool CanCarMoveContinue(const TrafficCar& car) const;
     const RoadSystem::RoadPoint* PointAtLink(const RoadSystem::RoadPoint& point, int link) const;
     int FindCar(int id) const;
@@ -317,6 +329,8 @@ private:
     int releasedCount = 0;
     int destroyedCount = 0;
     int thrownOutCount = 0;
+    float longestStandStillSeen = 0.0f;
+    float longestRedLineWaitSeen = 0.0f;
     /// What the police name when a police car is due (kept, so asking does not build a new one each spawn).
     Velk::Common::Database::CarForSpawn policeCar;
     void ReservePoliceCar();
@@ -326,6 +340,8 @@ private:
     int sitNPCHash = engine::Animator::StringToHash("isDriver");
     int deadInCarHash = engine::Animator::StringToHash("DeadInCar");
     PlayerShoot::ShootUtils shootUtils;
+    /// What a stopped car's full-stop box holds (reused; more than this many are not looked at).
+    std::array<engine::Collider*, 8> stopOverlaps{};
 };
 
 } // namespace Zumbra::Velk::Mission::TrafficManager
