@@ -1,6 +1,6 @@
 # The city's reactions in the mission of the global game (a first start plays the tutorial): a crime spree to 3
-# stars, a run to the port out of the search area and the wanted level cleared 30 s later, the stars printed on
-# the way.
+# stars, a run out along a pier at the port, out of the search area, and the wanted level cleared 30 s later, the
+# stars printed on the way.
 velk_scripted_data(CrimeSpree crime-spree)
 velk_scripted_run(ScriptedCrimeSpreeAndEscape CrimeSpree crime-spree AFTER_TUTORIAL
                   PASS "crime KillNPC x4: 3 stars.*probe Police: 3 stars, [0-9]+ points, out of the search area.*probe Police: 0 stars, 0 points, out of the search area")

@@ -93,7 +93,8 @@ const char* GroupName(PartKind kind)
     case PartKind::Path:
     case PartKind::Pond:
     case PartKind::Tree: return "Park";
-    case PartKind::Port: return "Port";
+    // Not "Port": that names the map place on the quay, which scripts and the map look up by name.
+    case PartKind::Port: return "Docks";
     }
     return "Other";
 }

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 using namespace engine;
 using namespace citygen;
@@ -133,6 +134,20 @@ TEST_F(CityScene, LoadsWithItsMapPlacesCameraAndBatchedCity)
     EXPECT_GT(batch->CombinedCount(), 2000);
 }
 
+// A place is found by its name (a script's teleport, the map): no group of the city's parts shares one, or the
+// lookup lands in the group's origin instead.
+TEST_F(CityScene, NoGroupOfTheCityTakesTheNameOfAMapPlace)
+{
+    std::set<std::string> places;
+    for (Transform* place : Root("MapPlaces")->GetTransform()->Children()) {
+        places.insert(place->GetSceneObject()->Name());
+    }
+    ASSERT_TRUE(places.count("Port"));
+    for (Transform* group : Root("City")->GetTransform()->Children()) {
+        EXPECT_FALSE(places.count(group->GetSceneObject()->Name())) << group->GetSceneObject()->Name();
+    }
+}
+
 TEST_F(CityScene, EveryRendererThatNeverMovesDrawsFromAStaticBatch)
 {
     // A renderer left out of the batches costs a draw of its own per camera: the city frame grew tenfold when the
@@ -198,7 +213,7 @@ TEST_F(CityScene, EveryPartSitsOnItsLayer)
     } cases[] = {{"Ground", "Ground", ground},      {"Ground", "SeaBed", ground},      {"Sidewalks", "Sidewalk", ground},
                  {"Markings", "Crossing", ground},  {"Buildings", "Building", buildings},
                  {"Buildings", "RoofHouse", buildings}, {"Park", "Grass", ground},  {"Park", "Trunk", buildings},
-                 {"Port", "Pier", ground},          {"Port", "Container", buildings}};
+                 {"Docks", "Pier", ground},         {"Docks", "Container", buildings}};
     for (const auto& c : cases) {
         Transform* group = Root("City")->GetTransform()->Find(c.group);
         ASSERT_NE(group, nullptr) << c.group;
