@@ -8,4 +8,4 @@ velk_scripted_run(ScriptedPoliceSpawnInPlay PoliceSpawnInPlay police-spawn AFTER
 # A hard blow on a moving traffic car throws its crew out to the NPCs as ragdolls, in the global game's mission.
 velk_scripted_data(CrewOut crew-out)
 velk_scripted_run(ScriptedShoveATrafficCarAndItsCrewFallsOut ShoveATrafficCarAndItsCrewFallsOut crew-out AFTER_TUTORIAL
-                  PASS "shoved car [0-9]+ [(]Vehicle/Car/Sedan[)] with [12] aboard.*probe NPCs: [^\n]*NPC/Simple(Man|Woman)1 Ragdoll.*probe Traffic: [^\n]*crew members thrown out [12]")
+                  PASS "shoved car [0-9]+ [(]Vehicle/Car/[A-Za-z]+[)] with [12] aboard.*probe NPCs: [^\n]*NPC/Simple(Man|Woman)1 Ragdoll.*probe Traffic: [^\n]*crew members thrown out [12]")

@@ -47,8 +47,9 @@ protected:
         assets = MountContent(engine, std::filesystem::path(VELK_SOURCE_DIR) / "content");
     }
 
-    /// A source of two cars with two kinematic and one physics body each, and a crew pool of that size.
-    TrafficCarSource& MakeSource(int crew = 0)
+    /// A source of two cars with two kinematic and one physics body each, and a crew pool of that size; the
+    /// second car only for the police when asked.
+    TrafficCarSource& MakeSource(int crew = 0, bool secondForPolice = false)
     {
         SceneObject* holder = engine.CreateObject("Cars");
         holder->SetActive(false);
@@ -73,6 +74,7 @@ protected:
             entry.model = AssetRef<Prefab>(path, prefab);
             source->cars.push_back(entry);
         }
+        source->cars.back().policeOnly = secondForPolice;
         source->bodiesPerCar = 2;
         source->physicsBodiesPerCar = 1;
         holder->SetActive(true);
@@ -125,6 +127,25 @@ TEST_F(TrafficCarSourceTest, BodiesAreMadeAtLoadAndDrawsFallBackToACarWithAFreeB
         EXPECT_EQ(spawn.InfoCar->name, "MiniCooper");
     }
     EXPECT_EQ(cars.TakeBody(*spawn.InfoCar, TrafficCar::State::Simple), back) << "the same body again";
+}
+
+TEST_F(TrafficCarSourceTest, APoliceOnlyCarIsNeverDrawnForACivilianCrewButThePoliceFindIt)
+{
+    TrafficCarSource& cars = MakeSource(0, true);
+    for (int draw = 0; draw < 40; ++draw) {
+        CarSpawnInfo spawn;
+        ASSERT_TRUE(cars.GetRandomCarForSpawn(0, spawn)) << "draw " << draw;
+        EXPECT_EQ(spawn.InfoCar->name, "Sedan") << "draw " << draw;
+    }
+    ASSERT_NE(cars.FindFreeCar("MiniCooper"), nullptr) << "what the police ask for";
+    // With the other car's bodies all taken, the draw has no car rather than a police car for civilians.
+    const TrafficCarInfo* sedan = cars.FindFreeCar("Sedan");
+    ASSERT_NE(sedan, nullptr);
+    EXPECT_NE(cars.TakeBody(*sedan, TrafficCar::State::Simple), nullptr);
+    EXPECT_NE(cars.TakeBody(*sedan, TrafficCar::State::Simple), nullptr);
+    CarSpawnInfo none;
+    EXPECT_FALSE(cars.GetRandomCarForSpawn(0, none));
+    EXPECT_NE(cars.FindFreeCar("MiniCooper"), nullptr);
 }
 
 TEST_F(TrafficCarSourceTest, PhysicsBodiesWaitKinematicAndABumpBeyondThePoolMakesOne)

@@ -27,6 +27,7 @@ ENGINE_REFLECT(Zumbra::Velk::Mission::TrafficManager::TrafficCarEntry, "Zumbra.V
     ENGINE_FIELD(VelocityTrafficMax);
     ENGINE_FIELD(RandomLaneChange);
     ENGINE_FIELD(TrafficEngineSound);
+    ENGINE_FIELD(policeOnly);
 }
 
 ENGINE_REFLECT(Zumbra::Velk::Mission::TrafficManager::TrafficCarBody, "Zumbra.Velk.Mission.TrafficManager.TrafficCarBody") {}
@@ -266,11 +267,19 @@ int TrafficCarSource::FreeBodies(int entry, TrafficCar::State state) const
 bool TrafficCarSource::GetRandomCarForSpawn(int sector, CarSpawnInfo& spawnInfo)
 {
     (void)sector;
-    if (infos.empty()) {
+    const int count = static_cast<int>(infos.size());
+    int drawable = 0;
+    for (const TrafficCarEntry& entry : cars) {
+        drawable += entry.policeOnly ? 0 : 1;
+    }
+    if (drawable == 0) {
         return false;
     }
-    const int count = static_cast<int>(infos.size());
-    const int drawn = random.Range(0, count);
+    // The n-th car the draw may pick, counted past the police's own.
+    int drawn = 0;
+    for (int left = random.Range(0, drawable); left > 0 || cars[static_cast<std::size_t>(drawn)].policeOnly; ++drawn) {
+        left -= cars[static_cast<std::size_t>(drawn)].policeOnly ? 0 : 1;
+    }
     spawnInfo.CrewCount = random.Range(1, 3);
     spawnInfo.OnlyParking = false;
     spawnInfo.InfosNPC.fill(nullptr);
@@ -282,7 +291,7 @@ bool TrafficCarSource::GetRandomCarForSpawn(int sector, CarSpawnInfo& spawnInfo)
     // The drawn car, or the next one that still has a free kinematic body.
     for (int step = 0; step < count; ++step) {
         const int entry = (drawn + step) % count;
-        if (!FreeList(entry, TrafficCar::State::Simple).empty()) {
+        if (!cars[static_cast<std::size_t>(entry)].policeOnly && !FreeList(entry, TrafficCar::State::Simple).empty()) {
             spawnInfo.InfoCar = &infos[static_cast<std::size_t>(entry)];
             return true;
         }

@@ -40,6 +40,8 @@ struct TrafficCarEntry {
     float VelocityTrafficMax = 10.0f;
     float RandomLaneChange = 0.2f;
     std::string TrafficEngineSound = "None";
+    /// Only the police ask for it (with their own crew): the source's own draw never picks it for a civilian one.
+    bool policeOnly = false;
 };
 
 /// A pooled body: a copy of the rig with the four sensors of a kinematic car, or with a rigid body. It names
