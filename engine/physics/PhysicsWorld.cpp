@@ -275,6 +275,7 @@ PhysicsWorld& PhysicsWorld::Install(Engine& engine, const PhysicsSettings& setti
             for (PairState& pair : world->pairs_) {
                 pair.resting = false;  // which points touch is judged afresh
             }
+            world->ForgetKeptManifolds();
         }
         world->world_->getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
         world->SetCollisionMatrix(settings.collisionMatrix);
@@ -377,6 +378,7 @@ void PhysicsWorld::MarkColliderDirty(Collider& collider, bool replace) {
 }
 
 void PhysicsWorld::OnMaterialChanged(Collider& collider) {
+    ForgetKeptManifolds();
     // Existing contact points keep the combined values they were made with; drop them.
     btCollisionObject* object = collider.object_.get();
     if (object != nullptr) {
@@ -386,6 +388,21 @@ void PhysicsWorld::OnMaterialChanged(Collider& collider) {
         ApplyMaterialMode(*object, NeedsMaterialCallback(collider.attached_->solids_));
     }
     if (object != nullptr && object->getBroadphaseHandle() != nullptr) {
+        // Bodies asleep on it would find no contact at all until they woke: they are woken to make theirs anew.
+        // Static geometry stays at rest.
+        const auto wake = [](const btCollisionObject* o) {
+            if (!o->isStaticObject()) {
+                const_cast<btCollisionObject*>(o)->activate(true);
+            }
+        };
+        const int manifolds = dispatcher_->getNumManifolds();
+        for (int i = 0; i < manifolds; ++i) {
+            const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
+            if (manifold->getBody0() == object || manifold->getBody1() == object) {
+                wake(manifold->getBody0());
+                wake(manifold->getBody1());
+            }
+        }
         world_->getPairCache()->cleanProxyFromPairs(object->getBroadphaseHandle(), dispatcher_.get());
     }
 }
@@ -425,6 +442,7 @@ void PhysicsWorld::RegisterBody(Rigidbody& body) {
 }
 
 void PhysicsWorld::UnregisterBody(Rigidbody& body) {
+    ForgetKeptManifolds();
     if (body.world_ != this) {
         return;
     }
@@ -555,6 +573,7 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& collider) const {
 }
 
 void PhysicsWorld::Detach(Collider& collider) {
+    ForgetKeptManifolds();
     if (collider.object_) {
         if (collider.object_->getBroadphaseHandle() != nullptr) {
             world_->removeCollisionObject(collider.object_.get());
@@ -583,6 +602,7 @@ void PhysicsWorld::Detach(Collider& collider) {
 }
 
 void PhysicsWorld::AddStandalone(Collider& collider) {
+    ForgetKeptManifolds();
     if (!collider.proxy_) {
         collider.proxy_ = std::make_unique<PhysicsProxy>();
     }
@@ -631,6 +651,7 @@ void PhysicsWorld::UpdateStandalonePose(Collider& collider) {
 }
 
 void PhysicsWorld::ReaddObject(btCollisionObject& object) {
+    ForgetKeptManifolds();
     if (object.getBroadphaseHandle() == nullptr) {
         return;
     }
@@ -666,6 +687,7 @@ void PhysicsWorld::Place(Collider& collider) {
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody& body) {
+    ForgetKeptManifolds();
     body.gatherDirty_ = false;
     if (!body.body_) {
         return;
@@ -851,6 +873,9 @@ void PhysicsWorld::Refresh() {
         return;
     }
     refreshing_ = true;
+    if (layersDirty_ || !joinedBodies_.empty() || !dirtyColliders_.empty() || !dirtyBodies_.empty()) {
+        ForgetKeptManifolds();
+    }
     if (layersDirty_) {
         RefilterAll();
     }
@@ -909,6 +934,7 @@ void PhysicsWorld::Refresh() {
 }
 
 void PhysicsWorld::DropPairsOf(uint32_t colliderId) {
+    ForgetKeptManifolds();
     if (colliderId == 0 || pairs_.empty()) {
         return;
     }
@@ -994,6 +1020,7 @@ void PhysicsWorld::RebuildJoint(Joint& joint) {
 void PhysicsWorld::OnPhysicsSimulate(Engine& /*engine*/, float step) { Simulate(step); }
 
 void PhysicsWorld::TeleportBody(Rigidbody& body) {
+    ForgetKeptManifolds();
     if (!body.body_) {
         return;
     }
@@ -1562,6 +1589,36 @@ PhysicsWorld::PairState PhysicsWorld::NewPair(uint64_t key, const ContactRun& ru
     return pair;
 }
 
+Vector3 PhysicsWorld::ContactVelocity(const Collider* collider) {
+    const Rigidbody* body = collider->attached_;
+    if (body == nullptr || !body->body_) {
+        return Vector3::Zero();
+    }
+    return body->isKinematic_ ? FromBt(body->body_->getLinearVelocity()) : body->preStepVelocity_;
+}
+
+void PhysicsWorld::AddKeptEvent(const PairState& pair) {
+    PendingEvent& event = events_.emplace_back();
+    event.kind = PhysicsEventKind::Stay;
+    event.trigger = pair.trigger;
+    event.a = pair.a;
+    event.b = pair.b;
+    // Live: a collider that leaves the world takes its pairs along and the kept manifolds are forgotten.
+    event.colliderA = pair.a.GetUnchecked();
+    event.colliderB = pair.b.GetUnchecked();
+    event.idA = static_cast<uint32_t>(pair.key >> 32);
+    event.idB = static_cast<uint32_t>(pair.key);
+    if (!pair.trigger) {
+        event.pooled = true;
+        event.contactCount = static_cast<int>(pair.points);
+        event.contactsA = static_cast<int>(pair.slot * kSlotPoints);
+        event.contactsB = pair.viewB ? event.contactsA + static_cast<int>(kSlotPoints / 2) : -1;
+        event.impulseOnA = pair.impulseOnA;
+        event.velocityA = ContactVelocity(event.colliderA);
+        event.velocityB = ContactVelocity(event.colliderB);
+    }
+}
+
 void PhysicsWorld::GatherContacts() {
     ++deliveryPass_;
     contactPoints_.clear();
@@ -1571,11 +1628,37 @@ void PhysicsWorld::GatherContacts() {
         return point.getDistance() <= contactOffset_ || point.getAppliedImpulse() > 0.0f;
     };
     const int manifolds = dispatcher_->getNumManifolds();
+    // Pairs that rest as they did keep their points and event; only their manifold is looked at. Which pair a
+    // manifold belongs to holds while no component came or went and no object changed in the world.
+    const bool keep = keptValid_ && gatherChanges_ == detail::g_componentChanges;
+    const int kept = keep ? std::min(manifolds, static_cast<int>(keptManifolds_.size())) : 0;
+    size_t keptPairs = 0;
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* manifold = dispatcher_->getManifoldByIndexInternal(i);
         const int count = manifold->getNumContacts();
         if (count == 0) {
             continue;
+        }
+        if (i < kept) {
+            // Places not found so in the last pass are left as they were, not cleared: they count for nothing.
+            KeptManifold& k = keptManifolds_[i];
+            const btCollisionObject* object0 = manifold->getBody0();
+            const btCollisionObject* object1 = manifold->getBody1();
+            if (k.pass + 1 == deliveryPass_ && k.manifold == manifold && k.object0 == object0 && k.object1 == object1 &&
+                !object0->isActive() && !object1->isActive()) {
+                if (k.pair == kNoSlot) {
+                    k.pass = deliveryPass_;
+                    continue;
+                }
+                PairState* pair = k.pair < pairs_.size() ? &pairs_[k.pair] : nullptr;
+                if (pair != nullptr && pair->manifold == manifold && pair->resting) {
+                    pair->keptPass = deliveryPass_;
+                    pair->manifoldIndex = static_cast<uint32_t>(i);
+                    k.pass = deliveryPass_;
+                    ++keptPairs;
+                    continue;
+                }
+            }
         }
         const PhysicsProxy* p0 = ProxyOf(manifold->getBody0());
         const PhysicsProxy* p1 = ProxyOf(manifold->getBody1());
@@ -1603,6 +1686,7 @@ void PhysicsWorld::GatherContacts() {
             // Its points are read when the pairs meet, unless the pair's last ones still stand.
             ContactRun& run = AddContactRun((static_cast<uint64_t>(c0->id_) << 32) | c1->id_, c0, c1, trigger);
             run.manifold = manifold;
+            run.manifoldIndex = static_cast<uint32_t>(i);
             run.flip = flip;
             run.resting = !manifold->getBody0()->isActive() && !manifold->getBody1()->isActive();
             continue;
@@ -1643,6 +1727,22 @@ void PhysicsWorld::GatherContacts() {
             AddContactPoint(point, flip);
         }
     }
+    // Every pair rests as it did and none came: the pairs stand, and so do the last step's events when they were
+    // all such Stay events; only the bodies' speeds are read again.
+    keptManifolds_.resize(static_cast<size_t>(manifolds));
+    const bool steady = keep && contactRuns_.empty() && keptPairs == pairs_.size();
+    if (steady && eventsSteady_) {
+        for (PendingEvent& event : events_) {
+            if (!event.trigger) {
+                event.velocityA = ContactVelocity(event.colliderA);
+                event.velocityB = ContactVelocity(event.colliderB);
+            }
+        }
+        exitedPairs_.clear();
+        gatherChanges_ = detail::g_componentChanges;
+        return;
+    }
+    eventsSteady_ = steady;
     // By pair, and within a pair in the order Bullet gave the points. While the manifolds stay as they were,
     // the last step's order is this one's.
     runOrder_.resize(contactRuns_.size());
@@ -1663,18 +1763,21 @@ void PhysicsWorld::GatherContacts() {
         }
     }
 
-    auto velocityOf = [](const Collider* c) {
-        const Rigidbody* body = c->attached_;
-        if (body == nullptr || !body->body_) {
-            return Vector3::Zero();
-        }
-        return body->isKinematic_ ? FromBt(body->body_->getLinearVelocity()) : body->preStepVelocity_;
-    };
+    const auto velocityOf = &PhysicsWorld::ContactVelocity;
 
     // This step's pairs meet the last step's: new ones enter, the others stay, and those not met exit.
     events_.clear();
     nextPairs_.clear();
     exitedPairs_.clear();
+    // A pair no run names stays when its manifold was found resting as it was, and exits otherwise.
+    const auto passPair = [this](const PairState& pair) {
+        if (pair.keptPass == deliveryPass_) {
+            nextPairs_.push_back(pair);
+            AddKeptEvent(pair);
+        } else {
+            exitedPairs_.push_back(pair);
+        }
+    };
     size_t last = 0;
     for (size_t i = 0; i < runOrder_.size();) {
         const uint64_t key = runOrder_[i].first;
@@ -1683,7 +1786,7 @@ void PhysicsWorld::GatherContacts() {
             ++end;
         }
         while (last < pairs_.size() && pairs_[last].key < key) {
-            exitedPairs_.push_back(pairs_[last++]);
+            passPair(pairs_[last++]);
         }
         const ContactRun& first = contactRuns_[runOrder_[i].second];
         const bool stays = last < pairs_.size() && pairs_[last].key == key;
@@ -1692,11 +1795,18 @@ void PhysicsWorld::GatherContacts() {
         event.kind = stays ? PhysicsEventKind::Stay : PhysicsEventKind::Enter;
         if (first.manifold != nullptr) {
             // Two single-shape objects: one run, its points in the pair's slot.
-            PairState& pair = nextPairs_.emplace_back(stays ? pairs_[last++] : NewPair(key, first));
+            PairState& pair = stays ? nextPairs_.emplace_back(pairs_[last++]) : nextPairs_.emplace_back(NewPair(key, first));
+            pair.manifold = first.manifold;
+            pair.manifoldIndex = first.manifoldIndex;
             const bool viewB = !first.trigger && HasHandlers(*first.b, false);
             const bool same = stays && pair.resting && first.resting && pair.viewB == viewB &&
                               pair.trigger == first.trigger;
             if (!same && !ReadPairPoints(first, pair, viewB)) {
+                if (first.resting) {
+                    // Its points stand while both rest, and none of them will touch.
+                    keptManifolds_[first.manifoldIndex] = KeptManifold{first.manifold, first.manifold->getBody0(),
+                                                                       first.manifold->getBody1(), kNoSlot, deliveryPass_};
+                }
                 if (stays) {
                     exitedPairs_.push_back(pair);  // nothing of it touches any more
                 } else {
@@ -1721,6 +1831,7 @@ void PhysicsWorld::GatherContacts() {
             } else {
                 nextPairs_.push_back(NewPair(key, first));
             }
+            nextPairs_.back().manifold = nullptr;
             if (!first.trigger) {
                 Vector3 impulse;
                 uint32_t points = 0;
@@ -1767,8 +1878,20 @@ void PhysicsWorld::GatherContacts() {
         }
         i = end;
     }
-    exitedPairs_.insert(exitedPairs_.end(), pairs_.begin() + static_cast<std::ptrdiff_t>(last), pairs_.end());
+    for (; last < pairs_.size(); ++last) {
+        passPair(pairs_[last]);
+    }
     std::swap(pairs_, nextPairs_);
+    // Where each resting single-shape pair's manifold sits, for the next step.
+    for (size_t n = 0; n < pairs_.size(); ++n) {
+        const PairState& pair = pairs_[n];
+        if (pair.manifold != nullptr && pair.resting) {
+            keptManifolds_[pair.manifoldIndex] = KeptManifold{pair.manifold, pair.manifold->getBody0(),
+                                                              pair.manifold->getBody1(), static_cast<uint32_t>(n),
+                                                              deliveryPass_};
+        }
+    }
+    keptValid_ = true;
     for (PairState& pair : exitedPairs_) {
         FreeSlot(pair);
         PendingEvent event;

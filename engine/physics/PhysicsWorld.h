@@ -210,6 +210,21 @@ private:
         uint32_t points = 0;
         uint32_t slot = kNoSlot;
         Vector3 impulseOnA;
+        // A single-shape pair's manifold and its place in the dispatcher's list this step, and the gathering
+        // pass that found it still resting there (its points and event stand as they were).
+        const btPersistentManifold* manifold = nullptr;
+        uint32_t manifoldIndex = 0;
+        uint32_t keptPass = 0;
+    };
+    // What a resting single-shape manifold at a place in the dispatcher's list was found to be as the last
+    // gathering ended (written or confirmed in that pass): a pair's, or touching nothing. While the same manifold of
+    // the same objects sits there and both still rest, its points stand and so does what they made.
+    struct KeptManifold {
+        const btPersistentManifold* manifold = nullptr;
+        const btCollisionObject* object0 = nullptr;
+        const btCollisionObject* object1 = nullptr;
+        uint32_t pair = 0;  // into pairs_, or kNoSlot: none of its points touches
+        uint32_t pass = 0;  // the gathering pass that found it so
     };
     struct PendingEvent;
     class QueryRunner;
@@ -330,6 +345,7 @@ private:
         // Two single-shape objects: their manifold, whose points are read (into the pair's slot) only when the
         // pair's last points cannot stand.
         const btPersistentManifold* manifold = nullptr;
+        uint32_t manifoldIndex = 0;
         Vector3 impulseOnA;
         uint32_t begin = 0;  // into contactPoints_, as a sees them
         uint32_t count = 0;
@@ -350,6 +366,19 @@ private:
     bool ReadPairPoints(const ContactRun& run, PairState& pair, bool viewB);
     void FreeSlot(PairState& pair);
     static PairState NewPair(uint64_t key, const ContactRun& run);
+    /// A collider's body's velocity from before the step (a kinematic body's as it moved), zero without one.
+    static Vector3 ContactVelocity(const Collider* collider);
+    /// The Stay event of a pair whose points stand as they were.
+    void AddKeptEvent(const PairState& pair);
+    /// Objects came, went or changed shape, filter or material: manifolds are matched to pairs afresh.
+    void ForgetKeptManifolds() {
+        keptValid_ = false;
+        eventsSteady_ = false;
+    }
+    std::vector<KeptManifold> keptManifolds_;
+    bool keptValid_ = false;
+    // This step's events are the kept Stay events of every pair, in order.
+    bool eventsSteady_ = false;
     // The points of every run as its first collider sees them, then the views events need besides.
     std::vector<ContactPoint> contactPoints_;
     std::vector<PendingEvent> events_;

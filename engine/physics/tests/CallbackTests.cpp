@@ -1,3 +1,7 @@
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "engine/physics/tests/PhysicsTestUtil.h"
 
 namespace engine::test {
@@ -95,6 +99,124 @@ TEST_F(CallbackTest, BodiesAsleepOnEachOtherReportTheirContactsEveryStep) {
     EXPECT_EQ(bottomLog->Count("CollisionExit"), 1);
     EXPECT_EQ(bottomLog->Count("CollisionStay"), 2) << "the ground's contact";
     EXPECT_EQ(topLog->Count("CollisionExit"), 1);
+}
+
+// Events of one other object, kinds folded as Sequence folds them.
+std::string SequenceWith(const Recorder& log, const std::string& other) {
+    std::string out;
+    std::string last;
+    for (const PhysicsEvent& e : log.events) {
+        if (e.other == other && e.kind != last) {
+            out += (out.empty() ? "" : " ") + e.kind;
+            last = e.kind;
+        }
+    }
+    return out;
+}
+
+TEST_F(CallbackTest, ASleepingPileReportsWhatChangesAroundItAndKeepsTheRestAsItWas) {
+    // A pile asleep on the ground reports the same contacts every step without reading them again; whatever
+    // changes (a body coming, going, woken, a collider switched off, a material swapped) must show at once.
+    struct Pile {
+        Engine& engine;
+        SceneObject* ground;
+        SceneObject* bottom;
+        SceneObject* top;
+    };
+    const auto swapMaterial = [](SceneObject* object, float friction) {
+        auto material = std::make_shared<PhysicMaterial>();
+        material->dynamicFriction = friction;
+        object->GetComponent<BoxCollider>()->SetMaterial(material);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Pile&)> change;
+        int steps;
+        const char* bottomWithTop;     // Bottom's events from Top after the change
+        const char* bottomWithGround;  // and from the ground
+        const char* topWithThird;      // Top's events from a third box, when one comes
+        bool pileUntouched;            // the pile's own contacts keep all four points each step
+        int groundHears = -1;          // events the ground hears after the change (-1: not counted)
+    };
+    const Case cases[] = {
+        {"nothing", [](Pile&) {}, 5, "CollisionStay", "CollisionStay", "", true, 5},
+        {"a box dropped on top",
+         [](Pile&) { Named(PhysicsFixtures::DynamicBox(FixtureBox{Vector3(0, 2.6f, 0)}), "Third"); },
+         40, "CollisionStay", "CollisionStay", "CollisionEnter CollisionStay", false},
+        {"the top box destroyed at once",
+         [](Pile& p) { p.engine.DestroyImmediate(p.top); }, 5, "", "CollisionStay", "", true, 5},
+        {"the whole pile destroyed at once",
+         [](Pile& p) {
+             p.engine.DestroyImmediate(p.top);
+             p.engine.DestroyImmediate(p.bottom);
+         },
+         5, "", "", "", true, 0},
+        {"the top box's collider switched off",
+         [](Pile& p) { p.top->GetComponent<BoxCollider>()->SetEnabled(false); }, 5, "",
+         "CollisionStay", "", true},
+        {"the top box lifted away",
+         [](Pile& p) {
+             Rigidbody* body = p.top->GetComponent<Rigidbody>();
+             body->SetUseGravity(false);
+             body->SetPosition(Vector3(0, 5, 0));
+         },
+         5, "CollisionExit", "CollisionStay", "", false},
+        {"the bottom box woken",
+         [](Pile& p) { p.bottom->GetComponent<Rigidbody>()->WakeUp(); }, 5,
+         "CollisionStay", "CollisionStay", "", false},
+        {"the bottom box's material swapped",
+         [&](Pile& p) { swapMaterial(p.bottom, 0.9f); },
+         5, "CollisionStay", "CollisionStay", "", false},
+        {"the ground's material swapped",
+         [&](Pile& p) { swapMaterial(p.ground, 0.2f); },
+         5, "CollisionStay", "CollisionStay", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine caseEngine;
+        PhysicsWorld& caseWorld = PhysicsWorld::Install(caseEngine);
+        SceneObject* ground = Named(PhysicsFixtures::Ground(), "Ground");
+        SceneObject* bottom = Named(PhysicsFixtures::DynamicBox(FixtureBox{Vector3(0, 0.5f, 0)}, 4.0f), "Bottom");
+        SceneObject* top = Named(PhysicsFixtures::DynamicBox(FixtureBox{Vector3(0, 1.5f, 0)}, 2.0f), "Top");
+        auto* bottomLog = bottom->AddComponent<Recorder>();
+        auto* topLog = top->AddComponent<Recorder>();
+        auto* groundLog = ground->AddComponent<Recorder>();
+        for (int s = 0; s < 200; ++s) {
+            caseWorld.Simulate(0.02f);
+        }
+        ASSERT_TRUE(bottom->GetComponent<Rigidbody>()->IsSleeping());
+        bottomLog->events.clear();
+        topLog->events.clear();
+        groundLog->events.clear();
+        Pile pile{caseEngine, ground, bottom, top};
+        c.change(pile);
+        for (int s = 0; s < c.steps; ++s) {
+            caseWorld.Simulate(0.02f);
+        }
+        if (c.groundHears >= 0) {
+            EXPECT_EQ(static_cast<int>(groundLog->events.size()), c.groundHears);
+        }
+        if (c.groundHears == 0) {
+            continue;  // the pile and its logs are gone
+        }
+        EXPECT_EQ(SequenceWith(*bottomLog, "Top"), c.bottomWithTop);
+        EXPECT_EQ(SequenceWith(*bottomLog, "Ground"), c.bottomWithGround);
+        int groundStays = 0;
+        for (const PhysicsEvent& e : bottomLog->events) {
+            if (e.other == "Ground") {
+                ++groundStays;
+                EXPECT_GT(e.normal.y, 0.99f);
+                EXPECT_GT(e.impulse.y, 0.0f) << "the ground carries the pile";
+            }
+            if (c.pileUntouched) {
+                EXPECT_EQ(e.contactCount, 4) << e.other;
+            }
+        }
+        EXPECT_EQ(groundStays, c.steps) << "the ground's contact once a step";
+        if (*c.topWithThird != '\0') {
+            EXPECT_EQ(SequenceWith(*topLog, "Third"), c.topWithThird);
+        }
+    }
 }
 
 TEST_F(CallbackTest, TriggerEnterStayOncePerStepThenExit) {
