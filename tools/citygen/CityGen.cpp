@@ -351,7 +351,8 @@ private:
         const Color white{0.93f, 0.93f, 0.92f}, red{0.80f, 0.10f, 0.10f};
         const float h = 24.0f;
         const CityRect main{cx - 28.0f, cz - 16.0f, cx + 28.0f, cz + 20.0f};
-        AddOn(PartKind::Building, "Hospital", main, Top(), h, white);
+        // Not "Hospital": that names the map place in front of it.
+        AddOn(PartKind::Building, "HospitalMain", main, Top(), h, white);
         AddOn(PartKind::Building, "HospitalWing", {cx - 12.0f, lot.minZ + 2.0f, cx + 12.0f, main.minZ}, Top(), 5.0f,
               {0.80f, 0.84f, 0.88f});
         // A red cross on the roof, for the view from above.

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 using namespace engine;
 using namespace citygen;
@@ -134,18 +135,27 @@ TEST_F(CityScene, LoadsWithItsMapPlacesCameraAndBatchedCity)
     EXPECT_GT(batch->CombinedCount(), 2000);
 }
 
-// A place is found by its name (a script's teleport, the map): no group of the city's parts shares one, or the
-// lookup lands in the group's origin instead.
-TEST_F(CityScene, NoGroupOfTheCityTakesTheNameOfAMapPlace)
+// A place is found by its name (a script's teleport, the map): no group or part of the city shares one, or the
+// lookup lands in the group's origin or inside the building instead.
+TEST_F(CityScene, NoGroupOrPartOfTheCityTakesTheNameOfAMapPlace)
 {
     std::set<std::string> places;
     for (Transform* place : Root("MapPlaces")->GetTransform()->Children()) {
         places.insert(place->GetSceneObject()->Name());
     }
-    ASSERT_TRUE(places.count("Port"));
-    for (Transform* group : Root("City")->GetTransform()->Children()) {
-        EXPECT_FALSE(places.count(group->GetSceneObject()->Name())) << group->GetSceneObject()->Name();
+    ASSERT_TRUE(places.count("Port") && places.count("Hospital"));
+    std::vector<Transform*> open{Root("City")->GetTransform()};
+    int seen = 0;
+    while (!open.empty()) {
+        Transform* at = open.back();
+        open.pop_back();
+        for (Transform* child : at->Children()) {
+            EXPECT_FALSE(places.count(child->GetSceneObject()->Name())) << child->GetSceneObject()->Name();
+            open.push_back(child);
+            ++seen;
+        }
     }
+    EXPECT_GT(seen, 100) << "the city's parts were looked at";
 }
 
 TEST_F(CityScene, EveryRendererThatNeverMovesDrawsFromAStaticBatch)
