@@ -99,6 +99,18 @@ void SetArm(ModelPose& pose, bool left, const Quaternion& torso, const Limb& lim
     pose.Set(left ? B::LeftHand : B::RightHand, lower);
 }
 
+// Points the upper arm and the forearm along directions in the torso's frame, for poses the swing, bend and spread of
+// SetArm cannot reach (a forearm across the chest). The forearm turns from the upper arm's frame, so the elbow does not
+// twist.
+void PointArm(ModelPose& pose, bool left, const Quaternion& torso, const Vector3& upper, const Vector3& lower) {
+    const Vector3 rest = left ? Vector3::Left() : Vector3::Right();
+    const Quaternion upperTurn = Quaternion::FromToRotation(rest, upper.Normalized());
+    const Quaternion lowerTurn = Quaternion::FromToRotation(upper.Normalized(), lower.Normalized()) * upperTurn;
+    pose.Set(left ? B::LeftUpperArm : B::RightUpperArm, torso * upperTurn);
+    pose.Set(left ? B::LeftLowerArm : B::RightLowerArm, torso * lowerTurn);
+    pose.Set(left ? B::LeftHand : B::RightHand, torso * lowerTurn);
+}
+
 void SetLeg(ModelPose& pose, bool left, const Quaternion& pelvis, const Limb& limb, float foot = 0.0f) {
     const Quaternion spread = Roll(left ? limb.spread : -limb.spread);
     pose.Set(left ? B::LeftUpperLeg : B::RightUpperLeg, pelvis * spread * Forward(limb.swing));
@@ -333,11 +345,11 @@ std::shared_ptr<AnimationClip> MakeMore(std::string_view name) {
     if (name == "IdleTired") {
         return Build(n, 1.5f, true, 8, [](float p) {
             // Bent over, hands on the knees, breathing hard.
-            ModelPose pose = Crouch(0.35f);
-            const Quaternion chest = Forward(-45.0f + 4.0f * Wave(p * 2.0f));
-            SetTorso(pose, Forward(-10.0f), Forward(-25.0f), chest, chest * Forward(35.0f));
-            SetArm(pose, true, chest, {40.0f, 15.0f, 12.0f});
-            SetArm(pose, false, chest, {40.0f, 15.0f, 12.0f});
+            ModelPose pose = Crouch(0.6f);
+            const Quaternion chest = Forward(-75.0f + 4.0f * Wave(p * 2.0f));
+            SetTorso(pose, Forward(-30.0f), Forward(-55.0f), chest, chest * Forward(55.0f));
+            SetArm(pose, true, chest, {55.0f, 5.0f, 8.0f});
+            SetArm(pose, false, chest, {55.0f, 5.0f, 8.0f});
             return pose;
         });
     }
@@ -812,7 +824,15 @@ std::shared_ptr<AnimationClip> MakeMore(std::string_view name) {
         });
     }
     if (name == "IdleArmsCrossed") {
-        return Build(n, 3.0f, true, 8, [](float p) { return IdleWith(p, {40.0f, 110.0f, -35.0f}, {35.0f, 115.0f, -40.0f}, 8.0f, -3.0f); });
+        return Build(n, 3.0f, true, 8, [](float p) {
+            // Elbows forward at the sides, forearms across the chest below the shoulders, the left one over the right.
+            ModelPose pose = IdleWith(p, {}, {}, 8.0f, -3.0f);
+            const Quaternion chest = Forward(3.0f);
+            const float breath = 0.03f * Wave(p);
+            PointArm(pose, true, chest, {0.02f, -0.22f, 0.22f}, {1.0f, -0.05f + breath, 0.04f});
+            PointArm(pose, false, chest, {-0.02f, -0.26f, 0.17f}, {-1.0f, 0.15f + breath, 0.06f});
+            return pose;
+        });
     }
     return nullptr;
 }

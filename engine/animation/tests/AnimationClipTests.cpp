@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -217,6 +218,69 @@ TEST(ProceduralClips, EveryNamedClipExistsAndPosesReadAtAGlance) {
     }
     for (const char* still : {"Idle", "Aim", "Glide", "SwimIdle", "IdleLookAround", "OpenDoor"}) {
         EXPECT_FALSE(ProceduralHumanoidClip(still)->HasRootMotion()) << still;
+    }
+}
+
+TEST(ProceduralClips, StandingIdlesHoldTheArmsTheirNamesSay) {
+    // Each hand is placed relative to its own shoulder in model space: up (y), forward (z) and across, towards the
+    // other side of the body (a shoulder stands 0.2 m from the middle, so more than that crosses it). No standing idle
+    // lifts an upper arm to horizontal, the look of a body nobody posed.
+    struct Box {
+        float upMin, upMax, forwardMin, forwardMax, acrossMin, acrossMax;
+    };
+    const Box hanging{-0.65f, -0.4f, -0.1f, 0.15f, 0.0f, 0.15f};
+    struct Case {
+        const char* clip;
+        Box left, right;
+        float maxLift; // degrees from hanging straight down, the greater of the two upper arms
+        const char* what;
+        float toKnee = 0.0f; // when set, each hand lies within this of its own knee
+    };
+    const Case cases[] = {
+        {"Idle", hanging, hanging, 25.0f, "arms at the sides"},
+        {"IdleLookAround", hanging, hanging, 25.0f, "arms at the sides while the head turns"},
+        {"IdlePhone", hanging, {-0.05f, 0.15f, 0.05f, 0.3f, -0.05f, 0.2f}, 60.0f, "the right hand up by the head"},
+        {"IdleTalk", {-0.45f, -0.1f, 0.2f, 0.45f, 0.0f, 0.2f}, {-0.45f, -0.1f, 0.2f, 0.45f, 0.0f, 0.2f}, 50.0f,
+         "both hands out in front, gesturing"},
+        {"IdleArmsCrossed", {-0.3f, -0.12f, 0.12f, 0.3f, 0.22f, 0.45f}, {-0.3f, -0.12f, 0.12f, 0.3f, 0.22f, 0.45f}, 50.0f,
+         "forearms across the chest below the shoulders, each hand past the middle"},
+        {"IdleFist", {-0.15f, 0.1f, 0.15f, 0.4f, -0.15f, 0.2f}, {-0.15f, 0.1f, 0.15f, 0.4f, -0.15f, 0.2f}, 65.0f,
+         "fists up in front of the chin"},
+        {"IdleTired", {-0.65f, -0.4f, -0.2f, 0.2f, -0.1f, 0.2f}, {-0.65f, -0.4f, -0.2f, 0.2f, -0.1f, 0.2f}, 60.0f,
+         "bent over, hands on the knees", 0.25f},
+    };
+    const auto inBox = [](const Vector3& shoulder, const Vector3& hand, float side, const Box& box, std::string& why) {
+        const float up = hand.y - shoulder.y, forward = hand.z - shoulder.z, across = (hand.x - shoulder.x) * side;
+        char text[96];
+        std::snprintf(text, sizeof text, "up %.2f forward %.2f across %.2f", up, forward, across);
+        why = text;
+        return up >= box.upMin && up <= box.upMax && forward >= box.forwardMin && forward <= box.forwardMax &&
+               across >= box.acrossMin && across <= box.acrossMax;
+    };
+    for (const Case& c : cases) {
+        const auto clip = ProceduralHumanoidClip(c.clip);
+        ASSERT_NE(clip, nullptr) << c.clip;
+        for (int k = 0; k < 8; ++k) {
+            const float time = clip->Length() * static_cast<float>(k) / 8.0f;
+            const auto pose = PoseAt(*clip, time);
+            const std::string at = std::string(c.clip) + " at " + std::to_string(time) + " s (" + c.what + "): ";
+            std::string why;
+            EXPECT_TRUE(inBox(At(pose, HumanoidBone::LeftUpperArm), At(pose, HumanoidBone::LeftHand), 1.0f, c.left, why))
+                << at << "left hand " << why;
+            EXPECT_TRUE(inBox(At(pose, HumanoidBone::RightUpperArm), At(pose, HumanoidBone::RightHand), -1.0f, c.right, why))
+                << at << "right hand " << why;
+            for (const auto& [upper, elbow] : {std::pair{HumanoidBone::LeftUpperArm, HumanoidBone::LeftLowerArm},
+                                               std::pair{HumanoidBone::RightUpperArm, HumanoidBone::RightLowerArm}}) {
+                const float lift = Vector3::Angle(At(pose, elbow) - At(pose, upper), Vector3::Down());
+                EXPECT_LT(lift, c.maxLift) << at << HumanoidBoneName(upper) << " lifted " << lift << " degrees";
+            }
+            if (c.toKnee > 0.0f) {
+                EXPECT_LT(Vector3::Distance(At(pose, HumanoidBone::LeftHand), At(pose, HumanoidBone::LeftLowerLeg)), c.toKnee)
+                    << at << "left hand off the knee";
+                EXPECT_LT(Vector3::Distance(At(pose, HumanoidBone::RightHand), At(pose, HumanoidBone::RightLowerLeg)), c.toKnee)
+                    << at << "right hand off the knee";
+            }
+        }
     }
 }
 
