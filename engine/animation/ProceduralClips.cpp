@@ -82,7 +82,8 @@ const Quaternion& RightDown() {
     return q;
 }
 
-// Limb settings in degrees: upper swing forward, bend of the middle joint, and sideways spread.
+// Limb settings in degrees: upper swing forward, bend of the middle joint, and sideways spread (a roll after the
+// swing: positive turns a hanging limb in towards the middle, negative out to the side).
 struct Limb {
     float swing = 0.0f;
     float bend = 0.0f;
@@ -288,10 +289,10 @@ ModelPose Skydive(float p, float pitch, float roll, float tuck) {
     ModelPose pose;
     const Quaternion body = Forward(-90.0f - pitch) * Roll(roll);
     SetTorso(pose, body, body, body, body * Forward(50.0f));
-    SetArm(pose, true, body, {0.0f + 20.0f * tuck, 40.0f, 80.0f - 50.0f * tuck + 4.0f * Wave(p)});
-    SetArm(pose, false, body, {0.0f + 20.0f * tuck, 40.0f, 80.0f - 50.0f * tuck - 4.0f * Wave(p)});
-    SetLeg(pose, true, body, {-10.0f + 10.0f * tuck, 40.0f, 25.0f - 15.0f * tuck + 3.0f * Wave(p, 0.3f)});
-    SetLeg(pose, false, body, {-10.0f + 10.0f * tuck, 40.0f, 25.0f - 15.0f * tuck - 3.0f * Wave(p, 0.3f)});
+    SetArm(pose, true, body, {0.0f + 20.0f * tuck, 40.0f, -80.0f + 50.0f * tuck + 4.0f * Wave(p)});
+    SetArm(pose, false, body, {0.0f + 20.0f * tuck, 40.0f, -80.0f + 50.0f * tuck - 4.0f * Wave(p)});
+    SetLeg(pose, true, body, {-10.0f + 10.0f * tuck, 40.0f, -25.0f + 15.0f * tuck + 3.0f * Wave(p, 0.3f)});
+    SetLeg(pose, false, body, {-10.0f + 10.0f * tuck, 40.0f, -25.0f + 15.0f * tuck - 3.0f * Wave(p, 0.3f)});
     return pose;
 }
 
