@@ -87,11 +87,15 @@ void RequestManager::GetServerTimeRequest(
     if (!callback) {
         return;
     }
-    // No time service is configured: answer at once so the caller never waits for nothing.
-    Velk::Global::RequestManager::Requests::GetTimeResponse response;
-    response.HttpCode = 0;
-    response.ErrorMessage = "Server time is not available";
-    callback(response);
+    // No time service is configured: answer at once so the caller never waits for nothing. The answer is made
+    // once: the time manager asks again every minute in play.
+    static const Velk::Global::RequestManager::Requests::GetTimeResponse unavailable = [] {
+        Velk::Global::RequestManager::Requests::GetTimeResponse response;
+        response.HttpCode = 0;
+        response.ErrorMessage = "Server time is not available";
+        return response;
+    }();
+    callback(unavailable);
 }
 
 } // namespace Zumbra

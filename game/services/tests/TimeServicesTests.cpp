@@ -1,6 +1,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/testing/AllocationCounter.h"
+#include "game/framework/threads/RequestManager.h"
 #include "game/services/time/TimeServices.h"
 
 #include <gtest/gtest.h>
@@ -182,6 +184,49 @@ TEST(TimeManager, AFailedAnswerRetriesAfterAMinute)
     engine.Step(1.5f);
     manager->MUpdate();
     EXPECT_EQ(server.requests, 2);
+    DateTime out;
+    EXPECT_FALSE(manager->GetServerTime(out));
+}
+
+/// The game's request service, counting the server-time requests it is given.
+class CountedRequests final : public IRequestManager {
+public:
+    ENGINE_TYPE_INLINE(CountedRequests, void, "Test.CountedRequests") { t.Implements<IRequestManager>(); }
+    CountedRequests() = default;
+    CountedRequests(const CountedRequests&) : CountedRequests() {}
+    void GetServerTimeRequest(const std::function<void(const GetTimeResponse&)>& callback,
+                              Zumbra::Velk::Common::EventController::EventContextType context) override
+    {
+        ++requests;
+        service->GetServerTimeRequest(callback, context);
+    }
+    std::unique_ptr<Zumbra::RequestManager> service = engine::MakeComponent<Zumbra::RequestManager>();
+    int requests = 0;
+};
+
+// Without a time service every answer fails, so the synchronisation is tried again each minute of play.
+TEST(TimeManager, TryingTheSynchronisationAgainInPlayAllocatesNothing)
+{
+    if (!engine::testing::AllocationCounter::Available()) {
+        GTEST_SKIP() << "allocations are not counted under the address sanitizer";
+    }
+    engine::Engine engine;
+    auto* manager = engine.CreateObject("Time")->AddComponent<TimeManager>();
+    CountedRequests requests;
+    manager->SetRequestManager(&requests);
+    manager->PostResolved();
+    engine.Step(1.1f);
+    manager->MUpdate();
+    ASSERT_EQ(requests.requests, 1);
+    long allocations = 0;
+    for (int minute = 0; minute < 3; ++minute) {
+        engine.Step(60.5f);
+        const engine::testing::AllocationCounter counter;
+        manager->MUpdate();
+        allocations += counter.Count();
+    }
+    EXPECT_EQ(requests.requests, 4) << "one attempt a minute";
+    EXPECT_EQ(allocations, 0) << "heap allocations over three attempts";
     DateTime out;
     EXPECT_FALSE(manager->GetServerTime(out));
 }

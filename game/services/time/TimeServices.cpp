@@ -149,6 +149,15 @@ double TimeManager::GetCurrentUTCUnixMilliseconds() const
 void TimeManager::PostResolved()
 {
     nextSyncTime = engine::Time::RealtimeSinceStartup() + FirstSyncDelay;
+    if (!onAnswer_) {
+        // Made once: a failed synchronisation is tried again every minute in play.
+        const std::weak_ptr<bool> alive = alive_;
+        onAnswer_ = [this, alive](const RequestManager::Requests::GetTimeResponse& response) {
+            if (const auto live = alive.lock(); live && *live) {
+                OnResponse(response);
+            }
+        };
+    }
 }
 
 void TimeManager::MUpdate()
@@ -158,16 +167,9 @@ void TimeManager::MUpdate()
         lastSyncInfo.reset();
     }
     RequestManager::IRequestManager* requests = Requests();
-    if (now >= nextSyncTime && !requestWasSend && requests != nullptr) {
+    if (now >= nextSyncTime && !requestWasSend && requests != nullptr && onAnswer_) {
         requestWasSend = true;
-        const std::weak_ptr<bool> alive = alive_;
-        requests->GetServerTimeRequest(
-            [this, alive](const RequestManager::Requests::GetTimeResponse& response) {
-                if (const auto live = alive.lock(); live && *live) {
-                    OnResponse(response);
-                }
-            },
-            Common::EventController::EventContextType::Global);
+        requests->GetServerTimeRequest(onAnswer_, Common::EventController::EventContextType::Global);
     }
 }
 

@@ -162,6 +162,7 @@ private:
     bool requestWasSend = false;
     std::function<DateTime()> utcNow_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::function<void(const RequestManager::Requests::GetTimeResponse&)> onAnswer_; ///< made at PostResolved
 };
 
 } // namespace Zumbra::Velk::Global::Time
