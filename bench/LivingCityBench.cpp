@@ -3,14 +3,15 @@
 // 99th percentile and worst, the heap allocations the main thread makes over them, the peak memory, and a
 // breakdown by subsystem (each component type's callbacks and each engine pass, timed by the engine's frame
 // profiler over a second run of frames).
-//   LivingCityBench [--frames N] [--settle SECONDS] [--population K] [--content-dir DIR] [--data-dir DIR]
+//   LivingCityBench [--frames N] [--settle SECONDS] [--population K] [--seed S] [--content-dir DIR] [--data-dir DIR]
 // --population K multiplies the moving traffic's and the pedestrians' limits by K (1 by default; fractions too); the
 // printed cost of the subsystems they drive (NPCs, traffic, physics, animation) at 4 x one K is set against the same
 // at that K. The traffic's spawn cycle (one car at most per cycle) keeps about 35 cars in the active sectors however
 // high the limit, so the 4 x growth is read between K = 0.25 and K = 1.
 // Targets: median <= 2 ms, 99th percentile <= 4 ms, no allocations, peak <= 300 MB, boot <= 2 s.
 // VELK_ALLOC_TRACE=1 prints the call stacks the counted allocations came from (resolve with addr2line).
-// The shared random generator starts from a fixed seed, as the scripted runs' does, so runs repeat.
+// The shared random generator starts from a fixed seed, as the scripted runs' does, so runs repeat; --seed S
+// plays another city of the same kind.
 
 #include "app/GameBoot.h"
 #include "engine/core/Application.h"
@@ -213,6 +214,7 @@ int main(int argc, char** argv)
     int frames = 1000;
     double settle = 30.0;
     double population = 1.0;
+    int seed = kRunSeed;
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
         const std::string_view value = args[i + 1];
         if (args[i] == "--frames") {
@@ -221,6 +223,8 @@ int main(int argc, char** argv)
             settle = std::strtod(std::string(value).c_str(), nullptr);
         } else if (args[i] == "--population") {
             population = std::strtod(std::string(value).c_str(), nullptr);
+        } else if (args[i] == "--seed") {
+            std::from_chars(value.data(), value.data() + value.size(), seed);
         }
     }
     frames = std::max(frames, 10);
@@ -237,7 +241,7 @@ int main(int argc, char** argv)
     });
 
     // The seed of the scripted runs, so that the walk meets the same city every run and the figures compare.
-    engine::GlobalRandom().Seed(kRunSeed);
+    engine::GlobalRandom().Seed(seed);
     engine::EngineSettings settings;
     settings.realClock = false;
     Zumbra::Velk::App::GameSetupSettings setup;
