@@ -178,6 +178,18 @@ public:
         return true;
     }
 
+    bool UpdateMeshVertices(GpuMeshId id, std::span<const GpuVertex> vertices) override
+    {
+        const auto it = meshes_.find(id);
+        if (it == meshes_.end() || it->second.vertexCount != vertices.size())
+            return false;
+        // A new store rather than a write into the old one, which the last frame's draws may still read.
+        glBindBuffer(GL_ARRAY_BUFFER, it->second.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return true;
+    }
+
     void DestroyMesh(GpuMeshId id) override
     {
         const auto it = meshes_.find(id);
@@ -399,6 +411,7 @@ public:
 private:
     struct MeshBuffers {
         GLuint vao = 0, vbo = 0, ibo = 0;
+        std::size_t vertexCount = 0;
     };
     struct TextureInfo {
         GLuint gl;
@@ -411,8 +424,9 @@ private:
         int width, height;
     };
 
-    static void Upload(const MeshBuffers&, std::span<const GpuVertex> vertices, std::span<const std::uint32_t> indices)
+    static void Upload(MeshBuffers& m, std::span<const GpuVertex> vertices, std::span<const std::uint32_t> indices)
     {
+        m.vertexCount = vertices.size();
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
                      GL_STATIC_DRAW);

@@ -87,7 +87,7 @@ bool Mesh::OverwritePositionsAndNormals(std::span<const Vector3> positions, std:
     std::copy(positions.begin(), positions.end(), vertices_.begin());
     std::copy(normals.begin(), normals.end(), normals_.begin());
     RecalculateBounds();
-    Touch();
+    ++version_; // positions and normals only: the next upload replaces the device vertices alone
     return true;
 }
 
@@ -257,29 +257,74 @@ void BuildGpuVertices(const Mesh& mesh, std::vector<GpuVertex>& out)
         out[i] = {p[i].x, p[i].y, p[i].z, n[i].x, n[i].y, n[i].z, t[i].x, t[i].y, c[i].r, c[i].g, c[i].b, c[i].a};
 }
 
+std::span<GpuVertex> Mesh::EditDeviceVertices()
+{
+    RefreshStaged();
+    return staged_;
+}
+
+void Mesh::RefreshStaged() const
+{
+    if (stagedVersion_ == version_ && staged_.size() == vertices_.size())
+        return;
+    if (stagedShapeVersion_ != shapeVersion_ || staged_.size() != vertices_.size()) {
+        BuildGpuVertices(*this, staged_);
+        stagedShapeVersion_ = shapeVersion_;
+    } else {
+        for (std::size_t i = 0; i < vertices_.size(); ++i) {
+            GpuVertex& g = staged_[i];
+            g.px = vertices_[i].x;
+            g.py = vertices_[i].y;
+            g.pz = vertices_[i].z;
+            g.nx = normals_[i].x;
+            g.ny = normals_[i].y;
+            g.nz = normals_[i].z;
+        }
+    }
+    stagedVersion_ = version_;
+}
+
 GpuMeshId Mesh::GpuId() const
 {
     IRenderDevice* device = GpuContext::Device();
     if (!device || vertices_.empty())
         return 0;
-    if (gpuEpoch_ == GpuContext::Epoch() && gpuVersion_ == version_ && gpuId_ != 0)
+    const bool uploaded = gpuEpoch_ == GpuContext::Epoch() && gpuId_ != 0;
+    if (uploaded && gpuVersion_ == version_)
         return gpuId_;
-    // Skinned meshes upload every frame they are drawn: the staging buffers are kept, so that a steady frame
+    // Only positions and normals moved since the upload (skinning, particles, lines): the kept device vertices
+    // go up alone, the index lists stay on the device.
+    if (uploaded && gpuShapeVersion_ == shapeVersion_) {
+        RefreshStaged();
+        if (device->UpdateMeshVertices(gpuId_, staged_)) {
+            gpuVersion_ = version_;
+            return gpuId_;
+        }
+    }
+    // Other meshes build their device vertices in a staging buffer kept per thread, so that a steady frame
     // allocates nothing (meshes are uploaded on the render thread only).
-    static thread_local std::vector<GpuVertex> vertices;
+    static thread_local std::vector<GpuVertex> scratch;
     static thread_local std::vector<std::uint32_t> indices;
-    BuildGpuVertices(*this, vertices);
+    const bool keeps = !staged_.empty() || stagedVersion_ != 0;
+    std::vector<GpuVertex>* vertices = &scratch;
+    if (keeps) {
+        RefreshStaged();
+        vertices = &staged_;
+    } else {
+        BuildGpuVertices(*this, scratch);
+    }
     indices.clear();
     gpuFirstIndex_.clear();
     for (const auto& s : subMeshes_) {
         gpuFirstIndex_.push_back(static_cast<std::uint32_t>(indices.size()));
         indices.insert(indices.end(), s.begin(), s.end());
     }
-    if (gpuEpoch_ == GpuContext::Epoch() && gpuId_ != 0 && device->UpdateMesh(gpuId_, vertices, indices)) {
+    gpuShapeVersion_ = shapeVersion_;
+    if (uploaded && device->UpdateMesh(gpuId_, *vertices, indices)) {
         gpuVersion_ = version_;
         return gpuId_;
     }
-    gpuId_ = device->CreateMesh(vertices, indices);
+    gpuId_ = device->CreateMesh(*vertices, indices);
     gpuEpoch_ = GpuContext::Epoch();
     gpuVersion_ = version_;
     return gpuId_;

@@ -66,11 +66,18 @@ public:
     /// change. FinishPositionsAndNormals must follow.
     std::span<Vector3> EditPositions() { return vertices_; }
     std::span<Vector3> EditNormals() { return normals_; }
-    /// Ends an edit: takes the bounds the editor measured and marks the mesh changed.
-    void FinishPositionsAndNormals(const Bounds& bounds)
+    /// The device form of the vertices, kept by the mesh from now on (its uv and colours filled), for an editor
+    /// that writes each vertex's position and normal into it beside EditPositions and EditNormals, so that the
+    /// upload copies nothing more; FinishPositionsAndNormals(bounds, true) must follow.
+    std::span<GpuVertex> EditDeviceVertices();
+    /// Ends an edit: takes the bounds the editor measured and marks the positions and normals changed (the next
+    /// upload replaces the device copy's vertices only). deviceVerticesWritten: the editor wrote them into
+    /// EditDeviceVertices too.
+    void FinishPositionsAndNormals(const Bounds& bounds, bool deviceVerticesWritten = false)
     {
         bounds_ = bounds;
-        Touch();
+        ++version_;
+        stagedVersion_ = deviceVerticesWritten ? version_ : 0;
     }
 
     /// Overwrites the vertex colours in place; false when the count differs from the vertex count.
@@ -123,8 +130,16 @@ public:
     std::uint32_t GpuFirstIndex(int subMesh) const;
 
 private:
-    void Touch() { ++version_; }
+    /// Any change beside positions and normals: the next upload sends the whole mesh.
+    void Touch()
+    {
+        ++version_;
+        shapeVersion_ = version_;
+    }
     void ReleaseGpu() const;
+    /// Brings the kept device vertices up to this version (made when missing, uv and colours refilled when the
+    /// shape changed).
+    void RefreshStaged() const;
 
     std::string name_;
     std::vector<Vector3> vertices_;
@@ -138,10 +153,18 @@ private:
     Bounds bounds_;
     std::uint64_t version_ = 1;
 
+    std::uint64_t shapeVersion_ = 1; ///< the version of the last change beside positions and normals
+
     mutable GpuMeshId gpuId_ = 0;
     mutable std::uint32_t gpuEpoch_ = 0;
     mutable std::uint64_t gpuVersion_ = 0;
+    mutable std::uint64_t gpuShapeVersion_ = 0;
     mutable std::vector<std::uint32_t> gpuFirstIndex_;
+    // Meshes whose positions and normals change every frame (skinned ones) keep their device vertices, so that an
+    // upload rewrites positions and normals only, or nothing when the editor wrote them.
+    mutable std::vector<GpuVertex> staged_;
+    mutable std::uint64_t stagedVersion_ = 0;      ///< the version staged_ holds; 0: none
+    mutable std::uint64_t stagedShapeVersion_ = 0; ///< the shape its uv and colours were filled from
 };
 
 /// Fills a device vertex list from a mesh's streams (scratch is reused between calls).

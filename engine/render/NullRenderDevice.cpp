@@ -13,20 +13,26 @@ public:
     std::string DeviceName() const override { return "null"; }
     int MemoryMegabytes() const override { return 0; }
 
-    GpuMeshId CreateMesh(std::span<const GpuVertex>, std::span<const std::uint32_t> indices) override
+    GpuMeshId CreateMesh(std::span<const GpuVertex> vertices, std::span<const std::uint32_t> indices) override
     {
         const GpuMeshId id = nextId_++;
-        meshes_[id] = indices.size();
+        meshes_[id] = {vertices.size(), indices.size()};
         return id;
     }
 
-    bool UpdateMesh(GpuMeshId id, std::span<const GpuVertex>, std::span<const std::uint32_t> indices) override
+    bool UpdateMesh(GpuMeshId id, std::span<const GpuVertex> vertices, std::span<const std::uint32_t> indices) override
     {
         const auto it = meshes_.find(id);
         if (it == meshes_.end())
             return false;
-        it->second = indices.size();
+        it->second = {vertices.size(), indices.size()};
         return true;
+    }
+
+    bool UpdateMeshVertices(GpuMeshId id, std::span<const GpuVertex> vertices) override
+    {
+        const auto it = meshes_.find(id);
+        return it != meshes_.end() && it->second.vertices == vertices.size();
     }
 
     void DestroyMesh(GpuMeshId id) override { meshes_.erase(id); }
@@ -118,6 +124,9 @@ public:
     void ResetFrameStats() override { stats_ = {}; }
 
 private:
+    struct MeshInfo {
+        std::size_t vertices, indices;
+    };
     struct TextureInfo {
         int width, height;
     };
@@ -133,7 +142,7 @@ private:
     }
 
     std::uint32_t nextId_ = 1;
-    std::unordered_map<GpuMeshId, std::size_t> meshes_;
+    std::unordered_map<GpuMeshId, MeshInfo> meshes_;
     std::unordered_map<GpuTextureId, TextureInfo> textures_;
     std::unordered_map<GpuTargetId, TargetInfo> targets_;
     std::uint8_t backBufferClear_[4] = {0, 0, 0, 255};

@@ -42,6 +42,7 @@ void RenderCulling::Add(Renderer& renderer)
     Entry entry;
     entry.renderer = &renderer;
     entry.follows = renderer.BoundsFollowTransform();
+    entry.skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer);
     entries_.push_back(entry);
     if (entry.follows && renderer.GetTransform() != nullptr)
         changes_.Watch(*renderer.GetTransform());
@@ -288,12 +289,31 @@ void RenderCulling::CollectRenderers(const Frustum& frustum, std::uint32_t layer
             out.push_back(entry.renderer);
         }
     }
-    // Renderers whose bounds change by themselves are measured now.
+    // Renderers whose bounds change by themselves are measured now, unless the skinning's look kept the measure.
     for (const std::int32_t index : loose_) {
         Entry& entry = entries_[static_cast<std::size_t>(index)];
-        Measure(entry);
+        if (entry.keptEpoch != measureEpoch_ || entry.seenEpoch == measureEpoch_)
+            Measure(entry);
         if (seen(entry.layer) && frustum.SeesSphere(entry.centre, entry.radius))
             out.push_back(entry.renderer);
+    }
+}
+
+void RenderCulling::CollectSkinned(const Frustum& frustum, std::uint32_t layerMask,
+                                   std::vector<SkinnedMeshRenderer*>& out)
+{
+    for (const std::int32_t index : loose_) {
+        Entry& entry = entries_[static_cast<std::size_t>(index)];
+        if (entry.skinned == nullptr)
+            continue;
+        if (entry.keptEpoch != measureEpoch_ || entry.seenEpoch == measureEpoch_)
+            Measure(entry);
+        if ((layerMask & (1u << (entry.layer & 31u))) != 0 && frustum.SeesSphere(entry.centre, entry.radius)) {
+            entry.seenEpoch = measureEpoch_;
+            out.push_back(entry.skinned);
+        } else {
+            entry.keptEpoch = measureEpoch_;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Renderer;
+class SkinnedMeshRenderer;
 class StaticBatch;
 class Transform;
 
@@ -44,6 +45,12 @@ public:
     void Refresh();
     /// Appends the renderers (batched ones excluded) inside the frustum on a layer of the mask.
     void CollectRenderers(const Frustum& frustum, std::uint32_t layerMask, std::vector<Renderer*>& out);
+    /// Appends the skinned renderers inside the frustum on a layer of the mask: those the render system skins before
+    /// its cameras draw. A body no call of the frame's skinning sees keeps its measure for CollectRenderers until
+    /// ForgetMeasures, since nothing moves it meanwhile.
+    void CollectSkinned(const Frustum& frustum, std::uint32_t layerMask, std::vector<SkinnedMeshRenderer*>& out);
+    /// Ends the frame's kept measures (before the skinning and once the cameras have drawn).
+    void ForgetMeasures() { ++measureEpoch_; }
 
     /// Counters for tests and benchmarks.
     std::size_t GridRendererCount() const;
@@ -62,6 +69,9 @@ private:
         std::uint8_t layer = 0;
         bool follows = false;     // bounds follow the transform: placed in the grid
         bool placed = false;      // in a cell's list or in loose_
+        SkinnedMeshRenderer* skinned = nullptr; // the renderer as a skinned one, when it is one (always loose)
+        std::uint64_t keptEpoch = 0; // == measureEpoch_: measured by CollectSkinned and not skinned since
+        std::uint64_t seenEpoch = 0; // == measureEpoch_: CollectSkinned found it in view (it is skinned)
     };
     struct Cell {
         Vector3 min, max;
@@ -93,6 +103,7 @@ private:
     TransformChangeList changes_;
     std::vector<Transform*> moved_;
     std::vector<Renderer*> scratch_;
+    std::uint64_t measureEpoch_ = 1;
 };
 
 } // namespace engine

@@ -92,6 +92,9 @@ public:
     /// Replaces a mesh's data; returns false for an unknown id.
     virtual bool UpdateMesh(GpuMeshId id, std::span<const GpuVertex> vertices,
                             std::span<const std::uint32_t> indices) = 0;
+    /// Replaces a mesh's vertices alone, as many as it has, keeping its indices; false for an unknown id or another
+    /// vertex count (the caller then sends the whole mesh).
+    virtual bool UpdateMeshVertices(GpuMeshId, std::span<const GpuVertex>) { return false; }
     /// Frees a mesh; unknown ids are ignored.
     virtual void DestroyMesh(GpuMeshId id) = 0;
 

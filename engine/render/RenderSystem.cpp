@@ -62,6 +62,7 @@ void RenderSystem::Start(std::unique_ptr<IRenderWindow> window, std::unique_ptr<
     // Room for a busy street's bodies, so that more of them coming into view does not grow the lists mid-play.
     visible_.reserve(4096);
     skinning_.reserve(1024);
+    seenSkins_.reserve(1024);
     commands_.reserve(4096);
     order_.reserve(4096);
     sorter_.Reserve(4096);
@@ -162,6 +163,8 @@ void RenderSystem::RenderFrame()
         else
             SubmitCamera(*camera, screenTarget, Screen::Width(), Screen::Height());
     }
+    // The measures the skinning kept hold only until the cameras have drawn.
+    RenderRegistry::Culling().ForgetMeasures();
 
     if (!overlays_.empty()) {
         for (std::size_t i = 1; i < overlays_.size(); ++i) // stable, without a scratch buffer
@@ -193,18 +196,21 @@ void RenderSystem::SkinVisibleBodies()
     if (skinning_.capacity() < kSkinnedListRoom) {
         // Room for a crowded street at once, so the lists do not grow as people walk into view.
         skinning_.reserve(kSkinnedListRoom);
+        seenSkins_.reserve(kSkinnedListRoom);
         visible_.reserve(kVisibleListRoom);
     }
     skinning_.clear();
+    seenSkins_.clear();
     const std::int64_t frame = RenderRegistry::RenderFrame();
     RenderCulling& culling = RenderRegistry::Culling();
     culling.Refresh();
+    culling.ForgetMeasures();
     for (const Camera* camera : cameras_) {
-        // Skinned bodies are never statically batched: the batches need not be visited.
-        visible_.clear();
-        culling.CollectRenderers(Frustum::Of(camera->View()), camera->CullingMask(), visible_);
-        for (Renderer* r : visible_)
-            if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(r); skin && skin->BeginFrameSkinning(frame))
+        // Skinned bodies are never statically batched nor in the culling's grid: only they are looked at.
+        seenSkins_.clear();
+        culling.CollectSkinned(Frustum::Of(camera->View()), camera->CullingMask(), seenSkins_);
+        for (SkinnedMeshRenderer* skin : seenSkins_)
+            if (skin->BeginFrameSkinning(frame))
                 skinning_.push_back(skin);
     }
     if (!skinningWorkers_)

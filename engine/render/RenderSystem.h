@@ -114,6 +114,7 @@ private:
     std::vector<Renderer*> visible_;
     std::vector<DrawCommand> commands_;
     std::vector<SkinnedMeshRenderer*> skinning_;
+    std::vector<SkinnedMeshRenderer*> seenSkins_; // one camera's bodies in view
     std::unique_ptr<ParallelFor> skinningWorkers_;
     std::vector<std::pair<MeshRenderer*, std::uint32_t>> ownDraws_; // batched parts their renderers draw
     DrawSorter sorter_;

@@ -629,10 +629,19 @@ bool SkinnedMeshRenderer::PrepareBake(Mesh& out) const
         for (int col = 0; col < 4; ++col)
             a.c[col] = Lanes{m.m[col * 4], m.m[col * 4 + 1], m.m[col * 4 + 2], 0.0f};
     }
-    if (out.VertexCount() != mesh_->VertexCount() || out.SubMeshCount() != mesh_->SubMeshCount() ||
-        out.TriangleCount() != mesh_->TriangleCount()) {
+    // The drawn copy takes the mesh's streams and triangles again whenever the mesh is another or changed, even with
+    // the same counts (another template's clothes); a caller's mesh whenever its counts differ.
+    const bool own = &out == &skinned_;
+    const bool sameSource = !copiedFrom_.owner_before(mesh_) && !mesh_.owner_before(copiedFrom_) &&
+                            copiedVersion_ == mesh_->Version();
+    if ((own && !sameSource) || out.VertexCount() != mesh_->VertexCount() ||
+        out.SubMeshCount() != mesh_->SubMeshCount() || out.TriangleCount() != mesh_->TriangleCount()) {
         out = *mesh_;
         out.SetBoneWeights({});
+        if (own) {
+            copiedFrom_ = mesh_;
+            copiedVersion_ = mesh_->Version();
+        }
     }
     return true;
 }
@@ -643,6 +652,8 @@ void SkinnedMeshRenderer::SkinVertices(Mesh& out) const
     const auto& n = mesh_->Normals();
     const std::span<Vector3> positions = out.EditPositions();
     const std::span<Vector3> normals = out.EditNormals();
+    // Written into the device form as well, so that the upload on the render thread copies nothing more.
+    const std::span<GpuVertex> device = out.EditDeviceVertices();
     const Affine* matrices = scratchMatrices_.data();
     const Influence* influences = influences_.data();
     Lanes lo = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), 0};
@@ -674,10 +685,17 @@ void SkinnedMeshRenderer::SkinVertices(Mesh& out) const
         const Lanes r = c0 * b.x + c1 * b.y + c2 * b.z;
         positions[v] = Vector3(q[0], q[1], q[2]);
         normals[v] = Vector3(r[0], r[1], r[2]);
+        GpuVertex& g = device[v];
+        g.px = q[0];
+        g.py = q[1];
+        g.pz = q[2];
+        g.nx = r[0];
+        g.ny = r[1];
+        g.nz = r[2];
         lo = q < lo ? q : lo;
         hi = q > hi ? q : hi;
     }
-    out.FinishPositionsAndNormals(Bounds::FromMinMax(Vector3(lo[0], lo[1], lo[2]), Vector3(hi[0], hi[1], hi[2])));
+    out.FinishPositionsAndNormals(Bounds::FromMinMax(Vector3(lo[0], lo[1], lo[2]), Vector3(hi[0], hi[1], hi[2])), true);
 }
 
 Bounds SkinnedMeshRenderer::WorldBounds() const

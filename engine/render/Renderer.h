@@ -449,6 +449,8 @@ private:
     void SkinVertices(Mesh& out) const;
 
     mutable Mesh skinned_{"Skinned"};
+    mutable std::weak_ptr<const Mesh> copiedFrom_; ///< the mesh skinned_ took its streams and triangles from
+    mutable std::uint64_t copiedVersion_ = 0;
     mutable std::vector<Influence> influences_;
     mutable const Mesh* influencesMesh_ = nullptr;
     mutable std::uint64_t influencesVersion_ = 0;

@@ -16,6 +16,7 @@
 #include "engine/render/ParallelFor.h"
 
 #include <atomic>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -226,4 +227,109 @@ TEST(ModelAsset, ManyBodiesSkinOnTheWorkersAsTheyWouldAlone)
         workers.Run(hits.size(), [](void* context, std::size_t i) { ++(*static_cast<std::vector<std::atomic<int>>*>(context))[i]; }, &hits);
     for (const auto& h : hits)
         ASSERT_EQ(h.load(), 20);
+}
+
+namespace {
+
+// One body wearing the jacket template, in a scene with a recording device.
+struct JacketBody {
+    ContentFolder content;
+    RenderScene scene;
+    std::shared_ptr<ModelAsset> jacket;
+    SceneObject* body = nullptr;
+    SkinnedMeshRenderer* renderer = nullptr;
+    JacketBody()
+    {
+        std::string error;
+        jacket = ModelAsset::Load(content.root / "Models/Jacket.glb", error);
+        EXPECT_TRUE(jacket) << error;
+        if (!jacket)
+            return;
+        body = jacket->Instantiate(scene.engine);
+        renderer = body->GetComponentInChildren<SkinnedMeshRenderer>();
+    }
+};
+
+} // namespace
+
+TEST(ModelAsset, ASkinnedBodysDeviceCopyIsItsSkinnedMeshWithTheTrianglesSentOnlyWhenTheyChange)
+{
+    JacketBody jacketBody;
+    ASSERT_NE(jacketBody.renderer, nullptr);
+    RenderScene& scene = jacketBody.scene;
+    SkinnedMeshRenderer* renderer = jacketBody.renderer;
+    Transform* chest = FindTransformBelow(*jacketBody.body->GetTransform(), "Chest");
+    scene.AddCamera({0, 1.2f, -6});
+    // Another template with the jacket's counts but its own uv and colours, as clothes of one cut are.
+    auto recut = std::make_shared<Mesh>(*renderer->SharedMesh());
+    std::vector<Vector2> uv(recut->UV().size(), Vector2(0.25f, 0.75f));
+    recut->SetUV(uv);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int wholeUploads; // mesh and triangles
+        int vertexUploads;
+    };
+    const Step steps[] = {
+        {"first seen", [] {}, 1, 0},
+        {"the chest moves", [&] { chest->SetLocalPosition({0, 0.2f, 0.4f}); }, 1, 1},
+        {"standing still", [] {}, 1, 2},
+        {"another template of the same counts", [&] { renderer->SetSharedMesh(recut); }, 2, 2},
+        {"the chest moves again", [&] { chest->SetLocalRotation(Quaternion::Euler(0, 30, 0)); }, 2, 3},
+        {"the template's colours changed in place",
+         [&] { recut->OverwriteColors(std::vector<Color>(recut->Colors().size(), Color::Red())); }, 3, 3},
+        {"the template's positions changed in place",
+         [&] {
+             std::vector<Vector3> normals = recut->Normals();
+             std::vector<Vector3> moved = recut->Vertices();
+             for (Vector3& v : moved)
+                 v.y += 0.1f;
+             recut->OverwritePositionsAndNormals(moved, normals);
+         },
+         4, 3},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        scene.render->RenderFrame();
+        const Mesh& skinned = renderer->SkinnedMesh();
+        const RecordingDevice::MeshCopy& copy = scene.device->meshes[skinned.GpuId()];
+        const auto [vertices, indices] = DeviceForm(skinned);
+        EXPECT_EQ(Floats(copy.vertices), vertices) << step.what;
+        EXPECT_EQ(copy.indices, indices) << step.what;
+        EXPECT_EQ(copy.wholeUploads, step.wholeUploads) << step.what;
+        EXPECT_EQ(copy.vertexUploads, step.vertexUploads) << step.what;
+        EXPECT_EQ(skinned.UV(), renderer->SharedMesh()->UV()) << step.what;
+        EXPECT_EQ(skinned.Colors(), renderer->SharedMesh()->Colors()) << step.what;
+    }
+}
+
+TEST(ModelAsset, ABodyTheSkinningLeftUnseenIsMeasuredAgainOnceItMoves)
+{
+    JacketBody jacketBody;
+    ASSERT_NE(jacketBody.renderer, nullptr);
+    RenderScene& scene = jacketBody.scene;
+    SceneObject* body = jacketBody.body;
+    SkinnedMeshRenderer* renderer = jacketBody.renderer;
+    Camera* camera = scene.AddCamera({0, 1.2f, -6});
+    body->GetTransform()->SetPosition({0, 0, -100});
+    scene.render->RenderFrame();
+    ASSERT_FALSE(renderer->IsVisible());
+
+    // Walked into view between frames: whoever looks next sees it where it stands.
+    body->GetTransform()->SetPosition({0, 0, 0});
+    std::vector<Renderer*> visible;
+    scene.render->CollectVisible(*camera, visible);
+    EXPECT_NE(std::find(visible.begin(), visible.end(), renderer), visible.end()) << "collected";
+    scene.device->ResetFrameStats();
+    scene.render->RenderCamera(*camera);
+    EXPECT_EQ(scene.device->draws.size(), 1u) << "one camera drawn alone";
+    scene.render->RenderFrame();
+    EXPECT_TRUE(renderer->IsVisible()) << "a whole frame";
+
+    // And out again: the next frame's skinning measures it anew.
+    body->GetTransform()->SetPosition({0, 0, -100});
+    scene.render->RenderFrame();
+    EXPECT_FALSE(renderer->IsVisible());
+    EXPECT_EQ(scene.device->draws.size(), 0u);
 }

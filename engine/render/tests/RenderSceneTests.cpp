@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace engine;
 using engine::testing::RenderScene;
@@ -495,6 +496,82 @@ TEST(Meshes, SkinnedHumanoidFollowsItsBones)
     scene.AddCamera({0, 1, -2});
     scene.engine.Step(1.0f / 60.0f);
     EXPECT_EQ(scene.device->FrameStats().drawCalls, 2);
+}
+
+TEST(Meshes, AnUploadSendsTheVerticesAloneWhenOnlyPositionsAndNormalsChanged)
+{
+    RenderScene scene;
+    Mesh mesh("Strip");
+    mesh.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    mesh.SetUV({{0, 0}, {1, 0}, {0, 1}, {1, 1}});
+    mesh.SetTriangles({0, 2, 1}, 0);
+    mesh.SetTriangles({1, 2, 3}, 1);
+    const GpuMeshId id = mesh.GpuId();
+    ASSERT_NE(id, 0u);
+
+    const auto shifted = [&mesh](float dy) {
+        std::vector<Vector3> p = mesh.Vertices();
+        for (Vector3& v : p)
+            v.y += dy;
+        return p;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool whole; // the triangles go up again
+    };
+    const Step steps[] = {
+        {"positions and normals overwritten", [&] { mesh.OverwritePositionsAndNormals(shifted(1), mesh.Normals()); }, false},
+        {"positions edited in place",
+         [&] {
+             for (Vector3& v : mesh.EditPositions())
+                 v.x += 2;
+             mesh.FinishPositionsAndNormals(mesh.GetBounds());
+         },
+         false},
+        {"uv replaced", [&] { mesh.SetUV({{1, 1}, {0, 1}, {1, 0}, {0, 0}}); }, true},
+        {"positions and their device form written together",
+         [&] {
+             const std::span<Vector3> p = mesh.EditPositions();
+             const std::span<GpuVertex> device = mesh.EditDeviceVertices();
+             for (std::size_t i = 0; i < p.size(); ++i) {
+                 p[i].z = 5;
+                 device[i].pz = 5;
+             }
+             mesh.FinishPositionsAndNormals(mesh.GetBounds(), true);
+         },
+         false},
+        {"colours overwritten", [&] { mesh.OverwriteColors(std::vector<Color>(4, Color::Red())); }, true},
+        {"positions overwritten again", [&] { mesh.OverwritePositionsAndNormals(shifted(-1), mesh.Normals()); }, false},
+        {"triangles replaced", [&] { mesh.SetTriangles({3, 2, 1}, 1); }, true},
+        {"positions, then colours, before one upload",
+         [&] {
+             mesh.OverwritePositionsAndNormals(shifted(1), mesh.Normals());
+             mesh.SetColors(std::vector<Color>(4, Color::Blue()));
+         },
+         true},
+        {"as many positions set anew", [&] { mesh.SetVertices(shifted(1)); }, true},
+        {"more positions set anew",
+         [&] {
+             std::vector<Vector3> p = mesh.Vertices();
+             p.push_back({2, 2, 0});
+             mesh.SetVertices(p);
+         },
+         true},
+        {"and overwritten", [&] { mesh.OverwritePositionsAndNormals(shifted(1), mesh.Normals()); }, false},
+    };
+    for (const Step& step : steps) {
+        const engine::testing::RecordingDevice::MeshCopy before = scene.device->meshes[id];
+        step.change();
+        EXPECT_EQ(mesh.GpuId(), id) << step.what;
+        const engine::testing::RecordingDevice::MeshCopy& copy = scene.device->meshes[id];
+        const auto [vertices, indices] = engine::testing::DeviceForm(mesh);
+        EXPECT_EQ(engine::testing::Floats(copy.vertices), vertices) << step.what;
+        EXPECT_EQ(copy.indices, indices) << step.what;
+        EXPECT_EQ(copy.wholeUploads - before.wholeUploads, step.whole ? 1 : 0) << step.what;
+        EXPECT_EQ(copy.vertexUploads - before.vertexUploads, step.whole ? 0 : 1) << step.what;
+        EXPECT_EQ(mesh.GpuFirstIndex(1), 3u) << step.what;
+    }
 }
 
 TEST(Images, PngRoundTripAndTextureCopies)

@@ -7,6 +7,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +25,45 @@ public:
     bool IsHeadless() const override { return true; }
     std::string DeviceName() const override { return "recording"; }
     int MemoryMegabytes() const override { return 0; }
-    GpuMeshId CreateMesh(std::span<const GpuVertex> v, std::span<const std::uint32_t> i) override { return inner_->CreateMesh(v, i); }
-    bool UpdateMesh(GpuMeshId id, std::span<const GpuVertex> v, std::span<const std::uint32_t> i) override { return inner_->UpdateMesh(id, v, i); }
-    void DestroyMesh(GpuMeshId id) override { inner_->DestroyMesh(id); }
+    /// What a mesh id holds on the device, and how it got there.
+    struct MeshCopy {
+        std::vector<GpuVertex> vertices;
+        std::vector<std::uint32_t> indices;
+        int wholeUploads = 0;  ///< CreateMesh and UpdateMesh
+        int vertexUploads = 0; ///< UpdateMeshVertices
+    };
+    std::map<GpuMeshId, MeshCopy> meshes;
+
+    GpuMeshId CreateMesh(std::span<const GpuVertex> v, std::span<const std::uint32_t> i) override
+    {
+        const GpuMeshId id = inner_->CreateMesh(v, i);
+        meshes[id] = MeshCopy{{v.begin(), v.end()}, {i.begin(), i.end()}, 1, 0};
+        return id;
+    }
+    bool UpdateMesh(GpuMeshId id, std::span<const GpuVertex> v, std::span<const std::uint32_t> i) override
+    {
+        if (!inner_->UpdateMesh(id, v, i))
+            return false;
+        MeshCopy& copy = meshes[id];
+        copy.vertices.assign(v.begin(), v.end());
+        copy.indices.assign(i.begin(), i.end());
+        ++copy.wholeUploads;
+        return true;
+    }
+    bool UpdateMeshVertices(GpuMeshId id, std::span<const GpuVertex> v) override
+    {
+        if (!inner_->UpdateMeshVertices(id, v))
+            return false;
+        MeshCopy& copy = meshes[id];
+        copy.vertices.assign(v.begin(), v.end());
+        ++copy.vertexUploads;
+        return true;
+    }
+    void DestroyMesh(GpuMeshId id) override
+    {
+        meshes.erase(id);
+        inner_->DestroyMesh(id);
+    }
     GpuTextureId CreateTexture(int w, int h, const std::uint8_t* p, GpuFilter f, bool m) override { return inner_->CreateTexture(w, h, p, f, m); }
     bool UpdateTexture(GpuTextureId id, int w, int h, const std::uint8_t* p) override { return inner_->UpdateTexture(id, w, h, p); }
     void DestroyTexture(GpuTextureId id) override { inner_->DestroyTexture(id); }
@@ -108,6 +145,27 @@ inline std::vector<std::string> Names(const std::vector<Renderer*>& renderers)
         names.push_back(r->GetSceneObject()->Name());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+/// A device vertex list as comparable numbers (position, normal, uv, colour of each vertex in turn).
+inline std::vector<float> Floats(std::span<const GpuVertex> vertices)
+{
+    std::vector<float> out;
+    for (const GpuVertex& v : vertices)
+        out.insert(out.end(), {v.px, v.py, v.pz, v.nx, v.ny, v.nz, v.u, v.v, v.r, v.g, v.b, v.a});
+    return out;
+}
+
+/// What the device should hold for a mesh: its streams in device form and its sub-meshes' indices one after another.
+inline std::pair<std::vector<float>, std::vector<std::uint32_t>> DeviceForm(const Mesh& mesh)
+{
+    std::vector<GpuVertex> vertices;
+    BuildGpuVertices(mesh, vertices);
+    std::vector<std::uint32_t> indices;
+    for (int s = 0; s < mesh.SubMeshCount(); ++s)
+        for (std::uint32_t i : mesh.GetTriangles(s))
+            indices.push_back(i);
+    return {Floats(vertices), indices};
 }
 
 inline std::shared_ptr<Material> SolidMaterial(const Color& color, const char* shader = "Standard")
