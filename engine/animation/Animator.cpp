@@ -6,6 +6,7 @@
 #include "engine/animation/AnimationSubsystem.h"
 #include "engine/animation/HumanoidRig.h"
 #include "engine/animation/PoseMath.h"
+#include "engine/core/HierarchyChanges.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -722,9 +723,22 @@ bool Animator::HasVisibleRenderer() const {
     if (object == nullptr) {
         return false;
     }
-    object->GetComponentsInChildren(visibilityScratch_);
-    return std::any_of(visibilityScratch_.begin(), visibilityScratch_.end(),
-                       [](const IVisibilitySource* source) { return source->WasVisible(); });
+    if (visibilityComponentChanges_ != detail::g_componentChanges ||
+        visibilityParentChanges_ != detail::g_parentChanges) {
+        // Inactive objects too: whether one is active is asked below, as it changes without either count moving.
+        visibilitySources_.clear();
+        object->VisitChildren<Component>(true, [this](Component* component) {
+            if (const auto* source = dynamic_cast<const IVisibilitySource*>(component)) {
+                visibilitySources_.emplace_back(source, component->GetSceneObject());
+            }
+            return false;
+        });
+        visibilityComponentChanges_ = detail::g_componentChanges;
+        visibilityParentChanges_ = detail::g_parentChanges;
+    }
+    return std::any_of(visibilitySources_.begin(), visibilitySources_.end(), [](const auto& source) {
+        return source.first->WasVisible() && source.second->ActiveInHierarchy();
+    });
 }
 
 void Animator::Evaluate(float deltaTime) {

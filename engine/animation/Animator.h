@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -339,7 +340,12 @@ private:
     std::string avatarPrefix_;
     AnimatorUpdateMode updateMode_ = AnimatorUpdateMode::Normal;
     AnimatorCullingMode cullingMode_ = AnimatorCullingMode::AlwaysAnimate;
-    mutable std::vector<IVisibilitySource*> visibilityScratch_; // reused by HasVisibleRenderer
+    // The visibility sources below the object with the objects holding them, gathered again only once a component
+    // came or went or a transform changed parent: walking the whole skeleton and casting each component every
+    // frame cost a culled body more than the rest of its evaluation.
+    mutable std::vector<std::pair<const IVisibilitySource*, const SceneObject*>> visibilitySources_;
+    mutable std::uint64_t visibilityComponentChanges_ = kBonesUnchecked;
+    mutable std::uint64_t visibilityParentChanges_ = kBonesUnchecked;
     bool applyRootMotion_ = false;
     float speed_ = 1.0f;
     bool needsBind_ = false;

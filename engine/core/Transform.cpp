@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/EngineInternal.h"
+#include "engine/core/HierarchyChanges.h"
 #include "engine/core/Log.h"
 #include "engine/core/TransformChanges.h"
 
@@ -344,6 +345,7 @@ bool Transform::SetParent(Transform* parent, bool keepWorldPose)
     const Vector3 worldScale = keepWorldPose ? LossyScale() : Vector3::One();
 
     detail::Lifecycle::Unlink(*object);
+    ++detail::g_parentChanges;
     parent_ = parent;
     if (parent != nullptr) {
         parent->children_.PushBack(this);

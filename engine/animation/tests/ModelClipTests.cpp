@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace engine {
 namespace {
@@ -129,6 +130,48 @@ TEST(AnimatorCulling, UnseenBodiesSkipWhatTheirModeAllows) {
         EXPECT_EQ(posed, c.posed) << static_cast<int>(c.mode) << " seen " << c.seen;
         EXPECT_EQ(moved, c.moved) << static_cast<int>(c.mode) << " seen " << c.seen;
         EXPECT_EQ(animator->HasVisibleRenderer(), c.seen);
+    }
+}
+
+TEST(AnimatorCulling, TheRenderersBelowAreFoundAgainAsTheyComeGoMoveOrSleep) {
+    Engine engine;
+    SceneObject* body = engine.CreateObject("Body");
+    CreateHumanoidModel(*body, "Model");
+    auto* animator = body->AddComponent<Animator>();
+    Transform* hand = FindDescendant(*body->GetTransform(), "RightHand");
+    ASSERT_NE(hand, nullptr);
+    SceneObject* prop = engine.CreateObject("Prop");
+    FakeRenderer* renderer = nullptr;
+    // Each step changes what lies below the body after the animator has looked; the next look must see it.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool visible;
+    };
+    const Step steps[] = {
+        {"nothing drawn below", [] {}, false},
+        {"a seen renderer added on a held prop",
+         [&] {
+             prop->GetTransform()->SetParent(hand, false);
+             renderer = prop->AddComponent<FakeRenderer>();
+             renderer->seen = true;
+         },
+         true},
+        {"its object switched off", [&] { prop->SetActive(false); }, false},
+        {"and on again", [&] { prop->SetActive(true); }, true},
+        {"the body switched off above it", [&] { hand->GetSceneObject()->SetActive(false); }, false},
+        {"the body on again", [&] { hand->GetSceneObject()->SetActive(true); }, true},
+        {"not seen by a camera", [&] { renderer->seen = false; }, false},
+        {"seen again", [&] { renderer->seen = true; }, true},
+        {"the prop dropped", [&] { prop->GetTransform()->SetParent(nullptr, true); }, false},
+        {"the prop picked up", [&] { prop->GetTransform()->SetParent(hand, false); }, true},
+        {"the renderer destroyed", [&] { engine.Destroy(renderer); }, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(animator->HasVisibleRenderer(), step.visible) << step.what;
+        engine.RunFrames(1, 1.0f / 30.0f);
+        EXPECT_EQ(animator->HasVisibleRenderer(), step.visible) << step.what << ", a frame later";
     }
 }
 
