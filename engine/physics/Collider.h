@@ -156,6 +156,14 @@ private:
     mutable uint32_t heardPass_ = 0;
     mutable bool heardCollision_ = false;
     mutable bool heardTrigger_ = false;
+    // The rigidbodies on its object and above it, nearest first, read again only once a component came or went
+    // or a transform changed parent anywhere: finding its body as it moves walked up the ancestors casting each
+    // component every step. More than kBodiesInPlace: the walk is made each time.
+    static constexpr uint32_t kBodiesInPlace = 3;
+    mutable std::array<Rigidbody*, kBodiesInPlace> bodiesAbove_{};
+    mutable uint32_t bodiesAboveCount_ = 0;
+    mutable uint64_t bodiesComponentChanges_ = ~uint64_t{0};
+    mutable uint64_t bodiesParentChanges_ = ~uint64_t{0};
 };
 
 /// An oriented box: Center and Size in local space, scaled by the object's scale.

@@ -11,6 +11,7 @@
 #include <typeinfo>
 
 #include "engine/core/Engine.h"
+#include "engine/core/HierarchyChanges.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -562,6 +563,30 @@ void PhysicsWorld::MarkJointDirty(Joint& joint) {
 // ---------------------------------------------------------------- structure
 
 Rigidbody* PhysicsWorld::FindBody(const Collider& collider) const {
+    if (collider.bodiesComponentChanges_ != detail::g_componentChanges ||
+        collider.bodiesParentChanges_ != detail::g_parentChanges) {
+        collider.bodiesAboveCount_ = 0;
+        for (const Transform* t = collider.GetTransform(); t != nullptr; t = t->Parent()) {
+            if (Rigidbody* body = t->GetSceneObject()->GetComponent<Rigidbody>()) {
+                if (collider.bodiesAboveCount_ == Collider::kBodiesInPlace) {
+                    collider.bodiesAboveCount_ = Collider::kBodiesInPlace + 1;
+                    break;
+                }
+                collider.bodiesAbove_[collider.bodiesAboveCount_++] = body;
+            }
+        }
+        collider.bodiesComponentChanges_ = detail::g_componentChanges;
+        collider.bodiesParentChanges_ = detail::g_parentChanges;
+    }
+    if (collider.bodiesAboveCount_ <= Collider::kBodiesInPlace) {
+        for (uint32_t i = 0; i < collider.bodiesAboveCount_; ++i) {
+            Rigidbody* body = collider.bodiesAbove_[i];
+            if (body->world_ == this && body->body_) {
+                return body;
+            }
+        }
+        return nullptr;
+    }
     for (const Transform* t = collider.GetTransform(); t != nullptr; t = t->Parent()) {
         if (Rigidbody* body = t->GetSceneObject()->GetComponent<Rigidbody>()) {
             if (body->world_ == this && body->body_) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/physics/Joint.h"
 #include "engine/physics/tests/PhysicsTestUtil.h"
@@ -50,6 +53,64 @@ TEST_F(BodyTest, CompoundBodyRegathersChildCollidersOnReparentAndActivation) {
     Steps(1);
     EXPECT_EQ(partCollider->AttachedRigidbody(), nullptr);
     EXPECT_NEAR(body->CenterOfMass().z, 0.0f, 1e-5f);
+}
+
+TEST_F(BodyTest, AMovingColliderFindsItsNearestBodyAgainAsBodiesComeGoAndItsParentsChange) {
+    // A chain of bodies, more than a collider keeps in place, with a sensor at its foot.
+    std::vector<SceneObject*> chain;
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 5; ++i) {
+        SceneObject* link = SceneObject::Create("Link" + std::to_string(i));
+        if (!chain.empty()) {
+            link->GetTransform()->SetParent(chain.back()->GetTransform(), false);
+        }
+        link->GetTransform()->SetLocalPosition(Vector3(0, 0, 1));
+        auto* body = link->AddComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetIsKinematic(true);
+        chain.push_back(link);
+        bodies.push_back(body);
+    }
+    SceneObject* other = SceneObject::Create("Other");
+    auto* otherBody = other->AddComponent<Rigidbody>();
+    otherBody->SetUseGravity(false);
+    otherBody->SetIsKinematic(true);
+    SceneObject* mount = SceneObject::Create("Mount");
+    mount->GetTransform()->SetParent(chain.back()->GetTransform(), false);
+    SceneObject* sensor = SceneObject::Create("Sensor");
+    sensor->GetTransform()->SetParent(mount->GetTransform(), false);
+    auto* collider = sensor->AddComponent<SphereCollider>(0.25f);
+    Rigidbody* mountBody = nullptr;
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::function<Rigidbody*()> expected;
+    };
+    const Step steps[] = {
+        {"at the chain's foot", [] {}, [&] { return bodies[4]; }},
+        {"a body added on its mount", [&] { mountBody = mount->AddComponent<Rigidbody>(); mountBody->SetIsKinematic(true); },
+         [&] { return mountBody; }},
+        {"the mount's body destroyed", [&] { engine.Destroy(mountBody); }, [&] { return bodies[4]; }},
+        {"the foot's body destroyed", [&] { engine.Destroy(bodies[4]); }, [&] { return bodies[3]; }},
+        {"the mount moved up the chain", [&] { mount->GetTransform()->SetParent(chain[1]->GetTransform(), false); },
+         [&] { return bodies[1]; }},
+        {"the mount moved to another body", [&] { mount->GetTransform()->SetParent(other->GetTransform(), false); },
+         [&] { return otherBody; }},
+        {"the mount back at the foot", [&] { mount->GetTransform()->SetParent(chain[4]->GetTransform(), false); },
+         [&] { return bodies[3]; }},
+        {"the mount let go", [&] { mount->GetTransform()->SetParent(nullptr, true); },
+         [] { return static_cast<Rigidbody*>(nullptr); }},
+    };
+    float x = 0.0f;
+    for (const Step& step : steps) {
+        step.change();
+        // The sensor moves each step, as a held or carried collider does.
+        x += 0.01f;
+        sensor->GetTransform()->SetLocalPosition(Vector3(x, 0, 0));
+        Steps(2);
+        EXPECT_EQ(collider->AttachedRigidbody(), step.expected()) << step.what;
+    }
 }
 
 TEST_F(BodyTest, CollidersTogglingOneByOne) {
