@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -41,6 +42,8 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -206,6 +209,23 @@ void Walk(Zumbra::Velk::Common::Input::IInputManager* channels, int frame)
     }
 }
 
+/// The steady frames, each timed and its allocations counted; apart so that callgrind can count them alone:
+///   valgrind --tool=callgrind --toggle-collect='*RunTimedFrames*' LivingCityBench --frames 300 ...
+/// (add --toggle-collect='engine::ParallelFor::Work()' to count the skinning workers too).
+[[gnu::noinline]] void RunTimedFrames(engine::Engine& engine, Zumbra::Velk::Common::Input::IInputManager* channels,
+                                      int& frame, std::vector<double>& times)
+{
+    constexpr float kFrame = 1.0f / 60.0f;
+    for (std::size_t i = 0; i < times.size(); ++i, ++frame) {
+        Walk(channels, frame);
+        const Clock::time_point start = Clock::now();
+        tCounting = true;
+        engine.Step(kFrame);
+        tCounting = false;
+        times[i] = SecondsSince(start) * 1000.0;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -292,14 +312,7 @@ int main(int argc, char** argv)
 
     std::vector<double> times(static_cast<std::size_t>(frames));
     gAllocations = 0;
-    for (int i = 0; i < frames; ++i, ++frame) {
-        Walk(channels, frame);
-        const Clock::time_point start = Clock::now();
-        tCounting = true;
-        engine.Step(kFrame);
-        tCounting = false;
-        times[static_cast<std::size_t>(i)] = SecondsSince(start) * 1000.0;
-    }
+    RunTimedFrames(engine, channels, frame, times);
     const long long allocations = gAllocations.load();
     if (gTrace) {
         PrintTraces();
@@ -318,13 +331,47 @@ int main(int argc, char** argv)
     }
     profiler.Reset();
     double total = 0.0;
+    // Each frame's costliest types, so that the slowest frames say what made them slow.
+    struct Slow {
+        double ms = 0.0;
+        int frame = 0;
+        std::array<std::pair<std::int64_t, const std::type_info*>, 3> top{};
+    };
+    std::vector<Slow> slow(static_cast<std::size_t>(frames));
+    std::vector<std::int64_t> last;
     for (int i = 0; i < frames; ++i, ++frame) {
         Walk(channels, frame);
         const Clock::time_point start = Clock::now();
         engine.Step(kFrame);
-        total += SecondsSince(start) * 1000.0;
+        const double ms = SecondsSince(start) * 1000.0;
+        total += ms;
+        Slow& record = slow[static_cast<std::size_t>(i)];
+        record.ms = ms;
+        record.frame = i;
+        const std::vector<engine::FrameProfiler::Entry>& entries = profiler.Entries();
+        last.resize(entries.size(), 0);
+        for (std::size_t e = 0; e < entries.size(); ++e) {
+            std::pair<std::int64_t, const std::type_info*> cost{entries[e].nanoseconds - last[e], entries[e].type};
+            last[e] = entries[e].nanoseconds;
+            for (auto& kept : record.top) {
+                if (cost.first > kept.first) {
+                    std::swap(cost, kept);
+                }
+            }
+        }
     }
     engine.SetFrameProfiler(nullptr);
+    std::sort(slow.begin(), slow.end(), [](const Slow& a, const Slow& b) { return a.ms > b.ms; });
+    std::printf("slowest profiled frames (ms, and their costliest types):\n");
+    for (std::size_t i = 0; i < std::min<std::size_t>(slow.size(), 5); ++i) {
+        std::printf("  %7.3f  frame %4d:", slow[i].ms, slow[i].frame);
+        for (const auto& [ns, type] : slow[i].top) {
+            if (type != nullptr) {
+                std::printf("  %s %.3f", engine::FrameProfiler::NameOf(*type).c_str(), static_cast<double>(ns) / 1e6);
+            }
+        }
+        std::printf("\n");
+    }
 
     std::map<std::string, double> categories;
     std::vector<std::pair<double, std::string>> types;
