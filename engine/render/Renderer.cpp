@@ -624,10 +624,21 @@ bool SkinnedMeshRenderer::PrepareBake(Mesh& out) const
         const Transform* bone = bones_[i].Get();
         const Matrix4x4& boneMatrix = bone ? bone->LocalToWorldMatrix()
                                            : (self ? self->LocalToWorldMatrix() : Matrix4x4::Identity());
-        const Matrix4x4 m = i < bindPoses.size() ? boneMatrix * bindPoses[i] : boneMatrix;
+        const float* b = boneMatrix.m;
+        const Lanes b0{b[0], b[1], b[2], 0.0f}, b1{b[4], b[5], b[6], 0.0f}, b2{b[8], b[9], b[10], 0.0f},
+            b3{b[12], b[13], b[14], 0.0f};
         Affine& a = scratchMatrices_[i];
+        if (i >= bindPoses.size()) {
+            a.c[0] = b0;
+            a.c[1] = b1;
+            a.c[2] = b2;
+            a.c[3] = b3;
+            continue;
+        }
+        // The bone's matrix times its bind pose, a column at a time (the rows past the third are not needed).
+        const float* p = bindPoses[i].m;
         for (int col = 0; col < 4; ++col)
-            a.c[col] = Lanes{m.m[col * 4], m.m[col * 4 + 1], m.m[col * 4 + 2], 0.0f};
+            a.c[col] = b0 * p[col * 4] + b1 * p[col * 4 + 1] + b2 * p[col * 4 + 2] + b3 * p[col * 4 + 3];
     }
     // The drawn copy takes the mesh's streams and triangles again whenever the mesh is another or changed, even with
     // the same counts (another template's clothes); a caller's mesh whenever its counts differ.
