@@ -1,5 +1,6 @@
 // The missions' traffic cars against the databases: each car of traffic's list is the vehicle entry of its rig
-// (so it can be handed over, wrecked and smoke), and every police car the police ask traffic for is in the list.
+// (so it can be handed over, wrecked and smoke), and every police car the police ask traffic for is in the list,
+// kept for them alone.
 
 #include "tests/content/ContentSupport.h"
 
@@ -48,7 +49,7 @@ std::map<std::string, json> EntriesByName(const char* path, const char* nameFiel
     return entries;
 }
 
-TEST(TrafficContent, EveryTrafficCarIsTheVehicleEntryOfItsRigAndEveryPoliceCarAskedForIsInTheList)
+TEST(TrafficContent, EveryTrafficCarIsTheVehicleEntryOfItsRigAndThePoliceCarsAskedForAreInTheListForThePoliceAlone)
 {
     const auto vehicles = EntriesByName("Velk/Databases/VehicleDatabase.asset.json", "vehicleName");
     const auto spawnSets = EntriesByName("Velk/Databases/TrafficSpawnSetDatabase.asset.json", "TrafficSpawnSetName");
@@ -74,6 +75,7 @@ TEST(TrafficContent, EveryTrafficCarIsTheVehicleEntryOfItsRigAndEveryPoliceCarAs
         const std::vector<json> police = ComponentsOf(scene, "Zumbra.Velk.Mission.Police.PoliceManager");
         ASSERT_EQ(police.size(), 1u);
         int asked = 0;
+        std::set<std::string> policeCars;
         for (const auto& level : police[0].at("copSpawnSetInfoList")) {
             const std::string setName = level.value("TrafficSpawnListId", "");
             SCOPED_TRACE(setName);
@@ -82,6 +84,7 @@ TEST(TrafficContent, EveryTrafficCarIsTheVehicleEntryOfItsRigAndEveryPoliceCarAs
             for (const auto& car : set->second.at("SpawnCars")) {
                 const std::string name = car.value("VehicleName", "");
                 ++asked;
+                policeCars.insert(name);
                 EXPECT_TRUE(listed.count(name)) << name << ": a police car traffic cannot supply";
                 EXPECT_FALSE(car.value("NPCName", json::array()).empty()) << name << ": a police car without a crew only parks";
                 for (const auto& npc : car.value("NPCName", json::array())) {
@@ -90,6 +93,12 @@ TEST(TrafficContent, EveryTrafficCarIsTheVehicleEntryOfItsRigAndEveryPoliceCarAs
             }
         }
         EXPECT_GT(asked, 0) << "the police ask traffic for their cars";
+        // The police's cars come only with their crews: traffic's own draw (civilian crews) leaves them out, and
+        // only them.
+        for (const auto& car : sources[0].at("cars")) {
+            const std::string name = car.value("name", "");
+            EXPECT_EQ(car.value("policeOnly", false), policeCars.count(name) > 0) << name;
+        }
     }
 }
 
