@@ -2,6 +2,7 @@
 
 #include "engine/animation/HumanoidSkeleton.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -110,6 +111,54 @@ void PointArm(ModelPose& pose, bool left, const Quaternion& torso, const Vector3
     pose.Set(left ? B::LeftUpperArm : B::RightUpperArm, torso * upperTurn);
     pose.Set(left ? B::LeftLowerArm : B::RightLowerArm, torso * lowerTurn);
     pose.Set(left ? B::LeftHand : B::RightHand, torso * lowerTurn);
+}
+
+// Where a bone of a model pose stands: bones the pose leaves unset turn with their parent.
+Quaternion PoseRotation(const ModelPose& pose, B bone) {
+    const auto i = static_cast<std::size_t>(bone);
+    if (pose.set[i]) {
+        return pose.rotation[i];
+    }
+    const B parent = HumanoidBoneParent(bone);
+    return (parent == B::None ? Quaternion::Identity() : PoseRotation(pose, parent)) * HumanoidRestPose().bones[i].rotation;
+}
+
+Vector3 PosePosition(const ModelPose& pose, B bone) {
+    const B parent = HumanoidBoneParent(bone);
+    if (parent == B::None) {
+        return pose.hips;
+    }
+    return PosePosition(pose, parent) + PoseRotation(pose, parent) * HumanoidRestPose()[bone].position;
+}
+
+// Bends an arm so that its hand reaches a model-space point (or points straight at it when it is too far), the
+// elbow going the way of `bend`.
+void ReachArm(ModelPose& pose, bool left, const Vector3& target, const Vector3& bend) {
+    const HumanoidPose& rest = HumanoidRestPose();
+    const float upper = rest[left ? B::LeftLowerArm : B::RightLowerArm].position.Magnitude();
+    const float lower = rest[left ? B::LeftHand : B::RightHand].position.Magnitude();
+    const Vector3 shoulder = PosePosition(pose, left ? B::LeftUpperArm : B::RightUpperArm);
+    const Vector3 toTarget = target - shoulder;
+    const Vector3 axis = toTarget.Normalized();
+    const float reach = std::clamp(toTarget.Magnitude(), std::abs(upper - lower) + 1e-3f, upper + lower - 1e-3f);
+    const float along = (upper * upper - lower * lower + reach * reach) / (2.0f * reach);
+    const float out = std::sqrt(std::max(0.0f, upper * upper - along * along));
+    const Vector3 side = (bend - axis * Vector3::Dot(bend, axis)).Normalized();
+    const Vector3 elbow = shoulder + axis * along + side * out;
+    PointArm(pose, left, Quaternion::Identity(), elbow - shoulder, shoulder + axis * reach - elbow);
+}
+
+// A pistol held out in both hands: the gun hand, placed by `aim` (SetArm's settings for the right arm), is drawn in
+// before the chest's middle, turned as `aim` turns it, and the left hand cups it from below and behind.
+void HoldPistol(ModelPose& pose, const Quaternion& torso, const Limb& aim) {
+    SetArm(pose, false, torso, aim);
+    const Quaternion gunTurn = pose.rotation[static_cast<std::size_t>(B::RightHand)];
+    const Vector3 straight = PosePosition(pose, B::RightHand);
+    const Vector3 gunHand = PosePosition(pose, B::RightUpperArm) + torso * Vector3(-0.14f, 0.0f, 0.0f) +
+                            (straight - PosePosition(pose, B::RightUpperArm)) * 0.85f;
+    ReachArm(pose, false, gunHand, torso * Vector3(1.0f, -1.0f, 0.0f));
+    pose.Set(B::RightHand, gunTurn);
+    ReachArm(pose, true, gunHand + torso * Vector3(-0.05f, -0.04f, -0.05f), torso * Vector3(-1.0f, -1.0f, 0.0f));
 }
 
 void SetLeg(ModelPose& pose, bool left, const Quaternion& pelvis, const Limb& limb, float foot = 0.0f) {
@@ -389,8 +438,7 @@ std::shared_ptr<AnimationClip> MakeMore(std::string_view name) {
     if (name == "AimPistol") {
         return Build(n, 2.0f, true, 8, [](float p) {
             ModelPose pose = Standing(Wave(p));
-            SetArm(pose, false, Quaternion::Identity(), {88.0f, 5.0f, -8.0f});
-            SetArm(pose, true, Quaternion::Identity(), {85.0f, 15.0f, -30.0f});
+            HoldPistol(pose, Quaternion::Identity(), {88.0f, 5.0f, -8.0f});
             return pose;
         });
     }
@@ -403,8 +451,7 @@ std::shared_ptr<AnimationClip> MakeMore(std::string_view name) {
             const Quaternion chest = Forward(6.0f * kick);
             SetTorso(pose, Quaternion::Identity(), Quaternion::Identity(), chest, chest);
             if (pistol) {
-                SetArm(pose, false, chest, {88.0f + 18.0f * kick, 5.0f + 20.0f * kick, -8.0f});
-                SetArm(pose, true, chest, {85.0f + 15.0f * kick, 15.0f, -30.0f});
+                HoldPistol(pose, chest, {88.0f + 18.0f * kick, 5.0f + 20.0f * kick, -8.0f});
             } else {
                 SetArm(pose, false, chest, {80.0f + 8.0f * kick, 60.0f + 10.0f * kick, 20.0f});
                 SetArm(pose, true, chest, {75.0f + 8.0f * kick, 20.0f, -25.0f});

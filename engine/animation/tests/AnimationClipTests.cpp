@@ -204,6 +204,15 @@ TEST(ProceduralClips, EveryNamedClipExistsAndPosesReadAtAGlance) {
         EXPECT_LT(v, c.below) << c.clip << ": " << c.what;
     }
 
+    // A pistol is held in both hands: the left hand meets the gun hand out in front, through the recoil too.
+    for (const auto& [name, time] : {std::pair{"AimPistol", 0.0f}, std::pair{"AimPistol", 1.0f}, std::pair{"ShootPistol", 0.03f},
+                                     std::pair{"ShootPistol", 0.15f}}) {
+        const auto grip = PoseAt(*ProceduralHumanoidClip(name), time);
+        EXPECT_LT(Vector3::Distance(At(grip, HumanoidBone::LeftHand), At(grip, HumanoidBone::RightHand)), 0.1f)
+            << name << " at " << time << " s: the support hand on the gun hand";
+        EXPECT_GT(At(grip, HumanoidBone::RightHand).z, 0.4f) << name << " at " << time << " s: the gun held out";
+    }
+
     // Clips that travel carry root motion the way the body goes; standing poses carry none.
     struct Travel {
         const char* clip;
