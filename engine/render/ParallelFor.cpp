@@ -2,12 +2,32 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace engine {
+
+namespace {
+
+// The cores this thread may run on (the machine's, unless an affinity mask or a container gives fewer): workers on
+// a core the caller shares only take turns with it.
+int UsableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+#endif
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+} // namespace
 
 ParallelFor::ParallelFor(int workers)
 {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    wanted_ = std::max(0, std::min(workers, cores - 1));
+    wanted_ = std::max(0, std::min(workers, UsableCores() - 1));
 }
 
 ParallelFor::~ParallelFor()

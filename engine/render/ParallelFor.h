@@ -14,7 +14,7 @@ namespace engine {
 /// allocate once the threads run.
 class ParallelFor {
 public:
-    /// `workers` extra threads at most (the machine's cores less one, when fewer).
+    /// `workers` extra threads at most (the cores the calling thread may run on less one, when fewer).
     explicit ParallelFor(int workers);
     ~ParallelFor();
     ParallelFor(const ParallelFor&) = delete;

@@ -11,14 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include "engine/render/ParallelFor.h"
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace engine;
 using namespace engine::testing;
@@ -332,4 +336,32 @@ TEST(ModelAsset, ABodyTheSkinningLeftUnseenIsMeasuredAgainOnceItMoves)
     scene.render->RenderFrame();
     EXPECT_FALSE(renderer->IsVisible());
     EXPECT_EQ(scene.device->draws.size(), 0u);
+}
+
+TEST(ParallelFor, OnTheOneCoreAThreadMayRunOnTheCallerTakesEveryItem)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    struct Items {
+        std::array<std::thread::id, 32> by{};
+    } items;
+    {
+        // Items that wait a little, so that started workers would get some of them.
+        ParallelFor workers(3);
+        workers.Run(items.by.size(), [](void* context, std::size_t i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            static_cast<Items*>(context)->by[i] = std::this_thread::get_id();
+        }, &items);
+    }
+    sched_setaffinity(0, sizeof(allowed), &allowed);
+    for (const std::thread::id& id : items.by)
+        EXPECT_EQ(id, std::this_thread::get_id());
 }
