@@ -19,7 +19,7 @@ namespace Zumbra::Velk::Common::Database {
 class NPCInfo;
 }
 namespace Zumbra::Velk::Mission::Vehicle::Helpers {
-class VehicleSit;
+struct VehicleSit;
 }
 
 namespace Zumbra::Velk::Mission::NPC {
