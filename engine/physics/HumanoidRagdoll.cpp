@@ -22,6 +22,7 @@ ENGINE_REFLECT(engine::HumanoidRagdollSettings, "engine.HumanoidRagdollSettings"
     ENGINE_FIELD(collisionDetectionMode);
     ENGINE_FIELD(maxDepenetrationVelocity);
     ENGINE_FIELD(thickness);
+    ENGINE_FIELD(selfCollision);
 }
 
 ENGINE_REFLECT(engine::HumanoidRagdoll, "engine.HumanoidRagdoll") { ENGINE_FIELD(settings); }
@@ -148,7 +149,15 @@ bool HumanoidRagdoll::Adopt(const std::array<Transform*, kBoneCount>& bones) {
     }
     built_ = true;
     kinematic_ = bodies_[0]->IsKinematic();
+    GroupBones();  // not the template's group: a copy's bones touch the template's
     return true;
+}
+
+void HumanoidRagdoll::GroupBones() {
+    const uint32_t group = settings.selfCollision ? 0 : Rigidbody::NewCollisionGroup();
+    for (Rigidbody* body : bodies_) {
+        body->SetCollisionGroup(group);
+    }
 }
 
 bool HumanoidRagdoll::Build(std::string* error) {
@@ -243,6 +252,7 @@ bool HumanoidRagdoll::Build(std::string* error) {
         joint->SetConnectedBody(bodies_[spec.parent]);
         joints_[i] = joint;
     }
+    GroupBones();
     built_ = true;
     kinematic_ = settings.startKinematic;
     return true;

@@ -39,6 +39,9 @@ struct HumanoidRagdollSettings {
     float maxDepenetrationVelocity = 10.0f;
     /// Scales the limbs' thickness (the rig's bone lengths give the rest).
     float thickness = 1.0f;
+    /// Whether bones that no joint ties touch each other. Off, an arm may pass through the body, and a body
+    /// knocked down settles sooner and costs less; the bones touch other ragdolls and the world either way.
+    bool selfCollision = false;
 };
 
 /// The bodies, colliders and joints of a humanoid model's bones, as one ragdoll. The bones are
@@ -99,6 +102,8 @@ private:
     bool FindBones(std::array<Transform*, kBoneCount>& bones, std::string* error) const;
     /// Takes the parts a copied model carries.
     bool Adopt(const std::array<Transform*, kBoneCount>& bones);
+    /// Puts the bones in a collision group of their own, or in none with self-collision on.
+    void GroupBones();
 
     std::array<Rigidbody*, kBoneCount> bodies_{};
     std::array<ConeTwistJoint*, kBoneCount> joints_{};

@@ -243,7 +243,7 @@ std::unique_ptr<btTypedConstraint> ConeTwistJoint::Build(btRigidBody& own, btRig
     for (int axis = 0; axis < 3; ++axis) {
         joint->setParam(BT_CONSTRAINT_STOP_ERP, 0.8f, axis);
     }
-    joint->setOverrideNumSolverIterations(30);
+    joint->setOverrideNumSolverIterations(36);
     return joint;
 }
 

@@ -4,6 +4,8 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -103,8 +105,85 @@ int LayerOf(const Component* component) {
 
 // The sequential-impulse solver with one addition: the speed at which a body is pushed out of a
 // deep overlap (Bullet's split-impulse push) is capped by the body's maximum depenetration velocity.
+// One row of the sequential-impulse solver (a joint's row or a contact's friction), as Bullet's own reference row
+// solver does it and with the same results, the products and impulses four lanes at a time: the packaged Bullet is
+// built without its vector row solver, and joint rows are most of a ragdoll's step.
+inline __m128 Lanes(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }  // pools keep 8-byte alignment
+inline void Store(btVector3& v, __m128 lanes) { _mm_storeu_ps(v.m_floats, lanes); }
+
+btScalar SolveRowGeneric(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& c) {
+    // The four dot products summed as Bullet sums them ((x + y) + z each, then the two of a body), so that the
+    // results are Bullet's to the last bit: the products lane by lane, the sums over the transposed lanes.
+    __m128 p1 = _mm_mul_ps(Lanes(c.m_contactNormal1), Lanes(bodyA.m_deltaLinearVelocity));
+    __m128 q1 = _mm_mul_ps(Lanes(c.m_relpos1CrossNormal), Lanes(bodyA.m_deltaAngularVelocity));
+    __m128 p2 = _mm_mul_ps(Lanes(c.m_contactNormal2), Lanes(bodyB.m_deltaLinearVelocity));
+    __m128 q2 = _mm_mul_ps(Lanes(c.m_relpos2CrossNormal), Lanes(bodyB.m_deltaAngularVelocity));
+    _MM_TRANSPOSE4_PS(p1, q1, p2, q2);  // now x, y, z, w of the four products
+    alignas(16) float dots[4];
+    _mm_store_ps(dots, _mm_add_ps(_mm_add_ps(p1, q1), p2));
+    float delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
+    delta -= (dots[0] + dots[1]) * c.m_jacDiagABInv;
+    delta -= (dots[2] + dots[3]) * c.m_jacDiagABInv;
+    const float sum = c.m_appliedImpulse + delta;
+    if (sum < c.m_lowerLimit) {
+        delta = c.m_lowerLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_lowerLimit;
+    } else if (sum > c.m_upperLimit) {
+        delta = c.m_upperLimit - c.m_appliedImpulse;
+        c.m_appliedImpulse = c.m_upperLimit;
+    } else {
+        c.m_appliedImpulse = sum;
+    }
+    const __m128 impulse = _mm_set1_ps(delta);
+    const auto apply = [impulse](btSolverBody& body, const btVector3& normal, const btVector3& angular) {
+        if (body.m_originalBody == nullptr) {
+            return;
+        }
+        const __m128 linear = _mm_mul_ps(_mm_mul_ps(Lanes(normal), Lanes(body.m_invMass)), impulse);
+        Store(body.m_deltaLinearVelocity,
+              _mm_add_ps(Lanes(body.m_deltaLinearVelocity), _mm_mul_ps(linear, Lanes(body.m_linearFactor))));
+        Store(body.m_deltaAngularVelocity,
+              _mm_add_ps(Lanes(body.m_deltaAngularVelocity),
+                         _mm_mul_ps(Lanes(angular), _mm_mul_ps(impulse, Lanes(body.m_angularFactor)))));
+    };
+    apply(bodyA, c.m_contactNormal1, c.m_angularComponentA);
+    apply(bodyB, c.m_contactNormal2, c.m_angularComponentB);
+    return static_cast<btScalar>(delta * (1. / c.m_jacDiagABInv));
+}
+
 class PhysicsSolver final : public btSequentialImpulseConstraintSolver {
 protected:
+    btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                               int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                               const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override {
+        // The set-up before picks Bullet's row solvers again whenever the solver mode changed.
+        m_resolveSingleConstraintRowGeneric = &SolveRowGeneric;
+        return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyIterations(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+    }
+
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                  int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                  const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override {
+        if (iteration < info.m_numIterations || (info.m_solverMode & SOLVER_RANDMIZE_ORDER) != 0) {
+            return btSequentialImpulseConstraintSolver::solveSingleIteration(
+                iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
+        }
+        // Past the contacts' iterations Bullet solves only the joint rows asked to be solved this often (ragdolls'
+        // joints); the same pass, with the row solved in line.
+        btScalar residual = 0.0f;
+        const int rows = m_tmpSolverNonContactConstraintPool.size();
+        for (int j = 0; j < rows; ++j) {
+            btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
+            if (iteration < row.m_overrideNumSolverIterations) {
+                const btScalar r =
+                    SolveRowGeneric(m_tmpSolverBodyPool[row.m_solverBodyIdA], m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+                residual = std::max(residual, r * r);
+            }
+        }
+        return residual;
+    }
+
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                            const btContactSolverInfo& info) override {
         for (int i = 0; i < m_tmpSolverBodyPool.size(); ++i) {
@@ -149,6 +228,10 @@ struct PhysicsLayerFilter final : public btOverlapFilterCallback {
         }
         if (a->body != nullptr && a->body == b->body) {
             return false;
+        }
+        if (a->kind == PhysicsProxyKind::Body && b->kind == PhysicsProxyKind::Body &&
+            a->body->CollisionGroup() != 0 && a->body->CollisionGroup() == b->body->CollisionGroup()) {
+            return false;  // bones of one ragdoll
         }
         if ((a->kind == PhysicsProxyKind::Body && !a->hasSolids) ||
             (b->kind == PhysicsProxyKind::Body && !b->hasSolids)) {

@@ -1,6 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/ReflectionMath.h"
@@ -52,6 +53,21 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       centerOfMassSet_(other.centerOfMassSet_),
       inertia_(other.inertia_),
       inertiaSet_(other.inertiaSet_) {}
+
+void Rigidbody::SetCollisionGroup(uint32_t group) {
+    if (group == collisionGroup_) {
+        return;
+    }
+    collisionGroup_ = group;
+    if (world_ != nullptr) {
+        world_->MarkBodyDirty(*this);  // back in the broadphase, its pairs are filtered again
+    }
+}
+
+uint32_t Rigidbody::NewCollisionGroup() {
+    static std::atomic<uint32_t> last{0};
+    return ++last;
+}
 
 Rigidbody::~Rigidbody() {
     if (world_ != nullptr) {

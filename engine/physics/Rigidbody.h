@@ -59,6 +59,12 @@ public:
     float MaxDepenetrationVelocity() const { return maxDepenetrationVelocity_; }
     /// Sets the push limit (values below 0 count as 0).
     void SetMaxDepenetrationVelocity(float value);
+    /// Bodies of one nonzero collision group never touch each other (the bones of one ragdoll); they touch
+    /// everything else as their layers say. 0, the default, is no group; a copy starts in none.
+    uint32_t CollisionGroup() const { return collisionGroup_; }
+    void SetCollisionGroup(uint32_t group);
+    /// A group no body was given yet.
+    static uint32_t NewCollisionGroup();
     /// How contacts are found: discrete, or swept along the step's motion (fast small bodies).
     CollisionDetectionMode GetCollisionDetectionMode() const { return collisionDetection_; }
     void SetCollisionDetectionMode(CollisionDetectionMode mode);
@@ -168,6 +174,7 @@ private:
     bool isKinematic_ = false;
     int constraints_ = kConstraintsNone;
     float maxDepenetrationVelocity_ = 1e10f;
+    uint32_t collisionGroup_ = 0;
     CollisionDetectionMode collisionDetection_ = CollisionDetectionMode::Discrete;
     RigidbodyInterpolation interpolation_ = RigidbodyInterpolation::None;
     float maxAngularVelocity_ = 50.0f;

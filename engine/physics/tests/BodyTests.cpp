@@ -361,5 +361,55 @@ TEST_F(BodyTest, StepCallbacksRunBeforeIntegration) {
     EXPECT_NEAR(ball->GetTransform()->Position().y, 10.0f + (5.0f - 9.81f * 0.02f) * 0.02f, 1e-4f);
 }
 
+TEST_F(BodyTest, BodiesOfOneCollisionGroupPassThroughEachOtherAndTouchTheRest) {
+    // A box dropped on another resting box: it lands on it unless both share a nonzero group.
+    struct Case {
+        const char* name;
+        uint32_t lower, upper;
+        bool groupedAfterLanding;  // the group is given once the upper box rests on the lower one
+        bool landsOnIt;
+    };
+    const uint32_t group = Rigidbody::NewCollisionGroup();
+    const uint32_t other = Rigidbody::NewCollisionGroup();
+    EXPECT_NE(group, 0u);
+    EXPECT_NE(group, other) << "every group asked for is new";
+    const Case cases[] = {
+        {"no groups", 0, 0, false, true},
+        {"one group", group, group, false, false},
+        {"two groups", group, other, false, true},
+        {"one in a group", group, 0, false, true},
+        {"grouped while resting on it", group, group, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine caseEngine;
+        PhysicsWorld& caseWorld = PhysicsWorld::Install(caseEngine);
+        PhysicsFixtures::Ground();
+        SceneObject* lower = PhysicsFixtures::DynamicBox(FixtureBox{Vector3(0, 0.5f, 0)});
+        SceneObject* upper = PhysicsFixtures::DynamicBox(FixtureBox{Vector3(0, 2.0f, 0)});
+        const auto group = [&] {
+            lower->GetComponent<Rigidbody>()->SetCollisionGroup(c.lower);
+            upper->GetComponent<Rigidbody>()->SetCollisionGroup(c.upper);
+        };
+        if (!c.groupedAfterLanding) {
+            group();
+        }
+        for (int s = 0; s < 100; ++s) {
+            caseWorld.Simulate(0.02f);
+        }
+        if (c.groupedAfterLanding) {
+            ASSERT_NEAR(upper->GetTransform()->Position().y, 1.5f, 0.05f);
+            group();
+            for (int s = 0; s < 100; ++s) {
+                caseWorld.Simulate(0.02f);
+            }
+        }
+        EXPECT_NEAR(lower->GetTransform()->Position().y, 0.5f, 0.05f) << "on the ground";
+        EXPECT_NEAR(upper->GetTransform()->Position().y, c.landsOnIt ? 1.5f : 0.5f, 0.05f);
+        Rigidbody copied(*upper->GetComponent<Rigidbody>());
+        EXPECT_EQ(copied.CollisionGroup(), 0u) << "a copy starts in no group";
+    }
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -159,5 +159,59 @@ TEST_F(RagdollTest, AuthoredOnATemplateItBuildsWhenACopyFirstRunsAndCopiesOfBuil
     EXPECT_EQ(bodies.size(), static_cast<size_t>(HumanoidRagdoll::kBoneCount));
 }
 
+// Which objects the bones of a ragdoll touched.
+class BoneContacts final : public Component, public ICollisionHandler {
+public:
+    std::vector<const SceneObject*>* touched = nullptr;
+    void OnCollisionEnter(const Collision& collision) override { touched->push_back(collision.collider->GetSceneObject()); }
+};
+
+TEST_F(RagdollTest, ItsOwnBonesPassThroughEachOtherUnlessSelfCollisionIsOnAndTouchAnotherRagdollsAlways) {
+    // A ragdoll (a copy of another) with a forearm folded into its chest, dropped onto the other lying on the ground.
+    struct Case {
+        const char* name;
+        bool selfCollision;
+    };
+    for (const Case& c : {Case{"self-collision off (the default)", false}, Case{"self-collision on", true}}) {
+        SCOPED_TRACE(c.name);
+        Engine caseEngine;
+        PhysicsWorld& caseWorld = PhysicsWorld::Install(caseEngine);
+        PhysicsFixtures::Ground();
+        SceneObject* lower = CreateHumanoidModel(caseEngine, "Lower");
+        lower->GetTransform()->SetPosition(Vector3(0, 0.2f, 0));
+        lower->GetTransform()->SetRotation(Quaternion::Euler(-90.0f, 0.0f, 0.0f));
+        HumanoidRagdollSettings settings;
+        settings.selfCollision = c.selfCollision;
+        ASSERT_NE(CreateHumanoidRagdoll(*lower, settings), nullptr);
+        SceneObject* upper = caseEngine.Instantiate(*lower);
+        upper->GetTransform()->SetPosition(Vector3(0.05f, 0.7f, 0.0f));  // lying on it, a little above
+        const HumanoidRagdoll& upperRagdoll = *upper->GetComponent<HumanoidRagdoll>();
+        ASSERT_TRUE(upperRagdoll.IsBuilt());
+        // Its left forearm folded into its chest, which no joint ties it to.
+        Transform* forearm = upperRagdoll.BoneBody("LeftLowerArm")->GetTransform();
+        forearm->SetPosition(upperRagdoll.BoneBody("Chest")->GetTransform()->Position());
+        std::vector<const SceneObject*> touched;
+        for (Rigidbody* body : upperRagdoll.Bodies()) {
+            body->GetSceneObject()->AddComponent<BoneContacts>()->touched = &touched;
+        }
+        for (int s = 0; s < 100; ++s) {
+            caseWorld.Simulate(0.02f);
+        }
+        int own = 0;
+        int others = 0;
+        for (const SceneObject* object : touched) {
+            const Transform* root = object->GetTransform()->Root();
+            own += root == upper->GetTransform() ? 1 : 0;
+            others += root == lower->GetTransform() ? 1 : 0;
+        }
+        EXPECT_GT(others, 0) << "a copy's bones touch the template's";
+        if (c.selfCollision) {
+            EXPECT_GT(own, 0) << "the forearm meets the chest";
+        } else {
+            EXPECT_EQ(own, 0);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine::test
