@@ -9,3 +9,7 @@ velk_scripted_run(ScriptedPoliceSpawnInPlay PoliceSpawnInPlay police-spawn AFTER
 velk_scripted_data(CrewOut crew-out)
 velk_scripted_run(ScriptedShoveATrafficCarAndItsCrewFallsOut ShoveATrafficCarAndItsCrewFallsOut crew-out AFTER_TUTORIAL
                   PASS "shoved car [0-9]+ [(]Vehicle/Car/[A-Za-z]+[)] with [12] aboard.*probe NPCs: [^\n]*NPC/Simple(Man|Woman)1 Ragdoll.*probe Traffic: [^\n]*crew members thrown out [12]")
+# The player gets into a car that traffic parked, in the global game's mission.
+velk_scripted_data(ParkedTraffic parked-traffic)
+velk_scripted_run(ScriptedTakeAParkedTrafficCar TakeAParkedTrafficCar parked-traffic AFTER_TUTORIAL
+                  PASS "walked to car [0-9]+ Vehicle/Car/[A-Za-z/]+, .*actor CarPlayerActor.*probe CurrentActor: CarPlayerActor")

@@ -167,6 +167,47 @@ TEST_F(TrafficCarSourceTest, PhysicsBodiesWaitKinematicAndABumpBeyondThePoolMake
     EXPECT_EQ(cars.TakeBody(*spawn.InfoCar, TrafficCar::State::Physics), first);
 }
 
+TEST_F(TrafficCarSourceTest, EveryBodyCarriesAGetInZoneRoundItsRigThatNamesTheCarItStandsFor)
+{
+    // The player's trigger finds the car to get into through the zone's identity, as on the other owners' bodies.
+    TrafficCarSource& cars = MakeSource();
+    CarSpawnInfo spawn;
+    ASSERT_TRUE(cars.GetRandomCarForSpawn(0, spawn));
+    for (TrafficCar::State state : {TrafficCar::State::Simple, TrafficCar::State::Physics}) {
+        SCOPED_TRACE(state == TrafficCar::State::Simple ? "kinematic" : "physics");
+        ITrafficCarBody* body = cars.TakeBody(*spawn.InfoCar, state);
+        ASSERT_NE(body, nullptr);
+        auto* zone = static_cast<TrafficCarBody*>(body)->source.Get();
+        ASSERT_NE(zone, nullptr);
+        EXPECT_EQ(zone->GetSourceOwnerType(), Zumbra::Velk::Mission::Common::SourceOwnerType::Vehicle);
+        auto* trigger = zone->GetSceneObject()->GetComponent<engine::BoxCollider>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_TRUE(trigger->IsTrigger());
+        // Wider than the rig's boxes on every side but below, so a player at a door stands in it.
+        std::vector<engine::BoxCollider*> boxes;
+        body->GetTransform()->GetSceneObject()->GetComponentsInChildren(boxes, true);
+        const engine::Vector3 zoneLow = trigger->Center() - trigger->Size() * 0.5f;
+        const engine::Vector3 zoneHigh = trigger->Center() + trigger->Size() * 0.5f;
+        for (const engine::BoxCollider* box : boxes) {
+            if (box == trigger) {
+                continue;
+            }
+            const engine::Vector3 at = body->GetTransform()->InverseTransformPoint(box->GetTransform()->TransformPoint(box->Center()));
+            EXPECT_LT(zoneLow.x, at.x - box->Size().x * 0.5f);
+            EXPECT_GT(zoneHigh.x, at.x + box->Size().x * 0.5f);
+            EXPECT_LT(zoneLow.z, at.z - box->Size().z * 0.5f);
+            EXPECT_GT(zoneHigh.z, at.z + box->Size().z * 0.5f);
+            EXPECT_GT(zoneHigh.y, at.y + box->Size().y * 0.5f);
+        }
+
+        body->SetVehicleID(41);
+        EXPECT_EQ(zone->GetID(), 41);
+        EXPECT_EQ(zone->GetMainObjectTransform(), body->GetTransform());
+        cars.ReturnBody(body);
+        EXPECT_EQ(zone->GetID(), -1) << "a body given back names no car";
+    }
+}
+
 TEST_F(TrafficCarSourceTest, CrewMembersAreMadeAtLoadSitInTheRigsSeatsWithoutCollidersAndWaitBelowTheCity)
 {
     TrafficCarSource& cars = MakeSource(3);

@@ -315,6 +315,7 @@ TrafficCarBody* TrafficCarSource::MakeBody(int entry, TrafficCar::State state)
         return nullptr;
     }
     auto* body = copy->AddComponent<TrafficCarBody>();
+    AddGetInZone(*copy, *body);
     body->owner = traffic;
     body->entry = entry;
     body->state = state;
@@ -343,6 +344,41 @@ TrafficCarBody* TrafficCarSource::MakeBody(int entry, TrafficCar::State state)
         list.reserve(static_cast<std::size_t>(made) * 2);
     }
     return body;
+}
+
+void TrafficCarSource::AddGetInZone(engine::SceneObject& copy, TrafficCarBody& body) const
+{
+    // A trigger round the rig's boxes, wider at the sides where the doors open, as on the other owners' bodies:
+    // the player standing in it may get in.
+    std::vector<engine::BoxCollider*> boxes;
+    copy.GetComponentsInChildren(boxes, true);
+    const engine::Transform* root = copy.GetTransform();
+    engine::Vector3 low(-0.9f, 0.0f, -2.25f), high(0.9f, 1.4f, 2.25f);
+    bool first = true;
+    for (const engine::BoxCollider* box : boxes) {
+        const engine::Vector3 centre = root->InverseTransformPoint(box->GetTransform()->TransformPoint(box->Center()));
+        const engine::Vector3 half = box->Size() * 0.5f;
+        low = first ? centre - half : engine::Vector3::Min(low, centre - half);
+        high = first ? centre + half : engine::Vector3::Max(high, centre + half);
+        first = false;
+    }
+    const engine::Vector3 margin(0.9f, 0.3f, 0.55f);
+    low = low - margin;
+    high = high + margin;
+    engine::SceneObject* zone = engine::SceneObject::Create("GetInZone");
+    zone->SetLayer(bodyLayer);
+    zone->GetTransform()->SetParent(copy.GetTransform(), false);
+    auto* trigger = zone->AddComponent<engine::BoxCollider>(high - low, (high + low) * 0.5f);
+    trigger->SetIsTrigger(true);
+    body.source = engine::Handle<Vehicle::Helpers::VehicleSource>(zone->AddComponent<Vehicle::Helpers::VehicleSource>());
+}
+
+void TrafficCarBody::SetVehicleID(int id)
+{
+    vehicleID = id;
+    if (Vehicle::Helpers::VehicleSource* zone = source.Get()) {
+        zone->Init(id, GetTransform());
+    }
 }
 
 void TrafficCarBody::OnCollisionEnter(const engine::Collision& collision)
@@ -392,7 +428,7 @@ const TrafficCarInfo* TrafficCarSource::FindCar(const Vehicle::CarInfo* entry) c
 
 void TrafficCarSource::Park(TrafficCarBody& body)
 {
-    body.vehicleID = -1;
+    body.SetVehicleID(-1);
     if (engine::Rigidbody* rigid = body.GetRigidBody()) {
         rigid->SetVelocity({});
         rigid->SetAngularVelocity({});

@@ -23,6 +23,7 @@ class Animator;
 }
 namespace Zumbra::Velk::Mission::Vehicle::Helpers {
 class CarModelHelper;
+class VehicleSource;
 }
 
 namespace Zumbra::Velk::Mission::TrafficManager {
@@ -54,7 +55,7 @@ class TrafficCarBody final : public engine::Component,
 
 public:
     int ID() const override { return vehicleID; }
-    void SetVehicleID(int id) override { vehicleID = id; }
+    void SetVehicleID(int id) override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 
     engine::Transform* GetTransform() override { return engine::Component::GetTransform(); }
@@ -70,6 +71,8 @@ public:
     engine::Handle<Vehicle::Physics::CarVehicleParent> vehicle;
     engine::Handle<engine::Rigidbody> body;
     engine::Handle<engine::Transform> sensors[4];
+    /// The get-in zone's identity: the player's trigger finds the car it stands for through it.
+    engine::Handle<Vehicle::Helpers::VehicleSource> source;
     /// The rig's seats.
     engine::Handle<Vehicle::Helpers::CarModelHelper> model;
     int entry = -1;
@@ -144,6 +147,7 @@ public:
 
 private:
     TrafficCarBody* MakeBody(int entry, TrafficCar::State state);
+    void AddGetInZone(engine::SceneObject& copy, TrafficCarBody& body) const;
     std::vector<engine::Handle<TrafficCarBody>>& FreeList(int entry, TrafficCar::State state);
     void Park(TrafficCarBody& body);
     static void UploadMeshes(TrafficCarBody& body);
