@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -43,7 +45,9 @@ protected:
         RegisterRenderTypes();
         Zumbra::Velk::Mission::World::RegisterWorldTypes();
         Zumbra::Velk::Global::RegisterServicesTypes();
-        content = std::filesystem::path(::testing::TempDir()) / "citygen-content";
+        // A folder of this process's own: the suite's tests run as parallel processes, and a layer table being
+        // copied over while another test loads it reads as a table without layers.
+        content = std::filesystem::path(::testing::TempDir()) / ("citygen-content-" + std::to_string(::getpid()));
         std::string error;
         ASSERT_TRUE(WriteFileAtomically((content / "Generated/MainLocation.scene.json").string(),
                                         CitySceneText(GenerateCity(CitySettings{})), error))
@@ -52,6 +56,12 @@ protected:
         std::filesystem::copy_file(std::filesystem::path(VELK_SOURCE_DIR) / "content" / engine::LayerTable::kContentPath,
                                    content / engine::LayerTable::kContentPath,
                                    std::filesystem::copy_options::overwrite_existing);
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(content, ignored);
     }
 
     void SetUp() override
