@@ -5,6 +5,7 @@
 #include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -49,20 +50,36 @@ void VisitOverlapping(const btDbvt& tree, const btDbvtVolume& volume, Visit&& vi
     if (tree.m_root == nullptr) {
         return;
     }
-    thread_local std::vector<const btDbvtNode*> stack;
-    stack.clear();
-    stack.push_back(tree.m_root);
-    while (!stack.empty()) {
-        const btDbvtNode* node = stack.back();
-        stack.pop_back();
+    // The walk's stack lives in the call: a list kept per thread grew at a crowd's first touch in play. Depth
+    // first, it holds about one node per level, so only a tree far out of balance needs the list beyond it.
+    constexpr std::size_t kRoom = 128;
+    std::array<const btDbvtNode*, kRoom> room;
+    std::vector<const btDbvtNode*> beyond;
+    std::size_t count = 0;
+    const auto push = [&](const btDbvtNode* node) {
+        if (count < kRoom) {
+            room[count++] = node;
+        } else {
+            beyond.push_back(node);
+        }
+    };
+    push(tree.m_root);
+    while (count > 0 || !beyond.empty()) {
+        const btDbvtNode* node;
+        if (!beyond.empty()) {
+            node = beyond.back();
+            beyond.pop_back();
+        } else {
+            node = room[--count];
+        }
         if (!Intersect(node->volume, volume)) {
             continue;
         }
         if (node->isleaf()) {
             visit(static_cast<btDbvtProxy*>(node->data));
         } else {
-            stack.push_back(node->childs[0]);
-            stack.push_back(node->childs[1]);
+            push(node->childs[0]);
+            push(node->childs[1]);
         }
     }
 }
