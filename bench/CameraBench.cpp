@@ -15,7 +15,7 @@
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Camera.h"
+#include "engine/render/components/Camera.h"
 #include "game/player/PlayerTypes.h"
 #include "game/player/camera/CameraDummies.h"
 #include "game/player/camera/CameraManager.h"

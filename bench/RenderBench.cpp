@@ -4,10 +4,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Light.h"
-#include "engine/render/PrimitiveMeshes.h"
+#include "engine/render/components/Light.h"
+#include "engine/render/assets/PrimitiveMeshes.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/StaticBatching.h"
+#include "engine/render/frame/StaticBatching.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,10 +10,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/ModelAsset.h"
-#include "engine/render/ParallelFor.h"
+#include "engine/render/assets/ModelAsset.h"
+#include "engine/render/frame/ParallelFor.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // and one of the city; both must show something. Skips when xvfb-run is not installed.
 
 #include "app/tests/AppTestSupport.h"
-#include "engine/render/ImageCodec.h"
+#include "engine/render/device/ImageCodec.h"
 
 #include <gtest/gtest.h>
 

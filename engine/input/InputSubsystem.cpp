@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
-#include "engine/render/RenderWindow.h"
+#include "engine/render/device/RenderWindow.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 #include "engine/input/InputSource.h"
-#include "engine/render/RenderWindow.h"
+#include "engine/render/device/RenderWindow.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/math/Color.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 
 #include <cstdint>
 #include <random>

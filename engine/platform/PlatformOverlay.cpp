@@ -2,8 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
-#include "engine/render/DebugText.h"
-#include "engine/render/SpriteBatch.h"
+#include "engine/render/components/DebugText.h"
+#include "engine/render/frame/SpriteBatch.h"
 
 #include <algorithm>
 #include <cmath>

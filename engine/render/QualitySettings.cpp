@@ -1,6 +1,6 @@
 #include "engine/render/QualitySettings.h"
 
-#include "engine/render/Material.h"
+#include "engine/render/assets/Material.h"
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>

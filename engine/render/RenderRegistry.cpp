@@ -1,9 +1,9 @@
 #include "engine/render/RenderRegistry.h"
 
 #include "engine/core/Engine.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/RenderCulling.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/components/Light.h"
+#include "engine/render/frame/RenderCulling.h"
 
 namespace engine {
 

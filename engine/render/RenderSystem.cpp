@@ -3,11 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/DebugText.h"
-#include "engine/render/GpuResource.h"
-#include "engine/render/ImageCodec.h"
-#include "engine/render/Light.h"
-#include "engine/render/RenderCulling.h"
+#include "engine/render/components/DebugText.h"
+#include "engine/render/device/GpuResource.h"
+#include "engine/render/device/ImageCodec.h"
+#include "engine/render/components/Light.h"
+#include "engine/render/frame/RenderCulling.h"
 #include "engine/render/RenderRegistry.h"
 
 #include <algorithm>

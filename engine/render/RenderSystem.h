@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/core/EngineSubsystem.h"
-#include "engine/render/Camera.h"
-#include "engine/render/DrawOrder.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/render/ParallelFor.h"
-#include "engine/render/RenderWindow.h"
-#include "engine/render/SpriteBatch.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/frame/DrawOrder.h"
+#include "engine/render/device/RenderDevice.h"
+#include "engine/render/frame/ParallelFor.h"
+#include "engine/render/device/RenderWindow.h"
+#include "engine/render/frame/SpriteBatch.h"
 
 #include <memory>
 #include <string>

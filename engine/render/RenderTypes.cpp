@@ -3,11 +3,11 @@
 #include "engine/core/Layers.h"
 #include "engine/core/ReflectionMath.h"
 #include "engine/assets/AssetDatabase.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/LineRenderer.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/TextureAsset.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/components/Light.h"
+#include "engine/render/components/LineRenderer.h"
+#include "engine/render/components/SpriteRenderer.h"
+#include "engine/render/assets/TextureAsset.h"
 
 #include "engine/assets/AssetDatabase.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
-#include "engine/render/Camera.h"
+#include "engine/render/components/Camera.h"
 
 #include <cstdint>
 

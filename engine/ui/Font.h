@@ -3,7 +3,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
-#include "engine/render/Texture.h"
+#include "engine/render/assets/Texture.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -4,7 +4,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
-#include "engine/render/Texture.h"
+#include "engine/render/assets/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Sprite.h"

@@ -1,4 +1,4 @@
 #pragma once
 
 // The UI draws the same sprites as the sprite renderer.
-#include "engine/render/SpriteRenderer.h"
+#include "engine/render/components/SpriteRenderer.h"

@@ -1,14 +1,14 @@
 #include "engine/ui/UiSystem.h"
 
-#include "engine/render/SpriteBatch.h"
+#include "engine/render/frame/SpriteBatch.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
-#include "engine/render/Camera.h"
-#include "engine/render/GpuResource.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/device/GpuResource.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"

@@ -3,7 +3,7 @@
 #include "engine/core/EngineSubsystem.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Rect.h"
-#include "engine/render/RenderDevice.h"
+#include "engine/render/device/RenderDevice.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"

@@ -9,7 +9,7 @@
 #include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Camera.h"
+#include "engine/render/components/Camera.h"
 #include "game/framework/data/Dialing.h"
 #include "game/player/ICameraManager.h"
 #include "game/player/IPlayerPresenter.h"

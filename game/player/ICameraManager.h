@@ -10,8 +10,8 @@
 #include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "engine/render/Camera.h"
-#include "engine/render/CameraMath.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/frame/CameraMath.h"
 #include "game/framework/container/Corvane.h"
 
 #include <cstddef>

@@ -7,7 +7,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Collider.h"
-#include "engine/render/Camera.h"
+#include "engine/render/components/Camera.h"
 #include "game/framework/container/Contexts.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/player/ICameraManager.h"

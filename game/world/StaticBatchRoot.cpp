@@ -1,7 +1,7 @@
 #include "game/world/StaticBatchRoot.h"
 
 #include "engine/core/SceneObject.h"
-#include "engine/render/StaticBatching.h"
+#include "engine/render/frame/StaticBatching.h"
 
 ENGINE_REFLECT(Zumbra::Velk::Mission::World::StaticBatchRoot, "Zumbra.Velk.Mission.World.StaticBatchRoot") {}
 

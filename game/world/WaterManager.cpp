@@ -5,7 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/math/Mathf.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 #include "game/framework/container/Contexts.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/player/ICameraManager.h"

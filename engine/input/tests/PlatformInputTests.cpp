@@ -1,5 +1,5 @@
 #include "engine/input/InputSystem.h"
-#include "engine/render/RenderWindow.h"
+#include "engine/render/device/RenderWindow.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/render/CameraMath.h"
+#include "engine/render/frame/CameraMath.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "RenderTestSupport.h"
 
 #include "engine/core/Transform.h"
-#include "engine/render/DrawOrder.h"
-#include "engine/render/Frustum.h"
-#include "engine/render/RenderCulling.h"
+#include "engine/render/frame/DrawOrder.h"
+#include "engine/render/frame/Frustum.h"
+#include "engine/render/frame/RenderCulling.h"
 #include "engine/render/RenderRegistry.h"
-#include "engine/render/StaticBatching.h"
+#include "engine/render/frame/StaticBatching.h"
 
 #include <gtest/gtest.h>
 

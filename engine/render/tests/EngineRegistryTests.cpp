@@ -1,4 +1,4 @@
-#include "engine/render/Light.h"
+#include "engine/render/components/Light.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/tests/RenderTestSupport.h"
 

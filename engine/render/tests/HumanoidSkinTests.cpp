@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/HumanoidSkin.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/assets/HumanoidSkin.h"
+#include "engine/render/components/Renderer.h"
 
 #include <gtest/gtest.h>
 

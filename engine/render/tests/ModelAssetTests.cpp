@@ -4,17 +4,17 @@
 #include "engine/animation/ModelClips.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Transform.h"
-#include "engine/render/ModelAsset.h"
-#include "engine/render/PrimitiveMeshes.h"
+#include "engine/render/assets/ModelAsset.h"
+#include "engine/render/assets/PrimitiveMeshes.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <sched.h>
 #include <unistd.h>
 
-#include "engine/render/ParallelFor.h"
+#include "engine/render/frame/ParallelFor.h"
 
 #include <array>
 #include <atomic>

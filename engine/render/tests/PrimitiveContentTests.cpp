@@ -1,8 +1,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/PrimitiveMeshes.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/assets/PrimitiveMeshes.h"
+#include "engine/render/components/Renderer.h"
 #include "engine/render/RenderTypes.h"
 
 #include <gtest/gtest.h>

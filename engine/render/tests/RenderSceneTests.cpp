@@ -2,12 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/render/ImageCodec.h"
-#include "engine/render/Light.h"
-#include "engine/render/LineRenderer.h"
+#include "engine/render/device/ImageCodec.h"
+#include "engine/render/components/Light.h"
+#include "engine/render/components/LineRenderer.h"
 #include "engine/render/QualitySettings.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/StaticBatching.h"
+#include "engine/render/components/SpriteRenderer.h"
+#include "engine/render/frame/StaticBatching.h"
 
 #include <gtest/gtest.h>
 
@@ -665,7 +665,7 @@ TEST(RenderSystemSetup, HeadlessFallbackAndNoCamera)
 
 } // namespace
 
-#include "engine/render/DebugText.h"
+#include "engine/render/components/DebugText.h"
 
 namespace {
 

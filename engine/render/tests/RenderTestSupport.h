@@ -2,8 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/Camera.h"
-#include "engine/render/PrimitiveMeshes.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/assets/PrimitiveMeshes.h"
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/components/Light.h"
+#include "engine/render/components/Renderer.h"
 #include "engine/render/RenderTypes.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/render/DebugText.h"
-#include "engine/render/ImageCodec.h"
-#include "engine/render/Light.h"
-#include "engine/render/LineRenderer.h"
-#include "engine/render/PrimitiveMeshes.h"
+#include "engine/render/components/DebugText.h"
+#include "engine/render/device/ImageCodec.h"
+#include "engine/render/components/Light.h"
+#include "engine/render/components/LineRenderer.h"
+#include "engine/render/assets/PrimitiveMeshes.h"
 #include "engine/render/RenderSystem.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/core/Log.h"
-#include "engine/render/ImageCodec.h"
+#include "engine/render/device/ImageCodec.h"
 
 #include <cmath>
 

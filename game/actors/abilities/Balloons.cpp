@@ -5,7 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/render/LineRenderer.h"
+#include "engine/render/components/LineRenderer.h"
 #include "game/framework/pool/PoolManager.h"
 #include "game/player/ICameraManager.h"
 #include "game/player/IInputManager.h"

@@ -11,7 +11,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Camera.h"
+#include "engine/render/components/Camera.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/framework/records/StatTypes.h"
 #include "game/framework/records/WeaponInfo.h"

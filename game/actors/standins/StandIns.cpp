@@ -1,7 +1,7 @@
 #include "game/actors/standins/StandIns.h"
 
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/TextureAsset.h"
+#include "engine/render/components/SpriteRenderer.h"
+#include "engine/render/assets/TextureAsset.h"
 #include "engine/ui/Graphic.h"
 
 namespace SI = Zumbra::Velk::StandIns;

@@ -1,5 +1,5 @@
 #include "engine/core/Engine.h"
-#include "engine/render/TextureAsset.h"
+#include "engine/render/assets/TextureAsset.h"
 #include "game/actors/abilities/AbilityManager.h"
 #include "game/actors/standins/StandIns.h"
 #include "game/actors/tests/AbilityTestSupport.h"

@@ -3,7 +3,7 @@
 #include "engine/physics/PhysicsFixtures.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/LineRenderer.h"
+#include "engine/render/components/LineRenderer.h"
 #include "engine/render/RenderTypes.h"
 #include "game/actors/abilities/Balloons.h"
 #include "game/actors/tests/AbilityTestSupport.h"

@@ -4,7 +4,7 @@
 // wearing a jointed humanoid ragdoll; the actors the tested actor hands over to are recording ones.
 
 #include "engine/core/Time.h"
-#include "engine/render/Camera.h"
+#include "engine/render/components/Camera.h"
 #include "game/actors/processor/CurrentActorProcessor.h"
 #include "game/actors/tests/OnFootFixture.h"
 #include "game/actors/tests/RagdollFixture.h"

@@ -1,5 +1,5 @@
 #include "engine/assets/AssetDatabase.h"
-#include "engine/render/LineRenderer.h"
+#include "engine/render/components/LineRenderer.h"
 #include "engine/render/RenderTypes.h"
 #include "game/actors/abilities/RopeAbility.h"
 #include "game/actors/tests/KickRopeFixture.h"

@@ -4,7 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Material.h"
+#include "engine/render/assets/Material.h"
 
 namespace Tips = Zumbra::Velk::Common::GameplayTips;
 

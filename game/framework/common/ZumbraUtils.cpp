@@ -4,8 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Material.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/assets/Material.h"
 
 #include <algorithm>
 #include <atomic>

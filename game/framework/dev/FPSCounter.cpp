@@ -5,8 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/math/Color.h"
 #include "engine/math/Rect.h"
-#include "engine/render/Camera.h"
-#include "engine/render/DebugText.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/components/DebugText.h"
 #include "game/player/IInputManager.h"
 #include "game/services/ads/IAdsManager.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/math/Vector.h"
-#include "engine/render/TextureAsset.h"
+#include "engine/render/assets/TextureAsset.h"
 #include "game/framework/events/EventCore.h"
 
 #include <string>

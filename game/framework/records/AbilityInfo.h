@@ -5,7 +5,7 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetRef.h"
-#include "engine/render/TextureAsset.h"
+#include "engine/render/assets/TextureAsset.h"
 #include "game/framework/container/ClassTypeReference.h"
 #include "game/framework/records/ShopItemInfo.h"
 

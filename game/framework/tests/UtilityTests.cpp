@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Random.h"
-#include "engine/render/Material.h"
+#include "engine/render/assets/Material.h"
 #include "engine/ui/ScrollRect.h"
 
 #include <gtest/gtest.h>

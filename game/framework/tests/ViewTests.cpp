@@ -10,7 +10,7 @@
 #include "game/services/preferences/IPreferenceManager.h"
 
 #include "engine/ui/Graphic.h"
-#include "engine/render/Texture.h"
+#include "engine/render/assets/Texture.h"
 #include "engine/ui/Sprite.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/framework/data/Databases.h"
 #include "game/framework/pool/PoolManager.h"

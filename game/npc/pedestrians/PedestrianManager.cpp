@@ -10,7 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/framework/events/EventController.h"
 #include "game/npc/INPCManager.h"

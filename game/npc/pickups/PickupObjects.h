@@ -8,7 +8,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/LineRenderer.h"
+#include "engine/render/components/LineRenderer.h"
 #include "game/framework/data/Databases.h"
 
 #include <cstdint>

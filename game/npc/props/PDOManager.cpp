@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/framework/events/EventController.h"
 #include "game/framework/pool/PoolManager.h"

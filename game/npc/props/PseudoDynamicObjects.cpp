@@ -9,7 +9,7 @@
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 #include "game/npc/IExplosionManager.h"
 #include "game/npc/IPickupManager.h"
 #include "game/framework/pool/PoolManager.h"

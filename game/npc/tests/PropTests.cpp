@@ -5,7 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 #include "game/framework/pool/PoolManager.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/npc/IExplosionManager.h"

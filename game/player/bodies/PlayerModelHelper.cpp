@@ -2,7 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 
 ENGINE_REFLECT(Zumbra::Velk::Mission::Player::ClotheObjectsInfo, "Zumbra.Velk.Mission.Player.ClotheObjectsInfo")
 {

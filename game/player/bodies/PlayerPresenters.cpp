@@ -9,7 +9,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 #include "game/framework/container/OptionalBeans.h"
 #include "game/framework/data/Databases.h"
 #include "game/framework/records/ShopItemInfo.h"

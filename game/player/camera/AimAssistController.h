@@ -6,7 +6,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
-#include "engine/render/Camera.h"
+#include "engine/render/components/Camera.h"
 #include "game/framework/data/Dialing.h"
 #include "game/player/ICameraManager.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Mathf.h"
-#include "engine/render/Camera.h"
+#include "engine/render/components/Camera.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/math/Vector.h"
-#include "engine/render/CameraMath.h"
+#include "engine/render/frame/CameraMath.h"
 #include "game/framework/events/EventController.h"
 #include "game/framework/records/Projectile.h"
 #include "game/player/IPlayerShootManager.h"

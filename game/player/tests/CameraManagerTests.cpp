@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Mathf.h"
-#include "engine/render/Material.h"
+#include "engine/render/assets/Material.h"
 
 #include <cmath>
 #include <limits>

@@ -11,7 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Camera.h"
+#include "engine/render/components/Camera.h"
 #include "game/framework/data/Dialing.h"
 #include "game/npc/INPCManager.h"
 #include "game/npc/IPedestrianManager.h"

@@ -5,7 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 #include "game/framework/data/Dialing.h"
 #include "game/framework/records/ShopItemInfo.h"
 #include "game/framework/records/WeaponInfo.h"

@@ -7,9 +7,9 @@
 #include "engine/math/Random.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Files.h"
-#include "engine/render/ImageCodec.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/Texture.h"
+#include "engine/render/device/ImageCodec.h"
+#include "engine/render/components/SpriteRenderer.h"
+#include "engine/render/assets/Texture.h"
 #include "game/services/preferences/EngineStore.h"
 
 #include <stb/stb_image.h>

@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Material.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/assets/Material.h"
 #include "engine/render/QualitySettings.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetRef.h"
 #include "engine/core/Component.h"
-#include "engine/render/Material.h"
+#include "engine/render/assets/Material.h"
 #include "game/framework/container/Corvane.h"
 #include "game/framework/events/EventController.h"
 #include "game/framework/events/EventFamilies.h"

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
-#include "engine/render/Texture.h"
+#include "engine/render/assets/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 

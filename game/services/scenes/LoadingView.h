@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/TextureAsset.h"
+#include "engine/render/assets/TextureAsset.h"
 #include "game/services/scenes/ILoadingView.h"
 #include "game/services/localisation/ILocalizationManager.h"
 #include "game/services/time/TimeServices.h"

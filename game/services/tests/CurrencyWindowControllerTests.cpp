@@ -2,8 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/SpriteRenderer.h"
-#include "engine/render/Texture.h"
+#include "engine/render/components/SpriteRenderer.h"
+#include "engine/render/assets/Texture.h"
 #include "game/framework/records/ShopItemInfo.h"
 #include "game/framework/records/WeaponInfo.h"
 #include "engine/ui/Canvas.h"

@@ -4,7 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Texture.h"
+#include "engine/render/assets/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -14,7 +14,7 @@
 #include "game/services/tests/ServicesTestSupport.h"
 
 #include "engine/render/RenderTypes.h"
-#include "engine/render/TextureAsset.h"
+#include "engine/render/assets/TextureAsset.h"
 
 #include <gtest/gtest.h>
 

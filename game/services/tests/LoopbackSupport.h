@@ -4,7 +4,7 @@
 // throw-away data folder, real pictures, and a frame pump with a deadline.
 
 #include "engine/platform/Files.h"
-#include "engine/render/ImageCodec.h"
+#include "engine/render/device/ImageCodec.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Files.h"
-#include "engine/render/ImageCodec.h"
+#include "engine/render/device/ImageCodec.h"
 #include "engine/platform/testing/LoopbackHttpServer.h"
 #include "engine/ui/UiSystem.h"
 #include "game/services/tests/LoopbackSupport.h"

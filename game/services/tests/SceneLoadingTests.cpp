@@ -4,7 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/RenderTypes.h"
-#include "engine/render/Texture.h"
+#include "engine/render/assets/Texture.h"
 #include "game/services/scenes/GameModeManager.h"
 #include "game/services/scenes/LoadSceneManager.h"
 #include "game/services/tests/ServicesTestSupport.h"

@@ -2,8 +2,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Material.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/assets/Material.h"
+#include "engine/render/components/Renderer.h"
 #include "game/vehicles/physics/DriveForce.h"
 #include "game/vehicles/physics/Wheels.h"
 

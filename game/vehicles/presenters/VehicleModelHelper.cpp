@@ -3,7 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 #include "engine/physics/Joint.h"
 #include "game/framework/common/ZumbraUtils.h"
 #include "game/vehicles/physics/Flight.h"

@@ -9,7 +9,7 @@
 #include "engine/math/Gradient.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Collision.h"
-#include "engine/render/Material.h"
+#include "engine/render/assets/Material.h"
 #include "game/framework/data/Dialing.h"
 #include "game/framework/records/ShopItemInfo.h"
 #include "game/player/models/ModelHelper.h"

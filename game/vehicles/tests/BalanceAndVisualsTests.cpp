@@ -1,7 +1,7 @@
 // Two-wheeler balance (walls, pitch, lean, air flips, wheelies) and the track and pedal visuals.
 
-#include "engine/render/Material.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/assets/Material.h"
+#include "engine/render/components/Renderer.h"
 #include "game/vehicles/physics/Visuals.h"
 #include "game/vehicles/tests/TestRig.h"
 

@@ -1,6 +1,6 @@
 // Vehicle bodies: taking one from the pool, building, painting and rigging its model, and giving it back.
 
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 #include "game/framework/common/ZumbraUtils.h"
 #include "game/vehicles/physics/Flight.h"
 #include "game/vehicles/physics/VehicleParent.h"

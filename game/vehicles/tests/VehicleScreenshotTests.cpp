@@ -1,7 +1,7 @@
 // The vehicles standing on a street of the city, drawn with a real GL device (CTest runs it under xvfb-run);
 // skips without a display. The picture is kept in the test's temporary folder for a person to look at.
 
-#include "engine/render/Camera.h"
+#include "engine/render/components/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "game/vehicles/physics/Flight.h"
 #include "game/vehicles/tests/VehicleTestSupport.h"

@@ -2,7 +2,7 @@
 // friction, platforms, steering angles, camber and the spring's direction.
 
 #include "engine/core/Log.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 #include "game/vehicles/tests/TestRig.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/render/LineRenderer.h"
+#include "engine/render/components/LineRenderer.h"
 #include "game/framework/container/Corvane.h"
 #include "game/world/IGpsManager.h"
 #include "game/world/gps/GpsCalculator.h"

@@ -6,8 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/TypeRegistry.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/assets/Mesh.h"
+#include "engine/render/components/Renderer.h"
 #include "game/world/ISkinnedMeshCombiner.h"
 
 #include <map>

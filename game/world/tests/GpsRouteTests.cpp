@@ -1,7 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/LineRenderer.h"
+#include "engine/render/components/LineRenderer.h"
 #include "game/player/IPlayerManager.h"
 #include "game/world/IMapManager.h"
 #include "game/world/gps/GpsManager.h"

@@ -3,8 +3,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Material.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/assets/Material.h"
+#include "engine/render/components/Renderer.h"
 #include "game/world/meshcombine/SkinnedMeshCombiner.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/ModelAsset.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/assets/ModelAsset.h"
+#include "engine/render/components/Renderer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -7,11 +7,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/ModelAsset.h"
+#include "engine/render/components/Camera.h"
+#include "engine/render/components/Light.h"
+#include "engine/render/assets/ModelAsset.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/components/Renderer.h"
 #include "engine/render/RenderTypes.h"
 #include "game/framework/FrameworkTypes.h"
 #include "game/player/PlayerTypes.h"
