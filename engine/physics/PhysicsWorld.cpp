@@ -101,10 +101,6 @@ int LayerOf(const Component* component) {
     return object ? object->Layer() : 0;
 }
 
-
-
-// The sequential-impulse solver with one addition: the speed at which a body is pushed out of a
-// deep overlap (Bullet's split-impulse push) is capped by the body's maximum depenetration velocity.
 // One row of the sequential-impulse solver (a joint's row or a contact's friction), as Bullet's own reference row
 // solver does it and with the same results, the products and impulses four lanes at a time: the packaged Bullet is
 // built without its vector row solver, and joint rows are most of a ragdoll's step.
@@ -151,6 +147,9 @@ btScalar SolveRowGeneric(btSolverBody& bodyA, btSolverBody& bodyB, const btSolve
     return static_cast<btScalar>(delta * (1. / c.m_jacDiagABInv));
 }
 
+// The sequential-impulse solver with its rows solved as above, the joint-only iterations run in line, and the
+// speed at which a body is pushed out of a deep overlap (Bullet's split-impulse push) capped by the body's maximum
+// depenetration velocity.
 class PhysicsSolver final : public btSequentialImpulseConstraintSolver {
 protected:
     btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
