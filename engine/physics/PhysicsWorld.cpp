@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/HierarchyChanges.h"
@@ -147,9 +148,81 @@ btScalar SolveRowGeneric(btSolverBody& bodyA, btSolverBody& bodyB, const btSolve
     return static_cast<btScalar>(delta * (1. / c.m_jacDiagABInv));
 }
 
-// The sequential-impulse solver with its rows solved as above, the joint-only iterations run in line, and the
-// speed at which a body is pushed out of a deep overlap (Bullet's split-impulse push) capped by the body's maximum
-// depenetration velocity.
+// A joint row as the joint passes solve it, packed in their order: what stays fixed through the step's iterations
+// is read or worked out once (the row's values, each body's n * invMass, 1 / jacDiagABInv), so each pass reads one
+// line of rows and the moving bodies' deltas. The arithmetic is SolveRowGeneric's, to the last bit.
+struct alignas(16) JointRow {
+    __m128 normal1, cross1, normal2, cross2;     // the row's Jacobian, for the dot products
+    __m128 linear1, angular1, linear2, angular2;  // what one unit of impulse adds to each body's deltas
+    btSolverBody* bodyA = nullptr;
+    btSolverBody* bodyB = nullptr;
+    double inverseJacobian = 0.0;
+    float rhs = 0.0f, cfm = 0.0f, jacobian = 0.0f, lower = 0.0f, upper = 0.0f, applied = 0.0f;
+    int index = 0;       // the row in Bullet's pool
+    int iterations = 0;  // solved while the pass is below this
+    unsigned char apply = 0;  // kMovesA | kScaledA | kMovesB | kScaledB
+};
+
+// Whether a row changes each body, and whether that body's linear or angular factors are not all 1.
+constexpr unsigned char kMovesA = 1, kScaledA = 2, kMovesB = 4, kScaledB = 8;
+
+bool UnitFactors(const btSolverBody& body) {
+    for (int i = 0; i < 3; ++i) {
+        if (body.m_linearFactor[i] != 1.0f || body.m_angularFactor[i] != 1.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline float SolveJointRow(JointRow& row) {
+    btSolverBody& bodyA = *row.bodyA;
+    btSolverBody& bodyB = *row.bodyB;
+    __m128 p1 = _mm_mul_ps(row.normal1, Lanes(bodyA.m_deltaLinearVelocity));
+    __m128 q1 = _mm_mul_ps(row.cross1, Lanes(bodyA.m_deltaAngularVelocity));
+    __m128 p2 = _mm_mul_ps(row.normal2, Lanes(bodyB.m_deltaLinearVelocity));
+    __m128 q2 = _mm_mul_ps(row.cross2, Lanes(bodyB.m_deltaAngularVelocity));
+    _MM_TRANSPOSE4_PS(p1, q1, p2, q2);
+    alignas(16) float dots[4];
+    _mm_store_ps(dots, _mm_add_ps(_mm_add_ps(p1, q1), p2));
+    float delta = row.rhs - row.applied * row.cfm;
+    delta -= (dots[0] + dots[1]) * row.jacobian;
+    delta -= (dots[2] + dots[3]) * row.jacobian;
+    const float sum = row.applied + delta;
+    if (sum < row.lower) {
+        delta = row.lower - row.applied;
+        row.applied = row.lower;
+    } else if (sum > row.upper) {
+        delta = row.upper - row.applied;
+        row.applied = row.upper;
+    } else {
+        row.applied = sum;
+    }
+    const __m128 impulse = _mm_set1_ps(delta);
+    const auto apply = [impulse](btSolverBody& body, __m128 linear, __m128 angular, bool scaled) {
+        __m128 dv = _mm_mul_ps(linear, impulse);
+        __m128 dw;
+        if (scaled) {
+            dv = _mm_mul_ps(dv, Lanes(body.m_linearFactor));
+            dw = _mm_mul_ps(angular, _mm_mul_ps(impulse, Lanes(body.m_angularFactor)));
+        } else {
+            dw = _mm_mul_ps(angular, impulse);  // x * 1 is x, to the bit
+        }
+        Store(body.m_deltaLinearVelocity, _mm_add_ps(Lanes(body.m_deltaLinearVelocity), dv));
+        Store(body.m_deltaAngularVelocity, _mm_add_ps(Lanes(body.m_deltaAngularVelocity), dw));
+    };
+    if ((row.apply & kMovesA) != 0) {
+        apply(bodyA, row.linear1, row.angular1, (row.apply & kScaledA) != 0);
+    }
+    if ((row.apply & kMovesB) != 0) {
+        apply(bodyB, row.linear2, row.angular2, (row.apply & kScaledB) != 0);
+    }
+    return static_cast<float>(delta * row.inverseJacobian);
+}
+
+// The sequential-impulse solver with its rows solved as above and its passes run in line, and the speed at which
+// a body is pushed out of a deep overlap (Bullet's split-impulse push) capped by the body's maximum depenetration
+// velocity.
 class PhysicsSolver final : public btSequentialImpulseConstraintSolver {
 protected:
     btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
@@ -164,19 +237,59 @@ protected:
     btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                   int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                   const btContactSolverInfo& info, btIDebugDraw* debugDrawer) override {
-        if (iteration < info.m_numIterations || (info.m_solverMode & SOLVER_RANDMIZE_ORDER) != 0) {
+        if ((info.m_solverMode & (SOLVER_RANDMIZE_ORDER | SOLVER_INTERLEAVE_CONTACT_AND_FRICTION_CONSTRAINTS)) != 0) {
             return btSequentialImpulseConstraintSolver::solveSingleIteration(
                 iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, debugDrawer);
         }
-        // Past the contacts' iterations Bullet solves only the joint rows asked to be solved this often (ragdolls'
-        // joints); the same pass, with the row solved in line.
+        // Bullet's pass, in its order, with the rows solved in line. Rows of bodies that share no moving body
+        // commute exactly, so the joint rows of separate islands (ragdolls, mostly) are taken in turns: each
+        // island keeps its own order, and the processor works on several islands' chains of rows at once.
+        if (iteration == 0) {
+            BuildJointSchedule();
+        }
         btScalar residual = 0.0f;
-        const int rows = m_tmpSolverNonContactConstraintPool.size();
-        for (int j = 0; j < rows; ++j) {
-            btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[m_orderNonContactConstraintPool[j]];
-            if (iteration < row.m_overrideNumSolverIterations) {
-                const btScalar r =
-                    SolveRowGeneric(m_tmpSolverBodyPool[row.m_solverBodyIdA], m_tmpSolverBodyPool[row.m_solverBodyIdB], row);
+        for (JointRow& row : jointRows_) {
+            if (iteration < row.iterations) {
+                const btScalar r = SolveJointRow(row);
+                residual = std::max(residual, r * r);
+            }
+        }
+        if (iteration >= info.m_numIterations) {
+            return residual;  // past the contacts' iterations only the joints asked to be solved this often
+        }
+        for (int j = 0; j < numConstraints; ++j) {
+            if (constraints[j]->isEnabled()) {
+                const int a = getOrInitSolverBody(constraints[j]->getRigidBodyA(), info.m_timeStep);
+                const int b = getOrInitSolverBody(constraints[j]->getRigidBodyB(), info.m_timeStep);
+                constraints[j]->solveConstraintObsolete(m_tmpSolverBodyPool[a], m_tmpSolverBodyPool[b], info.m_timeStep);
+            }
+        }
+        for (int j = 0; j < m_tmpSolverContactConstraintPool.size(); ++j) {
+            const btSolverConstraint& contact = m_tmpSolverContactConstraintPool[m_orderTmpConstraintPool[j]];
+            const btScalar r = m_resolveSingleConstraintRowLowerLimit(m_tmpSolverBodyPool[contact.m_solverBodyIdA],
+                                                                      m_tmpSolverBodyPool[contact.m_solverBodyIdB], contact);
+            residual = std::max(residual, r * r);
+        }
+        for (int j = 0; j < m_tmpSolverContactFrictionConstraintPool.size(); ++j) {
+            btSolverConstraint& friction = m_tmpSolverContactFrictionConstraintPool[m_orderFrictionConstraintPool[j]];
+            const btScalar total = m_tmpSolverContactConstraintPool[friction.m_frictionIndex].m_appliedImpulse;
+            if (total > 0.0f) {
+                friction.m_lowerLimit = -(friction.m_friction * total);
+                friction.m_upperLimit = friction.m_friction * total;
+                const btScalar r = SolveRowGeneric(m_tmpSolverBodyPool[friction.m_solverBodyIdA],
+                                                   m_tmpSolverBodyPool[friction.m_solverBodyIdB], friction);
+                residual = std::max(residual, r * r);
+            }
+        }
+        for (int j = 0; j < m_tmpSolverContactRollingFrictionConstraintPool.size(); ++j) {
+            btSolverConstraint& rolling = m_tmpSolverContactRollingFrictionConstraintPool[j];
+            const btScalar total = m_tmpSolverContactConstraintPool[rolling.m_frictionIndex].m_appliedImpulse;
+            if (total > 0.0f) {
+                const btScalar magnitude = std::min(rolling.m_friction * total, rolling.m_friction);
+                rolling.m_lowerLimit = -magnitude;
+                rolling.m_upperLimit = magnitude;
+                const btScalar r = SolveRowGeneric(m_tmpSolverBodyPool[rolling.m_solverBodyIdA],
+                                                   m_tmpSolverBodyPool[rolling.m_solverBodyIdB], rolling);
                 residual = std::max(residual, r * r);
             }
         }
@@ -185,6 +298,10 @@ protected:
 
     btScalar solveGroupCacheFriendlyFinish(btCollisionObject** bodies, int numBodies,
                                            const btContactSolverInfo& info) override {
+        for (const JointRow& row : jointRows_) {
+            m_tmpSolverNonContactConstraintPool[row.index].m_appliedImpulse = row.applied;
+        }
+        jointRows_.clear();
         for (int i = 0; i < m_tmpSolverBodyPool.size(); ++i) {
             btSolverBody& solverBody = m_tmpSolverBodyPool[i];
             const PhysicsProxy* proxy = solverBody.m_originalBody ? ProxyOf(solverBody.m_originalBody) : nullptr;
@@ -200,6 +317,112 @@ protected:
         }
         return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(bodies, numBodies, info);
     }
+
+private:
+    static constexpr int kStreams = 4;
+
+    int IslandOf(int body) {
+        while (islandParent_[body] != body) {
+            islandParent_[body] = islandParent_[islandParent_[body]];
+            body = islandParent_[body];
+        }
+        return body;
+    }
+
+    bool Moves(int body) const { return m_tmpSolverBodyPool[body].m_originalBody != nullptr; }
+
+    // The joint rows in Bullet's order within each island of moving bodies, the islands dealt to a few streams
+    // (each to the one with the fewest rows so far) and the streams interleaved. Fixed bodies never change, so
+    // they join no islands.
+    void BuildJointSchedule() {
+        const int bodies = m_tmpSolverBodyPool.size();
+        const int rows = m_tmpSolverNonContactConstraintPool.size();
+        islandParent_.resize(static_cast<size_t>(bodies));
+        islandStream_.assign(static_cast<size_t>(bodies), -1);
+        for (int i = 0; i < bodies; ++i) {
+            islandParent_[i] = i;
+        }
+        for (int j = 0; j < rows; ++j) {
+            const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[j];
+            if (Moves(row.m_solverBodyIdA) && Moves(row.m_solverBodyIdB)) {
+                islandParent_[IslandOf(row.m_solverBodyIdA)] = IslandOf(row.m_solverBodyIdB);
+            }
+        }
+        for (std::vector<int>& stream : streams_) {
+            stream.clear();
+        }
+        for (int j = 0; j < rows; ++j) {
+            const int index = m_orderNonContactConstraintPool[j];
+            const btSolverConstraint& row = m_tmpSolverNonContactConstraintPool[index];
+            const int body = Moves(row.m_solverBodyIdA) ? row.m_solverBodyIdA
+                             : Moves(row.m_solverBodyIdB) ? row.m_solverBodyIdB
+                                                          : -1;
+            int stream = 0;  // a row between fixed bodies changes only itself
+            if (body >= 0) {
+                int& island = islandStream_[static_cast<size_t>(IslandOf(body))];
+                if (island < 0) {
+                    island = 0;
+                    for (int s = 1; s < kStreams; ++s) {
+                        if (streams_[s].size() < streams_[island].size()) {
+                            island = s;
+                        }
+                    }
+                }
+                stream = island;
+            }
+            streams_[stream].push_back(index);
+        }
+        jointRows_.clear();
+        size_t longest = 0;
+        for (const std::vector<int>& stream : streams_) {
+            longest = std::max(longest, stream.size());
+        }
+        for (size_t i = 0; i < longest; ++i) {
+            for (const std::vector<int>& stream : streams_) {
+                if (i < stream.size()) {
+                    jointRows_.push_back(Pack(stream[i]));
+                }
+            }
+        }
+    }
+
+    JointRow Pack(int index) {
+        const btSolverConstraint& c = m_tmpSolverNonContactConstraintPool[index];
+        btSolverBody& bodyA = m_tmpSolverBodyPool[c.m_solverBodyIdA];
+        btSolverBody& bodyB = m_tmpSolverBodyPool[c.m_solverBodyIdB];
+        JointRow row;
+        row.normal1 = Lanes(c.m_contactNormal1);
+        row.cross1 = Lanes(c.m_relpos1CrossNormal);
+        row.normal2 = Lanes(c.m_contactNormal2);
+        row.cross2 = Lanes(c.m_relpos2CrossNormal);
+        row.linear1 = _mm_mul_ps(Lanes(c.m_contactNormal1), Lanes(bodyA.m_invMass));
+        row.angular1 = Lanes(c.m_angularComponentA);
+        row.linear2 = _mm_mul_ps(Lanes(c.m_contactNormal2), Lanes(bodyB.m_invMass));
+        row.angular2 = Lanes(c.m_angularComponentB);
+        row.bodyA = &bodyA;
+        row.bodyB = &bodyB;
+        row.inverseJacobian = 1. / c.m_jacDiagABInv;
+        row.rhs = c.m_rhs;
+        row.cfm = c.m_cfm;
+        row.jacobian = c.m_jacDiagABInv;
+        row.lower = c.m_lowerLimit;
+        row.upper = c.m_upperLimit;
+        row.applied = c.m_appliedImpulse;
+        row.index = index;
+        row.iterations = c.m_overrideNumSolverIterations;
+        if (bodyA.m_originalBody != nullptr) {
+            row.apply |= UnitFactors(bodyA) ? kMovesA : (kMovesA | kScaledA);
+        }
+        if (bodyB.m_originalBody != nullptr) {
+            row.apply |= UnitFactors(bodyB) ? kMovesB : (kMovesB | kScaledB);
+        }
+        return row;
+    }
+
+    std::vector<int> islandParent_;
+    std::vector<int> islandStream_;
+    std::array<std::vector<int>, kStreams> streams_;
+    std::vector<JointRow> jointRows_;  // this group's joint rows in the order solved; reused from step to step
 };
 
 }  // namespace
