@@ -1,7 +1,8 @@
 // Physics with crowds of bodies in the generated 1 km city (the shipped content's layers and physics settings):
 //   BM_CityRays/0, /1100:  200 closest-hit rays of 100 m from street level, with no other bodies and with 1,100 idle
 //                          kinematic bodies (standing pedestrians, idle for 3 s) in the streets; one iteration is
-//                          the 200 rays, after an untimed physics step. Their ratio is printed (target <= 1.2 x).
+//                          the 200 rays, after an untimed physics step. Their ratio is printed (target <= 1.2 x);
+//                          BM_CityRaysRatioInterleaved times both cities in turn in one process, for a steadier one.
 //   BM_CarSteps:           50 car bodies, each casting its 4 wheel rays and pushing its suspension and drive forces
 //                          every step; one iteration is one physics step with the rays (target <= 1.5 ms).
 //   BM_RagdollSteps:       20 humanoid ragdolls on flat ground, pushed at 20 m/s; one iteration is one step of the
@@ -129,34 +130,40 @@ struct RaySpec {
     return hits;
 }
 
-void BM_CityRays(benchmark::State& state) {
-    std::unique_ptr<City> city = LoadCity();
-    if (!city) {
-        state.SkipWithError("no city");
-        return;
-    }
-    // The same rays in both runs: drawn before the bodies are placed.
-    std::mt19937 random(4242);
+// The city with its 200 rays and `bodies` idle kinematic pedestrians, rested; null (with the reason) on failure.
+struct RayCity {
+    std::unique_ptr<City> city;
     std::vector<RaySpec> rays;
+};
+
+bool MakeRayCity(int bodies, RayCity& out, const char*& error) {
+    out.city = LoadCity();
+    if (!out.city) {
+        error = "no city";
+        return false;
+    }
+    City& city = *out.city;
+    // The same rays with any number of bodies: drawn before the bodies are placed.
+    std::mt19937 random(4242);
     std::uniform_real_distribution<float> turn(0.0f, 6.2831853f);
     std::uniform_real_distribution<float> tilt(-0.1f, 0.1f);
-    while (rays.size() < 200) {
+    while (out.rays.size() < 200) {
         Vector3 at;
-        if (!StreetPoint(*city, random, at)) {
-            state.SkipWithError("no street found");
-            return;
+        if (!StreetPoint(city, random, at)) {
+            error = "no street found";
+            return false;
         }
         const float angle = turn(random);
-        rays.push_back({at + Vector3(0, 1.5f, 0), Vector3(std::sin(angle), tilt(random), std::cos(angle)).Normalized()});
+        out.rays.push_back({at + Vector3(0, 1.5f, 0), Vector3(std::sin(angle), tilt(random), std::cos(angle)).Normalized()});
     }
     const int npc = LayerMask::NameToLayer("NPC");
-    for (int i = 0; i < state.range(0); ++i) {
+    for (int i = 0; i < bodies; ++i) {
         Vector3 at;
-        if (!StreetPoint(*city, random, at)) {
-            state.SkipWithError("no street found");
-            return;
+        if (!StreetPoint(city, random, at)) {
+            error = "no street found";
+            return false;
         }
-        SceneObject* pedestrian = city->engine->CreateObject("Pedestrian");
+        SceneObject* pedestrian = city.engine->CreateObject("Pedestrian");
         pedestrian->SetLayer(npc);
         pedestrian->GetTransform()->SetPosition(at + Vector3(0, 0.9f, 0));
         pedestrian->AddComponent<CapsuleCollider>(0.3f, 1.8f, 1);
@@ -164,19 +171,50 @@ void BM_CityRays(benchmark::State& state) {
     }
     // Idle long enough to rest, as pedestrians standing at a crossing.
     for (int i = 0; i < 150; ++i) {
-        city->world->Simulate(kStep);
+        city.world->Simulate(kStep);
+    }
+    return true;
+}
+
+void BM_CityRays(benchmark::State& state) {
+    RayCity scene;
+    const char* error = nullptr;
+    if (!MakeRayCity(static_cast<int>(state.range(0)), scene, error)) {
+        state.SkipWithError(error);
+        return;
     }
     int hits = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        city->world->Simulate(kStep);  // a game frame steps between its queries
+        scene.city->world->Simulate(kStep);  // a game frame steps between its queries
         state.ResumeTiming();
-        hits += RunCityRays(*city->world, rays);
+        hits += RunCityRays(*scene.city->world, scene.rays);
     }
     benchmark::DoNotOptimize(hits);
     state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CityRays)->Arg(0)->Arg(1100)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+// The two cities in one process, each stepped (untimed) before its rays, the two in turn: the ratio of the medians,
+// which the machine's load moves far less than that of two separate runs.
+void BM_CityRaysRatioInterleaved(benchmark::State& state) {
+    RayCity none;
+    RayCity crowd;
+    const char* error = nullptr;
+    if (!MakeRayCity(0, none, error) || !MakeRayCity(1100, crowd, error)) {
+        state.SkipWithError(error);
+        return;
+    }
+    int hits = 0;
+    bench::InterleavedRatio ratio(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) {
+        ratio.Round([&] { none.city->world->Simulate(kStep); }, [&] { hits += RunCityRays(*none.city->world, none.rays); },
+                    [&] { crowd.city->world->Simulate(kStep); }, [&] { hits += RunCityRays(*crowd.city->world, crowd.rays); });
+    }
+    benchmark::DoNotOptimize(hits);
+    ratio.Report(state, "none", "1100", "PhysicsCrowdBench interleaved, 200 rays, 1,100 idle bodies / none", 1.2);
+}
+BENCHMARK(BM_CityRaysRatioInterleaved)->Unit(benchmark::kMillisecond)->Iterations(800);
 
 // --- cars on wheel rays
 
