@@ -331,7 +331,7 @@ QueryBroadphase::Cell& QueryBroadphase::MakeCell(int x, int z) {
         for (Cell& cell : old) {
             if (cell.used) {
                 Cell& made = MakeCell(static_cast<int>(cell.key >> 32), static_cast<int>(static_cast<uint32_t>(cell.key)));
-                made.proxies = std::move(cell.proxies);
+                made.boxes = std::move(cell.boxes);
             }
         }
         rehashing_ = false;
@@ -421,13 +421,14 @@ void QueryBroadphase::GridInsert(btDbvtProxy& proxy) {
         crowdHigh_ = std::max(crowdHigh_, proxy.m_aabbMax.y());
     }
     const CellRange range = CellsOf(proxy, kCellSize);
+    const CrowdBox box{{proxy.m_aabbMin, proxy.m_aabbMax}, &proxy, range.x1 > range.x0 || range.z1 > range.z0};
     if (range.x1 - range.x0 >= kWideCells || range.z1 - range.z0 >= kWideCells) {
-        wide_.push_back(&proxy);
+        wide_.push_back(box);
         return;
     }
     for (int x = range.x0; x <= range.x1; ++x) {
         for (int z = range.z0; z <= range.z1; ++z) {
-            MakeCell(x, z).proxies.push_back(&proxy);
+            MakeCell(x, z).boxes.push_back(box);
         }
     }
 }
@@ -435,16 +436,17 @@ void QueryBroadphase::GridInsert(btDbvtProxy& proxy) {
 void QueryBroadphase::GridRemove(btDbvtProxy& proxy) {
     const CellRange range = CellsOf(proxy, kCellSize);
     if (range.x1 - range.x0 >= kWideCells || range.z1 - range.z0 >= kWideCells) {
-        std::erase(wide_, &proxy);
+        std::erase_if(wide_, [&](const CrowdBox& box) { return box.proxy == &proxy; });
         return;
     }
     for (int x = range.x0; x <= range.x1; ++x) {
         for (int z = range.z0; z <= range.z1; ++z) {
             if (Cell* cell = FindCell(x, z)) {
-                auto found = std::find(cell->proxies.begin(), cell->proxies.end(), &proxy);
-                if (found != cell->proxies.end()) {
-                    *found = cell->proxies.back();
-                    cell->proxies.pop_back();
+                auto found = std::find_if(cell->boxes.begin(), cell->boxes.end(),
+                                          [&](const CrowdBox& box) { return box.proxy == &proxy; });
+                if (found != cell->boxes.end()) {
+                    *found = cell->boxes.back();
+                    cell->boxes.pop_back();
                 }
             }
         }
@@ -462,23 +464,21 @@ void QueryBroadphase::GridRay(const btVector3& rayFrom, const btVector3& rayTo, 
     // Boxes that span several cells are met once per ray.
     thread_local std::vector<const btDbvtProxy*> met;
     met.clear();
-    const auto test = [&](btDbvtProxy* proxy) {
-        const CellRange range = CellsOf(*proxy, kCellSize);
-        const bool several = range.x1 > range.x0 || range.z1 > range.z0;
-        if (several) {
-            if (std::find(met.begin(), met.end(), proxy) != met.end()) {
+    const auto test = [&](const CrowdBox& box) {
+        btScalar at = 1;
+        if (!btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, box.bounds, at, 0, reach())) {
+            return;
+        }
+        if (box.several) {
+            if (std::find(met.begin(), met.end(), box.proxy) != met.end()) {
                 return;
             }
-            met.push_back(proxy);
+            met.push_back(box.proxy);
         }
-        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-        btScalar at = 1;
-        if (btRayAabb2(rayFrom, rayCallback.m_rayDirectionInverse, rayCallback.m_signs, bounds, at, 0, reach())) {
-            rayCallback.process(proxy);
-        }
+        rayCallback.process(box.proxy);
     };
-    for (btDbvtProxy* proxy : wide_) {
-        test(proxy);
+    for (const CrowdBox& box : wide_) {
+        test(box);
     }
     // Only the stretch of the ray at the crowd's heights.
     btScalar enter = 0;
@@ -518,8 +518,8 @@ void QueryBroadphase::GridRay(const btVector3& rayFrom, const btVector3& rayTo, 
     btScalar at = enter;
     while (closest > 0 && at <= std::min(leave, reach())) {
         if (Cell* cell = FindCell(x, z)) {
-            for (btDbvtProxy* proxy : cell->proxies) {
-                test(proxy);
+            for (const CrowdBox& box : cell->boxes) {
+                test(box);
             }
         }
         if (nextX < nextZ) {

@@ -62,11 +62,18 @@ private:
     void CollideWithCrowd(btDbvtProxy& proxy);
     void TakeRested();
 
-    // The crowd by cells of the ground plane; a box wider than a few cells is kept on a list of its own.
+    // The crowd by cells of the ground plane; a box wider than a few cells is kept on a list of its own. Each
+    // cell keeps its boxes by value (a resting box never changes: it leaves the crowd when it moves), so a ray
+    // reads a cell's boxes in one line instead of visiting each proxy.
+    struct CrowdBox {
+        btVector3 bounds[2];
+        btDbvtProxy* proxy = nullptr;
+        bool several = false;  // in more than one cell: met once per ray
+    };
     struct Cell {
         int64_t key = 0;
         bool used = false;
-        std::vector<btDbvtProxy*> proxies;
+        std::vector<CrowdBox> boxes;
     };
     static constexpr btScalar kCellSize = 8;
     static constexpr int kWideCells = 4;
@@ -95,7 +102,7 @@ private:
     int denseZ0_ = 0;
     int denseWidth_ = 0;
     int denseDepth_ = 0;
-    std::vector<btDbvtProxy*> wide_;
+    std::vector<CrowdBox> wide_;
     // Heights the crowd's boxes span (grown only; reset when the crowd is gone).
     btScalar crowdLow_ = 0;
     btScalar crowdHigh_ = 0;
