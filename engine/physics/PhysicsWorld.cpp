@@ -224,6 +224,17 @@ inline float SolveJointRow(JointRow& row) {
 // a body is pushed out of a deep overlap (Bullet's split-impulse push) capped by the body's maximum depenetration
 // velocity.
 class PhysicsSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    PhysicsSolver() {
+        // Room for a few ragdolls' joints, so that the first ones met in play do not grow the lists.
+        islandParent_.reserve(256);
+        islandStream_.reserve(256);
+        for (std::vector<int>& stream : streams_) {
+            stream.reserve(128);
+        }
+        jointRows_.reserve(512);
+    }
+
 protected:
     btScalar solveGroupCacheFriendlyIterations(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                                int numManifolds, btTypedConstraint** constraints, int numConstraints,
@@ -523,6 +534,8 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     lastRunOrder_.reserve(512);
     pairs_.reserve(1024);
     nextPairs_.reserve(1024);
+    exitedPairs_.reserve(256);
+    keptManifolds_.reserve(1024);
     events_.reserve(512);
     pairPoints_.reserve(256 * kSlotPoints);
     freeSlots_.reserve(256);
