@@ -108,29 +108,37 @@ int LayerOf(const Component* component) {
 inline __m128 Lanes(const btVector3& v) { return _mm_loadu_ps(v.m_floats); }  // pools keep 8-byte alignment
 inline void Store(btVector3& v, __m128 lanes) { _mm_storeu_ps(v.m_floats, lanes); }
 
-btScalar SolveRowGeneric(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& c) {
-    // The four dot products summed as Bullet sums them ((x + y) + z each, then the two of a body), so that the
-    // results are Bullet's to the last bit: the products lane by lane, the sums over the transposed lanes.
-    __m128 p1 = _mm_mul_ps(Lanes(c.m_contactNormal1), Lanes(bodyA.m_deltaLinearVelocity));
-    __m128 q1 = _mm_mul_ps(Lanes(c.m_relpos1CrossNormal), Lanes(bodyA.m_deltaAngularVelocity));
-    __m128 p2 = _mm_mul_ps(Lanes(c.m_contactNormal2), Lanes(bodyB.m_deltaLinearVelocity));
-    __m128 q2 = _mm_mul_ps(Lanes(c.m_relpos2CrossNormal), Lanes(bodyB.m_deltaAngularVelocity));
+// The change of a row's impulse from its four products (A's linear and angular, B's), clamped to the row's limits;
+// `applied` becomes the new total. The dot products are summed as Bullet sums them ((x + y) + z each, then the two
+// of a body), so that the results are Bullet's to the last bit: the products lane by lane, the sums over the
+// transposed lanes.
+inline float RowImpulse(__m128 p1, __m128 q1, __m128 p2, __m128 q2, float rhs, float cfm, float jacobian, float lower,
+                        float upper, float& applied) {
     _MM_TRANSPOSE4_PS(p1, q1, p2, q2);  // now x, y, z, w of the four products
     alignas(16) float dots[4];
     _mm_store_ps(dots, _mm_add_ps(_mm_add_ps(p1, q1), p2));
-    float delta = c.m_rhs - c.m_appliedImpulse * c.m_cfm;
-    delta -= (dots[0] + dots[1]) * c.m_jacDiagABInv;
-    delta -= (dots[2] + dots[3]) * c.m_jacDiagABInv;
-    const float sum = c.m_appliedImpulse + delta;
-    if (sum < c.m_lowerLimit) {
-        delta = c.m_lowerLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_lowerLimit;
-    } else if (sum > c.m_upperLimit) {
-        delta = c.m_upperLimit - c.m_appliedImpulse;
-        c.m_appliedImpulse = c.m_upperLimit;
+    float delta = rhs - applied * cfm;
+    delta -= (dots[0] + dots[1]) * jacobian;
+    delta -= (dots[2] + dots[3]) * jacobian;
+    const float sum = applied + delta;
+    if (sum < lower) {
+        delta = lower - applied;
+        applied = lower;
+    } else if (sum > upper) {
+        delta = upper - applied;
+        applied = upper;
     } else {
-        c.m_appliedImpulse = sum;
+        applied = sum;
     }
+    return delta;
+}
+
+btScalar SolveRowGeneric(btSolverBody& bodyA, btSolverBody& bodyB, const btSolverConstraint& c) {
+    const float delta = RowImpulse(_mm_mul_ps(Lanes(c.m_contactNormal1), Lanes(bodyA.m_deltaLinearVelocity)),
+                                   _mm_mul_ps(Lanes(c.m_relpos1CrossNormal), Lanes(bodyA.m_deltaAngularVelocity)),
+                                   _mm_mul_ps(Lanes(c.m_contactNormal2), Lanes(bodyB.m_deltaLinearVelocity)),
+                                   _mm_mul_ps(Lanes(c.m_relpos2CrossNormal), Lanes(bodyB.m_deltaAngularVelocity)),
+                                   c.m_rhs, c.m_cfm, c.m_jacDiagABInv, c.m_lowerLimit, c.m_upperLimit, c.m_appliedImpulse);
     const __m128 impulse = _mm_set1_ps(delta);
     const auto apply = [impulse](btSolverBody& body, const btVector3& normal, const btVector3& angular) {
         if (body.m_originalBody == nullptr) {
@@ -178,26 +186,11 @@ bool UnitFactors(const btSolverBody& body) {
 inline float SolveJointRow(JointRow& row) {
     btSolverBody& bodyA = *row.bodyA;
     btSolverBody& bodyB = *row.bodyB;
-    __m128 p1 = _mm_mul_ps(row.normal1, Lanes(bodyA.m_deltaLinearVelocity));
-    __m128 q1 = _mm_mul_ps(row.cross1, Lanes(bodyA.m_deltaAngularVelocity));
-    __m128 p2 = _mm_mul_ps(row.normal2, Lanes(bodyB.m_deltaLinearVelocity));
-    __m128 q2 = _mm_mul_ps(row.cross2, Lanes(bodyB.m_deltaAngularVelocity));
-    _MM_TRANSPOSE4_PS(p1, q1, p2, q2);
-    alignas(16) float dots[4];
-    _mm_store_ps(dots, _mm_add_ps(_mm_add_ps(p1, q1), p2));
-    float delta = row.rhs - row.applied * row.cfm;
-    delta -= (dots[0] + dots[1]) * row.jacobian;
-    delta -= (dots[2] + dots[3]) * row.jacobian;
-    const float sum = row.applied + delta;
-    if (sum < row.lower) {
-        delta = row.lower - row.applied;
-        row.applied = row.lower;
-    } else if (sum > row.upper) {
-        delta = row.upper - row.applied;
-        row.applied = row.upper;
-    } else {
-        row.applied = sum;
-    }
+    const float delta = RowImpulse(_mm_mul_ps(row.normal1, Lanes(bodyA.m_deltaLinearVelocity)),
+                                   _mm_mul_ps(row.cross1, Lanes(bodyA.m_deltaAngularVelocity)),
+                                   _mm_mul_ps(row.normal2, Lanes(bodyB.m_deltaLinearVelocity)),
+                                   _mm_mul_ps(row.cross2, Lanes(bodyB.m_deltaAngularVelocity)), row.rhs, row.cfm,
+                                   row.jacobian, row.lower, row.upper, row.applied);
     const __m128 impulse = _mm_set1_ps(delta);
     const auto apply = [impulse](btSolverBody& body, __m128 linear, __m128 angular, bool scaled) {
         __m128 dv = _mm_mul_ps(linear, impulse);
