@@ -3,6 +3,7 @@
 // Conversions between engine maths and Bullet, and the record every Bullet collision object
 // carries in its user pointer. Internal to engine/physics: game code never includes Bullet.
 
+#include <memory>
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
@@ -69,6 +70,10 @@ inline Collider* ResolveCollider(const PhysicsProxy* proxy, int childIndex) {
     // Mesh children report triangle indices instead of child indices; fall back to the first.
     return childIndex >= 0 && childIndex < static_cast<int>(solids.size()) ? solids[childIndex] : solids.front();
 }
+
+/// The constraint solver the physics world steps with: Bullet's sequential-impulse solver with the same results to
+/// the last bit, faster, and with each body's maximum depenetration velocity applied.
+std::unique_ptr<btConstraintSolver> NewPhysicsSolver();
 
 /// The collider of the innermost wrapper whose shape belongs to one.
 inline Collider* ColliderOfWrapper(const btCollisionObjectWrapper* wrapper) {

@@ -431,6 +431,8 @@ private:
 
 }  // namespace
 
+std::unique_ptr<btConstraintSolver> NewPhysicsSolver() { return std::make_unique<PhysicsSolver>(); }
+
 // The body's frame in Bullet: at its centre of mass, turned like its transform. Read the centre as
 // it stands: asking the body for it would refresh the world, and a refresh inside a rebuild would
 // make joints against the frame from before the rebuild.
@@ -508,7 +510,7 @@ PhysicsWorld::PhysicsWorld(const PhysicsSettings& settings)
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<QueryBroadphase>();
-    solver_ = std::make_unique<PhysicsSolver>();
+    solver_ = NewPhysicsSolver();
     world_ = std::make_unique<PhysicsDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                     configuration_.get());
     auto filter = std::make_unique<PhysicsLayerFilter>();
